@@ -1,0 +1,75 @@
+#include "app/game_app.h"
+
+#include <atomic>
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <iostream>
+#include <thread>
+
+#include "platform/automation.h"
+#include "platform/data_folder.h"
+#include "platform/engine.h"
+#include "platform/log.h"
+#include "platform/prefs.h"
+#include "platform/random.h"
+#include "platform/scene_manager.h"
+#include "scenes/scene_list.h"
+
+namespace {
+std::atomic<bool> stopSignal{false};
+void OnSignal(int) { stopSignal = true; }
+
+int RunHeadless(const Options& o) {
+  Engine& engine = Engine::Get();
+  if (o.frames >= 0) {
+    engine.Step(o.frames);
+    return engine.quitCode();
+  }
+  // Paced at the frame rate until quit or a stop signal.
+  auto next = std::chrono::steady_clock::now();
+  auto frame = std::chrono::duration_cast<std::chrono::steady_clock::duration>(std::chrono::duration<double>(engine.frameTime));
+  while (!engine.quitRequested() && !stopSignal) {
+    engine.Step(1);
+    next += frame;
+    std::this_thread::sleep_until(next);
+  }
+  return engine.quitCode();
+}
+}  // namespace
+
+int RunGame(const Options& o) {
+  std::signal(SIGINT, OnSignal);
+  std::signal(SIGTERM, OnSignal);
+
+  if (!o.dataDir.empty()) DataFolder::Set(o.dataDir);
+  Log::Info("Data folder: " + DataFolder::Path());
+  Prefs::Open(DataFolder::Path());
+  if (o.seed) Random::Seed(*o.seed);
+
+  Engine& engine = Engine::Get();
+  engine.frameTime = 1.0 / o.fps;
+  RegisterScenes();
+
+  std::string first = o.scene.empty() ? SceneManager::NameOfBuildIndex(0) : o.scene;
+  if (!SceneManager::IsRegistered(first)) {
+    std::fprintf(stderr, "jexaro: unknown scene '%s'\n", first.c_str());
+    Prefs::Close();
+    return 2;
+  }
+
+  int code = 0;
+  if (!o.headless) {
+    std::fprintf(stderr,
+                 "jexaro: this build has no window back end yet; run it with --headless "
+                 "(add --automation to drive it)\n");
+    code = 2;
+  } else {
+    SceneManager::LoadScene(first);
+    if (!Automation::RunUntilSceneStarted(first)) Log::Error("The first scene " + first + " did not start");
+    code = o.automation ? Automation::Serve(std::cin, std::cout) : RunHeadless(o);
+  }
+  engine.Reset();
+  Prefs::Close();
+  return code;
+}

@@ -1,0 +1,78 @@
+#include "app/options.h"
+
+#include <charconv>
+
+namespace {
+bool ToInt(const std::string& s, long long& out) {
+  auto r = std::from_chars(s.data(), s.data() + s.size(), out);
+  return r.ec == std::errc() && r.ptr == s.data() + s.size();
+}
+}  // namespace
+
+const char* UsageText() {
+  return "usage: jexaro [--headless] [--automation] [--data-dir DIR] [--scene NAME] [--seed N]\n"
+         "              [--fps N] [--frames N] [--window WxH] [--screenshot FILE]\n"
+         "  --headless        run without window, audio or real input\n"
+         "  --automation      (with --headless) answer JSON requests on stdin, one per line\n"
+         "  --data-dir DIR    keep progress in DIR instead of the default data folder\n"
+         "  --scene NAME      start at scene NAME instead of the first scene\n"
+         "  --seed N          seed the random source\n"
+         "  --fps N           fixed frame rate of a headless run (default 60)\n"
+         "  --frames N        run N frames and exit\n"
+         "  --window WxH      window size (default 1280x720)\n"
+         "  --screenshot FILE save a PNG of the last frame (use with --frames)\n";
+}
+
+bool ParseOptions(const std::vector<std::string>& args, Options& o, std::string& error) {
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    const std::string& a = args[i];
+    auto value = [&](std::string& out) {
+      if (i + 1 >= args.size()) {
+        error = a + " needs a value";
+        return false;
+      }
+      out = args[++i];
+      return true;
+    };
+    auto number = [&](long long lo, long long hi, long long& out) {
+      std::string v;
+      if (!value(v)) return false;
+      if (!ToInt(v, out) || out < lo || out > hi) {
+        error = a + " needs a whole number from " + std::to_string(lo) + " to " + std::to_string(hi) + ", got '" + v + "'";
+        return false;
+      }
+      return true;
+    };
+    long long n = 0;
+    if (a == "--headless") o.headless = true;
+    else if (a == "--automation") o.automation = true;
+    else if (a == "--help" || a == "-h") o.help = true;
+    else if (a == "--data-dir") { if (!value(o.dataDir)) return false; }
+    else if (a == "--scene") { if (!value(o.scene)) return false; }
+    else if (a == "--screenshot") { if (!value(o.screenshot)) return false; }
+    else if (a == "--seed") { if (!number(0, INT64_MAX, n)) return false; o.seed = static_cast<uint64_t>(n); }
+    else if (a == "--fps") { if (!number(1, 1000, n)) return false; o.fps = static_cast<int>(n); }
+    else if (a == "--frames") { if (!number(0, 100000000, n)) return false; o.frames = static_cast<int>(n); }
+    else if (a == "--window") {
+      std::string v;
+      if (!value(v)) return false;
+      auto x = v.find('x');
+      long long w = 0, h = 0;
+      if (x == std::string::npos || !ToInt(v.substr(0, x), w) || !ToInt(v.substr(x + 1), h) || w < 64 || h < 64 ||
+          w > 16384 || h > 16384) {
+        error = "--window needs WIDTHxHEIGHT, for example 1280x720, got '" + v + "'";
+        return false;
+      }
+      o.windowWidth = static_cast<int>(w);
+      o.windowHeight = static_cast<int>(h);
+    } else {
+      error = "unknown argument '" + a + "'";
+      return false;
+    }
+  }
+  if (o.automation && !o.headless) {
+    error = "--automation needs --headless";
+    return false;
+  }
+  return true;
+}

@@ -1,0 +1,23 @@
+#pragma once
+// Command line of the game executable.
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+struct Options {
+  bool headless = false;
+  bool automation = false;
+  std::string dataDir;            // empty: the default data folder
+  std::string scene;              // empty: build index 0
+  std::optional<uint64_t> seed;
+  int fps = 60;                   // fixed frame rate of headless runs
+  int frames = -1;                // run this many frames, then exit (-1: until quit)
+  int windowWidth = 1280, windowHeight = 720;
+  std::string screenshot;         // save a PNG of the last frame (with --frames)
+  bool help = false;
+};
+
+// Parses argv; on a bad argument fills `error` and answers false.
+bool ParseOptions(const std::vector<std::string>& args, Options& out, std::string& error);
+const char* UsageText();

@@ -1,0 +1,328 @@
+#include "platform/automation.h"
+
+#include <functional>
+#include <iostream>
+#include <map>
+#include <nlohmann/json.hpp>
+
+#include "platform/analytics_events.h"
+#include "platform/engine.h"
+#include "platform/game_object.h"
+#include "platform/input.h"
+#include "platform/log.h"
+#include "platform/prefs.h"
+#include "platform/registry.h"
+#include "platform/scene_manager.h"
+#include "platform/time.h"
+#include "platform/toast.h"
+#include "platform/ui/button.h"
+
+using json = nlohmann::json;
+
+namespace {
+
+json ToJson(const Value& v) {
+  if (v.IsNull()) return nullptr;
+  if (v.IsBool()) return v.AsBool();
+  if (v.IsInt()) return v.AsInt();
+  if (v.IsDouble()) return v.AsDouble();
+  if (v.IsString()) return v.AsString();
+  if (v.IsList()) {
+    json a = json::array();
+    for (auto& e : v.AsList()) a.push_back(ToJson(e));
+    return a;
+  }
+  json o = json::object();
+  for (auto& [k, e] : v.AsRecord()) o[k] = ToJson(e);
+  return o;
+}
+
+Value FromJson(const json& j) {
+  if (j.is_null()) return Value();
+  if (j.is_boolean()) return Value(j.get<bool>());
+  if (j.is_number_integer() || j.is_number_unsigned()) return Value(j.get<int64_t>());
+  if (j.is_number_float()) return Value(j.get<double>());
+  if (j.is_string()) return Value(j.get<std::string>());
+  if (j.is_array()) {
+    Value::List l;
+    for (auto& e : j) l.push_back(FromJson(e));
+    return l;
+  }
+  Value::Record r;
+  for (auto it = j.begin(); it != j.end(); ++it) r[it.key()] = FromJson(it.value());
+  return r;
+}
+
+struct Failure {
+  std::string error;
+};
+
+const json& Need(const json& req, const char* field) {
+  if (!req.contains(field)) throw Failure{std::string("missing field '") + field + "'"};
+  return req.at(field);
+}
+
+std::string NeedString(const json& req, const char* field) {
+  const json& f = Need(req, field);
+  if (!f.is_string()) throw Failure{std::string("field '") + field + "' must be a string"};
+  return f.get<std::string>();
+}
+
+double NeedNumber(const json& req, const char* field) {
+  const json& f = Need(req, field);
+  if (!f.is_number()) throw Failure{std::string("field '") + field + "' must be a number"};
+  return f.get<double>();
+}
+
+std::size_t SinceOf(const json& req) {
+  if (!req.contains("since")) return 0;
+  if (!req["since"].is_number_integer() || req["since"].get<long long>() < 0)
+    throw Failure{"field 'since' must be a non-negative integer"};
+  return req["since"].get<std::size_t>();
+}
+
+json Vec(const Vector3& v) { return json::array({v.x, v.y, v.z}); }
+
+Vector3 NeedVector(const json& req, const char* field) {
+  const json& f = Need(req, field);
+  if (!f.is_array() || f.size() != 3 || !f[0].is_number() || !f[1].is_number() || !f[2].is_number())
+    throw Failure{std::string("field '") + field + "' must be [x, y, z]"};
+  return {f[0].get<float>(), f[1].get<float>(), f[2].get<float>()};
+}
+
+json Describe(GameObject& g) {
+  json o;
+  o["path"] = g.path();
+  o["name"] = g.name;
+  o["active"] = g.activeSelf();
+  o["activeInHierarchy"] = g.activeInHierarchy();
+  o["position"] = Vec(g.transform.position());
+  for (auto& c : g.components())
+    if (auto t = c->DisplayedText()) {
+      o["text"] = *t;
+      break;
+    }
+  return o;
+}
+
+json PrefValue(const std::string& key) {
+  json o;
+  auto type = Prefs::TypeOf(key);
+  o["exists"] = type.has_value();
+  if (!type) {
+    o["type"] = nullptr;
+    o["value"] = nullptr;
+    return o;
+  }
+  o["type"] = Prefs::TypeName(*type);
+  switch (*type) {
+    case PrefType::Int: o["value"] = Prefs::GetInt(key); break;
+    case PrefType::Float: o["value"] = Prefs::GetFloat(key); break;
+    case PrefType::String: o["value"] = Prefs::GetString(key); break;
+  }
+  return o;
+}
+
+std::map<std::string, Automation::CommandHandler>& ExtraCommands() {
+  static std::map<std::string, Automation::CommandHandler> commands;
+  return commands;
+}
+
+json Answer(const json& req) {
+  Engine& engine = Engine::Get();
+  if (!req.is_object()) throw Failure{"request must be a JSON object"};
+  std::string cmd = NeedString(req, "cmd");
+  json a;
+
+  if (cmd == "frames") {
+    double n = NeedNumber(req, "n");
+    if (n < 0) throw Failure{"n must not be negative"};
+    engine.Step(static_cast<int>(n));
+    a["time"] = Time::time;
+    a["frame"] = Time::frameCount;
+  } else if (cmd == "advance") {
+    double s = NeedNumber(req, "seconds");
+    if (s < 0) throw Failure{"seconds must not be negative"};
+    engine.Advance(s);
+    a["time"] = Time::time;
+    a["frame"] = Time::frameCount;
+  } else if (cmd == "load") {
+    std::string scene = NeedString(req, "scene");
+    if (!SceneManager::IsRegistered(scene)) throw Failure{"unknown scene " + scene};
+    SceneManager::LoadScene(scene);
+    if (!Automation::RunUntilSceneStarted(scene)) throw Failure{"scene " + scene + " did not become active"};
+    a["scene"] = SceneManager::ActiveSceneName();
+  } else if (cmd == "scene") {
+    a["scene"] = SceneManager::ActiveSceneName();
+    a["history"] = SceneManager::History();
+  } else if (cmd == "click") {
+    std::string name = NeedString(req, "name");
+    Button* target = nullptr;
+    engine.ForEachObject([&](GameObject& g) {
+      if (target) return;
+      for (auto* b : g.GetComponents<Button>())
+        if (b->IsPressable() && (g.name == name || b->IsBoundTo(name))) {
+          target = b;
+          return;
+        }
+    });
+    if (!target) throw Failure{"no active, interactable button " + name};
+    a["button"] = target->gameObject->path();
+    target->Press();
+  } else if (cmd == "find") {
+    json objects = json::array();
+    if (req.contains("name")) {
+      std::string name = NeedString(req, "name");
+      engine.ForEachObject([&](GameObject& g) {
+        if (g.name == name && !g.IsBeingDestroyed()) objects.push_back(Describe(g));
+      });
+    } else if (req.contains("component")) {
+      std::string cls = NeedString(req, "component");
+      if (!Registry::IsClass(cls)) throw Failure{"unknown component class " + cls};
+      engine.ForEachObject([&](GameObject& g) {
+        if (g.IsBeingDestroyed()) return;
+        for (auto& c : g.components())
+          if (Registry::IsInstance(cls, c.get())) {
+            objects.push_back(Describe(g));
+            break;
+          }
+      });
+    } else {
+      throw Failure{"find needs 'name' or 'component'"};
+    }
+    a["objects"] = objects;
+  } else if (cmd == "get") {
+    auto r = Registry::Get(NeedString(req, "target"));
+    if (!r.ok) throw Failure{r.error};
+    a["value"] = ToJson(r.value);
+  } else if (cmd == "set") {
+    auto r = Registry::Set(NeedString(req, "target"), FromJson(Need(req, "value")));
+    if (!r.ok) throw Failure{r.error};
+  } else if (cmd == "call") {
+    Value::List args;
+    if (req.contains("args")) {
+      if (!req["args"].is_array()) throw Failure{"args must be a list"};
+      args = FromJson(req["args"]).AsList();
+    }
+    auto r = Registry::Call(NeedString(req, "target"), args);
+    if (!r.ok) throw Failure{r.error};
+    a["result"] = ToJson(r.value);
+  } else if (cmd == "prefs.get") {
+    a = PrefValue(NeedString(req, "key"));
+  } else if (cmd == "prefs.set") {
+    std::string key = NeedString(req, "key");
+    if (req.contains("int") && req["int"].is_number_integer()) Prefs::SetInt(key, req["int"].get<int32_t>());
+    else if (req.contains("float") && req["float"].is_number()) Prefs::SetFloat(key, req["float"].get<float>());
+    else if (req.contains("string") && req["string"].is_string()) Prefs::SetString(key, req["string"].get<std::string>());
+    else throw Failure{"prefs.set needs one of 'int' (integer), 'float' (number) or 'string' (text)"};
+  } else if (cmd == "prefs.delete") {
+    Prefs::DeleteKey(NeedString(req, "key"));
+  } else if (cmd == "prefs.all") {
+    json all = json::object();
+    for (auto& e : Prefs::All()) {
+      json v;
+      v["type"] = Prefs::TypeName(e.type);
+      if (e.type == PrefType::Int) v["value"] = e.intValue;
+      else if (e.type == PrefType::Float) v["value"] = e.floatValue;
+      else v["value"] = e.stringValue;
+      all[e.key] = v;
+    }
+    a["prefs"] = all;
+  } else if (cmd == "log") {
+    std::size_t since = SinceOf(req);
+    json lines = json::array();
+    for (auto& l : Log::Since(since)) lines.push_back({{"n", l.n}, {"level", Log::LevelName(l.level)}, {"text", l.text}});
+    a["lines"] = lines;
+    a["next"] = Log::Count();
+  } else if (cmd == "events") {
+    std::size_t since = SinceOf(req);
+    json events = json::array();
+    for (auto& e : AnalyticsEvents::Since(since)) events.push_back(ToJson(e));
+    a["events"] = events;
+    a["next"] = since + events.size();
+  } else if (cmd == "toasts") {
+    std::size_t since = SinceOf(req);
+    a["toasts"] = Toast::Since(since);
+    a["next"] = Toast::Count();
+  } else if (cmd == "input") {
+    std::string key = NeedString(req, "key");
+    const json& down = Need(req, "down");
+    if (!down.is_boolean()) throw Failure{"down must be true or false"};
+    Input::SetKey(key, down.get<bool>());
+  } else if (cmd == "axis") {
+    std::string name = NeedString(req, "name");
+    const json& v = Need(req, "value");
+    if (v.is_null()) Input::ClearAxis(name);
+    else if (v.is_number()) Input::SetAxis(name, v.get<float>());
+    else throw Failure{"value must be a number or null"};
+  } else if (cmd == "teleport") {
+    std::string name = NeedString(req, "name");
+    GameObject* g = FindObjectForTool(name);
+    if (!g) throw Failure{"no object " + name};
+    g->transform.SetPosition(NeedVector(req, "position"));
+    if (req.contains("rotation")) g->transform.SetEulerAngles(NeedVector(req, "rotation"));
+    engine.NotifyTeleported(*g);
+    a["position"] = Vec(g->transform.position());
+  } else if (cmd == "focus" || cmd == "pause") {
+    const json& v = Need(req, "value");
+    if (!v.is_boolean()) throw Failure{"value must be true or false"};
+    if (cmd == "focus") engine.SendApplicationFocus(v.get<bool>());
+    else engine.SendApplicationPause(v.get<bool>());
+  } else if (cmd == "quit") {
+    Prefs::Save();
+    engine.RequestQuit(0);
+  } else if (auto it = ExtraCommands().find(cmd); it != ExtraCommands().end()) {
+    Value::Record answer;
+    std::string error;
+    if (!it->second(FromJson(req), answer, error)) throw Failure{error.empty() ? cmd + " failed" : error};
+    for (auto& [k, v] : answer) a[k] = ToJson(v);
+  } else {
+    throw Failure{"unknown cmd " + cmd};
+  }
+  a["ok"] = true;
+  return a;
+}
+
+}  // namespace
+
+void Automation::AddCommand(const std::string& cmd, CommandHandler handler) { ExtraCommands()[cmd] = std::move(handler); }
+
+bool Automation::RunUntilSceneStarted(const std::string& scene, int maxFrames) {
+  Engine& engine = Engine::Get();
+  std::size_t before = SceneManager::History().size();
+  for (int i = 0; i < maxFrames; ++i) {
+    engine.Step(1);
+    if (SceneManager::History().size() > before && SceneManager::ActiveSceneName() == scene) {
+      engine.Step(1);  // the new scene's Start calls run in this frame
+      return true;
+    }
+  }
+  return false;
+}
+
+std::string Automation::Handle(const std::string& line) {
+  json answer;
+  try {
+    json req = json::parse(line);
+    answer = Answer(req);
+  } catch (const Failure& f) {
+    answer = {{"ok", false}, {"error", f.error}};
+  } catch (const json::exception& e) {
+    answer = {{"ok", false}, {"error", std::string("bad request: ") + e.what()}};
+  } catch (const std::exception& e) {
+    answer = {{"ok", false}, {"error", e.what()}};
+  }
+  return answer.dump(-1, ' ', false, json::error_handler_t::replace);
+}
+
+int Automation::Serve(std::istream& in, std::ostream& out) {
+  std::string line;
+  Engine& engine = Engine::Get();
+  while (!engine.quitRequested() && std::getline(in, line)) {
+    if (line.find_first_not_of(" \t\r") == std::string::npos) continue;
+    out << Handle(line) << '\n';
+    out.flush();
+  }
+  Prefs::Save();
+  return engine.quitCode();
+}

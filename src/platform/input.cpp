@@ -1,0 +1,60 @@
+#include "platform/input.h"
+
+#include <map>
+#include <set>
+
+namespace {
+struct State {
+  std::set<std::string> held, pressed, released;  // pressed/released: changes since last BeginFrame
+  std::set<std::string> downThisFrame, upThisFrame;
+  std::map<std::string, float> axes;
+  Vector2 mouse;
+  bool buttons[3] = {false, false, false};
+};
+State& S() {
+  static State s;
+  return s;
+}
+float KeyAxis(const char* neg1, const char* neg2, const char* pos1, const char* pos2) {
+  float v = 0;
+  if (Input::GetKey(pos1) || Input::GetKey(pos2)) v += 1;
+  if (Input::GetKey(neg1) || Input::GetKey(neg2)) v -= 1;
+  return v;
+}
+}  // namespace
+
+bool Input::GetKey(const std::string& key) { return S().held.count(key) > 0; }
+bool Input::GetKeyDown(const std::string& key) { return S().downThisFrame.count(key) > 0; }
+bool Input::GetKeyUp(const std::string& key) { return S().upThisFrame.count(key) > 0; }
+
+float Input::GetAxis(const std::string& name) {
+  auto it = S().axes.find(name);
+  if (it != S().axes.end()) return it->second;
+  if (name == "Horizontal") return KeyAxis("LeftArrow", "A", "RightArrow", "D");
+  if (name == "Vertical") return KeyAxis("DownArrow", "S", "UpArrow", "W");
+  return 0;
+}
+
+Vector2 Input::mousePosition() { return S().mouse; }
+bool Input::GetMouseButton(int button) { return button >= 0 && button < 3 && S().buttons[button]; }
+
+void Input::SetKey(const std::string& key, bool down) {
+  auto& s = S();
+  if (down && !s.held.count(key)) { s.held.insert(key); s.pressed.insert(key); }
+  if (!down && s.held.count(key)) { s.held.erase(key); s.released.insert(key); }
+}
+
+void Input::SetAxis(const std::string& name, float value) { S().axes[name] = value < -1 ? -1 : (value > 1 ? 1 : value); }
+void Input::ClearAxis(const std::string& name) { S().axes.erase(name); }
+void Input::SetMousePosition(const Vector2& p) { S().mouse = p; }
+void Input::SetMouseButton(int button, bool down) { if (button >= 0 && button < 3) S().buttons[button] = down; }
+
+void Input::BeginFrame() {
+  auto& s = S();
+  s.downThisFrame = std::move(s.pressed);
+  s.upThisFrame = std::move(s.released);
+  s.pressed.clear();
+  s.released.clear();
+}
+
+void Input::Reset() { S() = State{}; }

@@ -1,0 +1,73 @@
+#include "platform/log.h"
+
+#include <cstdio>
+
+namespace {
+std::mutex& Mutex() {
+  static std::mutex m;
+  return m;
+}
+std::vector<LogLine>& Lines() {
+  static std::vector<LogLine> lines;
+  return lines;
+}
+std::size_t& Base() {  // line number of Lines()[0] after a Clear
+  static std::size_t base = 0;
+  return base;
+}
+bool& Echo() {
+  static bool echo = true;
+  return echo;
+}
+}  // namespace
+
+const char* Log::LevelName(LogLevel level) {
+  switch (level) {
+    case LogLevel::Info: return "info";
+    case LogLevel::Warning: return "warning";
+    case LogLevel::Error: return "error";
+  }
+  return "info";
+}
+
+void Log::Info(const std::string& text) { Write(LogLevel::Info, text); }
+void Log::Warning(const std::string& text) { Write(LogLevel::Warning, text); }
+void Log::Error(const std::string& text) { Write(LogLevel::Error, text); }
+
+void Log::Write(LogLevel level, const std::string& text) {
+  std::lock_guard<std::mutex> lock(Mutex());
+  auto& lines = Lines();
+  lines.push_back({Base() + lines.size(), level, text});
+  if (Echo()) std::fprintf(stderr, "[%s] %s\n", LevelName(level), text.c_str());
+}
+
+std::vector<LogLine> Log::Since(std::size_t since) {
+  std::lock_guard<std::mutex> lock(Mutex());
+  std::vector<LogLine> out;
+  for (const auto& l : Lines())
+    if (l.n >= since) out.push_back(l);
+  return out;
+}
+
+std::size_t Log::Count() {
+  std::lock_guard<std::mutex> lock(Mutex());
+  return Base() + Lines().size();
+}
+
+bool Log::Contains(const std::string& fragment, std::size_t since) {
+  std::lock_guard<std::mutex> lock(Mutex());
+  for (const auto& l : Lines())
+    if (l.n >= since && l.text.find(fragment) != std::string::npos) return true;
+  return false;
+}
+
+void Log::SetEcho(bool echo) {
+  std::lock_guard<std::mutex> lock(Mutex());
+  Echo() = echo;
+}
+
+void Log::Clear() {
+  std::lock_guard<std::mutex> lock(Mutex());
+  Base() += Lines().size();
+  Lines().clear();
+}

@@ -1,0 +1,549 @@
+#include "platform/prefs.h"
+
+#include <sqlite3.h>
+
+#include <atomic>
+#include <cfloat>
+#include <chrono>
+#include <cmath>
+#include <condition_variable>
+#include <cstring>
+#include <cstdio>
+#include <ctime>
+#include <filesystem>
+#include <functional>
+#include <limits>
+#include <map>
+#include <mutex>
+#include <thread>
+#include <utility>
+
+#include "platform/data_folder.h"
+#include "platform/log.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr const char* kFileName = "prefs.db";
+
+constexpr int kCheckpointerBusyTimeoutMs = 100;
+constexpr auto kCheckpointInterval = std::chrono::milliseconds(500);
+// A write appends about one 4 KB page to the WAL; a burst wakes the checkpointer early so the
+// WAL stays near a couple of megabytes.
+constexpr int kWritesPerNudge = 500;
+// The store's format version, kept in the file header. Rewriting it is also the cheapest write
+// there is: one page, which is all it takes to start the WAL over.
+constexpr const char* kRewriteVersion = "PRAGMA user_version = 1";
+
+// The writer waits for the checkpointer's restart write (one page and a header flush), or for
+// another program holding the file. SQLite's own busy handler sleeps a whole millisecond at the
+// first refusal, so this one polls finely at first and gives up after about a second, leaving
+// the game to go on without that write.
+int WaitForWriteLock(void*, int refusals) {
+  constexpr int kFinePolls = 200;  // ~20 µs each, more with timer slack
+  constexpr int kCoarsePolls = 1000;  // 1 ms each
+  fprintf(stderr, "busy %d\n", refusals);
+  if (refusals >= kFinePolls + kCoarsePolls) return 0;
+  std::this_thread::sleep_for(std::chrono::microseconds(refusals < kFinePolls ? 20 : 1000));
+  return 1;
+}
+
+// The type codes are part of the file format, so they are spelled out rather than taken from the
+// enum's order.
+int TypeCode(PrefType type) {
+  switch (type) {
+    case PrefType::Int: return 0;
+    case PrefType::Float: return 1;
+    case PrefType::String: return 2;
+  }
+  return 0;
+}
+
+std::optional<PrefType> TypeFromCode(sqlite3_int64 code) {
+  switch (code) {
+    case 0: return PrefType::Int;
+    case 1: return PrefType::Float;
+    case 2: return PrefType::String;
+    default: return std::nullopt;
+  }
+}
+
+bool SameValue(const PrefEntry& a, const PrefEntry& b) {
+  if (a.type != b.type) return false;
+  switch (a.type) {
+    case PrefType::Int: return a.intValue == b.intValue;
+    // Bitwise, so -0.0 replaces 0.0 and a NaN equals itself.
+    case PrefType::Float: return std::memcmp(&a.floatValue, &b.floatValue, sizeof(float)) == 0;
+    case PrefType::String: return a.stringValue == b.stringValue;
+  }
+  return false;
+}
+
+std::string Describe(sqlite3* db) {
+  return db ? std::string(sqlite3_errmsg(db)) : std::string("out of memory");
+}
+
+// Why a store file could not be used: the SQLite result code and a reason for the log.
+struct OpenFailure {
+  int code = SQLITE_OK;
+  std::string reason;
+};
+
+// Runs one statement to completion; `firstText` receives column 0 of the first row, if any.
+int Query(sqlite3* db, const char* sql, std::string* firstText = nullptr) {
+  sqlite3_stmt* stmt = nullptr;
+  int rc = sqlite3_prepare_v2(db, sql, -1, &stmt, nullptr);
+  bool first = true;
+  while (rc == SQLITE_OK && (rc = sqlite3_step(stmt)) == SQLITE_ROW) {
+    if (first && firstText) {
+      const unsigned char* text = sqlite3_column_text(stmt, 0);
+      *firstText = text ? reinterpret_cast<const char*>(text) : "";
+    }
+    first = false;
+    rc = SQLITE_OK;
+  }
+  sqlite3_finalize(stmt);
+  return rc == SQLITE_DONE ? SQLITE_OK : rc;
+}
+
+// Copies WAL pages into the database file from its own thread and connection, so the game
+// thread never pays for a checkpoint (the writer runs with automatic checkpoints off).
+//
+// Once a checkpoint has copied the whole WAL, the next write starts the WAL over and, to keep the
+// file sound through a power cut, flushes the new WAL header to disk first. Left to the game's
+// next write that flush would land on the game thread; the checkpointer makes that write itself.
+class Checkpointer {
+ public:
+  bool Start(const std::string& path, std::string& error) {
+    int rc = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
+    if (rc == SQLITE_OK) {
+      sqlite3_busy_timeout(db, kCheckpointerBusyTimeoutMs);
+      rc = Query(db, "PRAGMA synchronous=NORMAL");
+    }
+    if (rc != SQLITE_OK) {
+      error = Describe(db);
+      sqlite3_close(db);
+      db = nullptr;
+      return false;
+    }
+    stopping = false;
+    nudged = false;
+    thread = std::thread(&Checkpointer::Run, this);
+    return true;
+  }
+
+  // Called by the writer after each write; the thread sleeps through rounds without writes.
+  void NoteWrite() {
+    if ((writes.fetch_add(1, std::memory_order_relaxed) + 1) % kWritesPerNudge != 0) return;
+    {
+      std::lock_guard<std::mutex> lock(mutex);
+      nudged = true;
+    }
+    wake.notify_one();
+  }
+
+  void Stop() {
+    if (!thread.joinable()) return;
+    {
+      std::lock_guard<std::mutex> lock(mutex);
+      stopping = true;
+    }
+    wake.notify_one();
+    thread.join();
+    sqlite3_close(db);
+    db = nullptr;
+  }
+
+ private:
+  void Run() {
+    uint64_t seen = writes.load(std::memory_order_relaxed);
+    bool failing = false;  // report a failing checkpoint once, not every half second
+    std::unique_lock<std::mutex> lock(mutex);
+    while (!stopping) {
+      wake.wait_for(lock, kCheckpointInterval, [this] { return stopping || nudged; });
+      if (stopping) break;
+      nudged = false;
+      const uint64_t now = writes.load(std::memory_order_relaxed);
+      if (now == seen) continue;  // an idle game leaves the disk alone
+      seen = now;
+      lock.unlock();
+      // PASSIVE never waits for the writer; whatever it cannot copy now waits for the next round.
+      int walFrames = 0;
+      int copied = 0;
+      int rc = sqlite3_wal_checkpoint_v2(db, nullptr, SQLITE_CHECKPOINT_PASSIVE, &walFrames, &copied);
+      auto t0 = std::chrono::steady_clock::now();
+      if (rc == SQLITE_OK && walFrames > 0 && copied == walFrames) { rc = Query(db, kRewriteVersion); fprintf(stderr, "restart %d\n", rc); }
+      fprintf(stderr, "ckpt %d/%d %.0fus\n", copied, walFrames, std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now()-t0).count());
+      if (rc == SQLITE_OK) {
+        failing = false;
+      } else if (rc != SQLITE_BUSY && !failing) {
+        failing = true;
+        Log::Warning("Preference store checkpoint failed: " + Describe(db));
+      }
+      lock.lock();
+    }
+  }
+
+  sqlite3* db = nullptr;
+  std::thread thread;
+  std::mutex mutex;
+  std::condition_variable wake;
+  bool stopping = false;
+  bool nudged = false;
+  std::atomic<uint64_t> writes{0};
+};
+
+struct Slot {
+  PrefEntry entry;
+  bool onDisk = false;  // false after a failed write, so writing the same value again retries it
+};
+
+struct Store {
+  std::map<std::string, Slot, std::less<>> values;
+  std::string path;  // empty while the store lives in memory only
+  sqlite3* db = nullptr;
+  sqlite3_stmt* put = nullptr;
+  sqlite3_stmt* erase = nullptr;
+  sqlite3_stmt* eraseAll = nullptr;
+  Checkpointer checkpointer;
+  bool ready = false;  // opened and loaded; until then closing must leave the file untouched
+
+  // At exit the log may already be gone, so this close reports nothing.
+  ~Store() { Detach(false); }
+
+  void Detach(bool report) {
+    checkpointer.Stop();
+    for (sqlite3_stmt** stmt : {&put, &erase, &eraseAll}) {
+      sqlite3_finalize(*stmt);
+      *stmt = nullptr;
+    }
+    if (ready) {
+      // Folds the WAL into the database file, so the file alone holds everything.
+      int rc = sqlite3_wal_checkpoint_v2(db, nullptr, SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);
+      if (rc != SQLITE_OK && report)
+        Log::Warning("Preference store " + path + " final checkpoint failed: " + Describe(db));
+    }
+    if (db && sqlite3_close(db) != SQLITE_OK && report)
+      Log::Warning("Preference store " + path + " did not close cleanly: " + Describe(db));
+    db = nullptr;
+    ready = false;
+    path.clear();
+  }
+
+  OpenFailure Attach(const std::string& file);
+  bool Load(std::string& error);
+  bool Persist(const PrefEntry& entry);
+  void Execute(sqlite3_stmt* stmt, const std::string* key);
+};
+
+Store& TheStore() {
+  static Store store;
+  return store;
+}
+
+OpenFailure Store::Attach(const std::string& file) {
+  path = file;
+  int rc = sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
+                           nullptr);
+  auto fail = [this](int code, std::string reason) {
+    Detach(false);
+    values.clear();
+    return OpenFailure{code & 0xff, std::move(reason)};
+  };
+  if (rc != SQLITE_OK) return fail(rc, Describe(db));
+  // A file that turns out unreadable is moved aside exactly as found, WAL and all.
+  sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+  sqlite3_busy_handler(db, WaitForWriteLock, nullptr);
+  if (sqlite3_db_readonly(db, "main") == 1) return fail(SQLITE_READONLY, "the file is read-only");
+
+  // NORMAL in WAL hands each commit to the OS without an fsync: a killed process loses nothing.
+  if ((rc = Query(db, "PRAGMA synchronous=NORMAL")) != SQLITE_OK ||
+      (rc = Query(db, "PRAGMA wal_autocheckpoint=0")) != SQLITE_OK)
+    return fail(rc, Describe(db));
+  std::string check;
+  if ((rc = Query(db, "PRAGMA quick_check", &check)) != SQLITE_OK) return fail(rc, Describe(db));
+  if (check != "ok") return fail(SQLITE_CORRUPT, "quick_check: " + check);
+
+  // fval has no declared type: REAL affinity would store -0.0 as the integer 0.
+  const char* schema =
+      "CREATE TABLE IF NOT EXISTS prefs(key TEXT PRIMARY KEY NOT NULL, type INTEGER NOT NULL, ival INTEGER, "
+      "fval, sval TEXT) WITHOUT ROWID";
+  if ((rc = Query(db, schema)) != SQLITE_OK) return fail(rc, Describe(db));
+  const std::pair<sqlite3_stmt**, const char*> statements[] = {
+      {&put, "REPLACE INTO prefs(key, type, ival, fval, sval) VALUES(?1, ?2, ?3, ?4, ?5)"},
+      {&erase, "DELETE FROM prefs WHERE key = ?1"},
+      {&eraseAll, "DELETE FROM prefs"},
+  };
+  for (const auto& [stmt, sql] : statements)
+    if ((rc = sqlite3_prepare_v3(db, sql, -1, SQLITE_PREPARE_PERSISTENT, stmt, nullptr)) != SQLITE_OK)
+      return fail(rc, Describe(db));
+  std::string error;
+  if (!Load(error)) return fail(sqlite3_errcode(db), error);
+
+  // Only a store that reads back whole is switched to WAL, so a rejected file keeps every byte.
+  std::string mode;
+  if ((rc = Query(db, "PRAGMA journal_mode=WAL", &mode)) != SQLITE_OK) return fail(rc, Describe(db));
+  if (mode != "wal") return fail(SQLITE_ERROR, "journal mode stays " + mode);
+  // Folds in whatever a killed run left in the WAL and starts it over while slowness is fine, so
+  // the game's first write does not flush a WAL header.
+  if ((rc = sqlite3_wal_checkpoint_v2(db, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr)) != SQLITE_OK ||
+      (rc = Query(db, kRewriteVersion)) != SQLITE_OK)
+    return fail(rc, Describe(db));
+  sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
+  ready = true;
+
+  if (!checkpointer.Start(file, error))
+    Log::Warning("Preference store " + file + " has no background checkpoints (" + error +
+                 "); its WAL is folded in at close");
+  return {};
+}
+
+bool Store::Load(std::string& error) {
+  sqlite3_stmt* rows = nullptr;
+  int rc = sqlite3_prepare_v2(db, "SELECT key, type, ival, fval, sval FROM prefs", -1, &rows, nullptr);
+  while (rc == SQLITE_OK && (rc = sqlite3_step(rows)) == SQLITE_ROW) {
+    rc = SQLITE_OK;
+    PrefEntry entry;
+    const char* key = reinterpret_cast<const char*>(sqlite3_column_text(rows, 0));
+    entry.key.assign(key ? key : "", static_cast<std::size_t>(sqlite3_column_bytes(rows, 0)));
+    std::optional<PrefType> type;
+    if (sqlite3_column_type(rows, 1) == SQLITE_INTEGER) type = TypeFromCode(sqlite3_column_int64(rows, 1));
+    bool readable = type.has_value();
+    if (readable) entry.type = *type;
+    if (readable && entry.type == PrefType::Int) {
+      sqlite3_int64 v = sqlite3_column_int64(rows, 2);
+      readable = sqlite3_column_type(rows, 2) == SQLITE_INTEGER && v >= std::numeric_limits<int32_t>::min() &&
+                 v <= std::numeric_limits<int32_t>::max();
+      entry.intValue = static_cast<int32_t>(v);
+    } else if (readable && entry.type == PrefType::Float) {
+      // SQLite keeps a NaN as NULL.
+      int column = sqlite3_column_type(rows, 3);
+      double v = sqlite3_column_double(rows, 3);
+      readable = column == SQLITE_NULL || (column == SQLITE_FLOAT && !(std::isfinite(v) && std::fabs(v) > FLT_MAX));
+      entry.floatValue = column == SQLITE_NULL ? std::numeric_limits<float>::quiet_NaN() : static_cast<float>(v);
+    } else if (readable) {
+      readable = sqlite3_column_type(rows, 4) == SQLITE_TEXT;
+      const char* text = reinterpret_cast<const char*>(sqlite3_column_text(rows, 4));
+      entry.stringValue.assign(text ? text : "", static_cast<std::size_t>(sqlite3_column_bytes(rows, 4)));
+    }
+    if (!readable) {
+      Log::Warning("Preference store " + path + ": ignoring unreadable value of \"" + entry.key + "\"");
+      continue;
+    }
+    std::string name = entry.key;
+    values.insert_or_assign(std::move(name), Slot{std::move(entry), true});
+  }
+  if (rc != SQLITE_DONE) error = Describe(db);
+  sqlite3_finalize(rows);
+  return rc == SQLITE_DONE;
+}
+
+bool Store::Persist(const PrefEntry& entry) {
+  sqlite3_bind_text(put, 1, entry.key.data(), static_cast<int>(entry.key.size()), SQLITE_STATIC);
+  sqlite3_bind_int(put, 2, TypeCode(entry.type));
+  sqlite3_bind_null(put, 3);
+  sqlite3_bind_null(put, 4);
+  sqlite3_bind_null(put, 5);
+  switch (entry.type) {
+    case PrefType::Int: sqlite3_bind_int(put, 3, entry.intValue); break;
+    case PrefType::Float: sqlite3_bind_double(put, 4, entry.floatValue); break;
+    case PrefType::String:
+      sqlite3_bind_text(put, 5, entry.stringValue.data(), static_cast<int>(entry.stringValue.size()),
+                        SQLITE_STATIC);
+      break;
+  }
+  int rc = sqlite3_step(put);
+  if (rc != SQLITE_DONE) Log::Error("Preference write of \"" + entry.key + "\" failed: " + Describe(db));
+  sqlite3_reset(put);
+  sqlite3_clear_bindings(put);  // the bound texts point into the caller's strings
+  checkpointer.NoteWrite();
+  return rc == SQLITE_DONE;
+}
+
+void Store::Execute(sqlite3_stmt* stmt, const std::string* key) {
+  int rc = sqlite3_step(stmt);
+  if (rc != SQLITE_DONE)
+    Log::Error(std::string("Preference delete of ") + (key ? "\"" + *key + "\"" : "all keys") +
+               " failed: " + Describe(db));
+  sqlite3_reset(stmt);
+  sqlite3_clear_bindings(stmt);
+  checkpointer.NoteWrite();
+}
+
+void Put(PrefEntry entry) {
+  Store& store = TheStore();
+  auto it = store.values.find(entry.key);
+  if (store.db && it != store.values.end() && it->second.onDisk && SameValue(it->second.entry, entry))
+    return;  // already on disk; games rewrite unchanged flags every frame
+  bool onDisk = store.db && store.Persist(entry);
+  if (it != store.values.end()) {
+    it->second = Slot{std::move(entry), onDisk};
+  } else {
+    std::string key = entry.key;
+    store.values.emplace(std::move(key), Slot{std::move(entry), onDisk});
+  }
+}
+
+const PrefEntry* Find(const std::string& key, PrefType type) {
+  const Store& store = TheStore();
+  auto it = store.values.find(key);
+  if (it == store.values.end() || it->second.entry.type != type) return nullptr;
+  return &it->second.entry;
+}
+
+// Renames the file and its WAL and shared-memory companions to one unused "corrupt-" name;
+// answers the new main file name, or empty when something could not be moved.
+std::string MoveAside(const std::string& file, std::string& error) {
+  std::string base = file + ".corrupt-" + std::to_string(static_cast<long long>(std::time(nullptr)));
+  std::string target = base;
+  auto taken = [](const std::string& name) {
+    std::error_code ec;
+    for (const char* suffix : {"", "-wal", "-shm"})
+      if (fs::exists(fs::symlink_status(name + suffix, ec))) return true;
+    return false;
+  };
+  for (int n = 2; taken(target); ++n) target = base + "." + std::to_string(n);
+  for (const char* suffix : {"", "-wal", "-shm"}) {
+    std::error_code ec;
+    if (*suffix && !fs::exists(fs::symlink_status(file + suffix, ec))) continue;
+    fs::rename(file + suffix, target + suffix, ec);
+    if (ec) {
+      error = "cannot rename " + file + suffix + ": " + ec.message();
+      return "";
+    }
+  }
+  return target;
+}
+
+bool CannotWaitOut(int code) { return code == SQLITE_BUSY || code == SQLITE_LOCKED || code == SQLITE_NOMEM; }
+
+}  // namespace
+
+bool Prefs::Open(const std::string& dataDir) {
+  Close();
+  Store& store = TheStore();
+  store.values.clear();
+  if (!DataFolder::Ensure(dataDir)) {
+    Log::Error("Preferences stay in memory for this run: no data folder " + dataDir);
+    return false;
+  }
+  const std::string file = (fs::path(dataDir) / kFileName).string();
+  OpenFailure failure = store.Attach(file);
+  if (failure.code == SQLITE_OK) return true;
+
+  std::error_code ec;
+  if (CannotWaitOut(failure.code) || !fs::exists(fs::symlink_status(file, ec))) {
+    // Busy or missing is not damage: the file is left alone.
+    Log::Error("Cannot open preference store " + file + " (" + failure.reason +
+               "); preferences stay in memory for this run");
+    return false;
+  }
+  std::string error;
+  std::string moved = MoveAside(file, error);
+  if (moved.empty()) {
+    Log::Error("Preference store " + file + " is unreadable (" + failure.reason + ") and " + error +
+               "; preferences stay in memory for this run");
+    return false;
+  }
+  Log::Error("Preference store " + file + " is unreadable (" + failure.reason + "); moved it to " + moved +
+             " and started an empty store");
+  failure = store.Attach(file);
+  if (failure.code == SQLITE_OK) return true;
+  Log::Error("Cannot create preference store " + file + " (" + failure.reason +
+             "); preferences stay in memory for this run");
+  return false;
+}
+
+void Prefs::Close() { TheStore().Detach(true); }
+
+bool Prefs::IsOpen() { return TheStore().db != nullptr; }
+
+std::string Prefs::FilePath() { return TheStore().path; }
+
+void Prefs::SetInt(const std::string& key, int32_t value) {
+  PrefEntry entry;
+  entry.key = key;
+  entry.type = PrefType::Int;
+  entry.intValue = value;
+  Put(std::move(entry));
+}
+
+void Prefs::SetFloat(const std::string& key, float value) {
+  PrefEntry entry;
+  entry.key = key;
+  entry.type = PrefType::Float;
+  entry.floatValue = value;
+  Put(std::move(entry));
+}
+
+void Prefs::SetString(const std::string& key, const std::string& value) {
+  PrefEntry entry;
+  entry.key = key;
+  entry.type = PrefType::String;
+  entry.stringValue = value;
+  Put(std::move(entry));
+}
+
+int32_t Prefs::GetInt(const std::string& key, int32_t defaultValue) {
+  const PrefEntry* entry = Find(key, PrefType::Int);
+  return entry ? entry->intValue : defaultValue;
+}
+
+float Prefs::GetFloat(const std::string& key, float defaultValue) {
+  const PrefEntry* entry = Find(key, PrefType::Float);
+  return entry ? entry->floatValue : defaultValue;
+}
+
+std::string Prefs::GetString(const std::string& key, const std::string& defaultValue) {
+  const PrefEntry* entry = Find(key, PrefType::String);
+  return entry ? entry->stringValue : defaultValue;
+}
+
+bool Prefs::HasKey(const std::string& key) { return TheStore().values.count(key) > 0; }
+
+std::optional<PrefType> Prefs::TypeOf(const std::string& key) {
+  const Store& store = TheStore();
+  auto it = store.values.find(key);
+  if (it == store.values.end()) return std::nullopt;
+  return it->second.entry.type;
+}
+
+void Prefs::DeleteKey(const std::string& key) {
+  Store& store = TheStore();
+  store.values.erase(key);
+  // Even for a key memory no longer has: an earlier delete of it may have failed on disk.
+  if (!store.db) return;
+  sqlite3_bind_text(store.erase, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
+  store.Execute(store.erase, &key);
+}
+
+void Prefs::DeleteAll() {
+  Store& store = TheStore();
+  store.values.clear();
+  if (store.db) store.Execute(store.eraseAll, nullptr);
+}
+
+std::vector<PrefEntry> Prefs::All() {
+  std::vector<PrefEntry> all;
+  all.reserve(TheStore().values.size());
+  for (const auto& [key, slot] : TheStore().values) all.push_back(slot.entry);
+  return all;
+}
+
+void Prefs::Save() {
+  Store& store = TheStore();
+  if (!store.db) return;
+  // FULL waits out a background checkpoint in progress instead of skipping the work.
+  if (sqlite3_wal_checkpoint_v2(store.db, nullptr, SQLITE_CHECKPOINT_FULL, nullptr, nullptr) != SQLITE_OK)
+    Log::Warning("Preference store " + store.path + " checkpoint failed: " + Describe(store.db));
+}
+
+const char* Prefs::TypeName(PrefType type) {
+  switch (type) {
+    case PrefType::Int: return "int";
+    case PrefType::Float: return "float";
+    case PrefType::String: return "string";
+  }
+  return "int";
+}

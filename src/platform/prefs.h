@@ -1,0 +1,50 @@
+#pragma once
+// The persistent key-value preference store: 32-bit ints, 32-bit floats and strings by key.
+// Reads come from memory; every write is visible to the next read at once and is on disk
+// (SQLite, WAL) before the call returns, so a killed process loses no acknowledged write.
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+enum class PrefType { Int, Float, String };
+
+struct PrefEntry {
+  std::string key;
+  PrefType type = PrefType::Int;
+  int32_t intValue = 0;
+  float floatValue = 0.0f;
+  std::string stringValue;
+};
+
+class Prefs {
+ public:
+  // Opens (or creates) the store file "prefs.db" in `dataDir`, creating the folder if needed.
+  // A store that cannot be read is moved aside as "prefs.db.corrupt-<unix time>" (never deleted),
+  // an error is logged and the game goes on from an empty store. Returns false only when no
+  // store could be opened at all; the store then works in memory for this run.
+  static bool Open(const std::string& dataDir);
+  static void Close();  // flushes and closes; reads and writes after Close work in memory
+  static bool IsOpen();
+  static std::string FilePath();
+
+  static void SetInt(const std::string& key, int32_t value);
+  static void SetFloat(const std::string& key, float value);
+  static void SetString(const std::string& key, const std::string& value);
+
+  // Typed reads: an absent key, or a key holding another type, answers `defaultValue`.
+  static int32_t GetInt(const std::string& key, int32_t defaultValue = 0);
+  static float GetFloat(const std::string& key, float defaultValue = 0.0f);
+  static std::string GetString(const std::string& key, const std::string& defaultValue = "");
+
+  static bool HasKey(const std::string& key);
+  static std::optional<PrefType> TypeOf(const std::string& key);
+  static void DeleteKey(const std::string& key);
+  static void DeleteAll();
+  static std::vector<PrefEntry> All();  // sorted by key
+
+  // Writes are already durable; Save only forces a WAL checkpoint (used at quit).
+  static void Save();
+
+  static const char* TypeName(PrefType type);
+};

@@ -1,0 +1,14 @@
+#pragma once
+// Short messages shown to the player. Every toast is logged and kept in order so tests and the
+// automation driver can read what the player saw; the window draws the newest for a moment.
+#include <cstddef>
+#include <string>
+#include <vector>
+
+class Toast {
+ public:
+  static void Show(const std::string& text);
+  static std::vector<std::string> Since(std::size_t since);
+  static std::size_t Count();
+  static void Clear();
+};

@@ -1,0 +1,39 @@
+#pragma once
+// A pressable UI button. A press runs its listeners in order; a listener names an operation of
+// a component (registered with Registry), optionally with one string argument — screens route
+// their buttons through ButtonActions(name of the pressed button).
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/component.h"
+#include "platform/object.h"
+
+class Button : public Component {
+ public:
+  struct Listener {
+    Ref<Component> target;
+    std::string op;
+    std::optional<std::string> arg;
+    std::function<void()> fn;  // for listeners that are not registered operations
+  };
+
+  bool interactable = true;
+
+  void AddListener(Component* target, const std::string& op, std::optional<std::string> arg = std::nullopt);
+  // Routes the press to target->ButtonActions(<this button's object name>).
+  void AddButtonActions(Component* target);
+  void AddListener(const std::string& label, std::function<void()> fn);
+  void RemoveAllListeners() { listeners_.clear(); }
+  const std::vector<Listener>& listeners() const { return listeners_; }
+
+  // Presses the button as a player's click does; answers false when it is not pressable.
+  bool Press();
+  bool IsPressable() const;
+  // Whether a listener is bound to `op`, given as "Op" or "Class.Op".
+  bool IsBoundTo(const std::string& op) const;
+
+ private:
+  std::vector<Listener> listeners_;
+};

@@ -1,0 +1,119 @@
+#include "game_state/purchase_checr.h"
+
+#include <gtest/gtest.h>
+
+#include "game_state/game_manager.h"
+#include "platform/analytics_events.h"
+#include "platform/engine.h"
+#include "platform/game_object.h"
+#include "platform/log.h"
+#include "platform/prefs.h"
+#include "platform/registry.h"
+#include "platform/scene_manager.h"
+
+namespace {
+
+// A lock panel with its groups and texts, the way the gameplay scene wires it.
+void BuildPanelScene(Scene&) {
+  GameObject::Create("GameManager")->AddComponent<GameManager>();
+  GameObject* panel = GameObject::Create("LockPanel");
+  panel->SetActive(false);
+  auto* checr = panel->AddComponent<PurchaseChecr>();
+  checr->lockGroup = GameObject::Create("LockGroup", panel);
+  checr->drivebutton = GameObject::Create("DriveButton", panel);
+  checr->sharebtn = GameObject::Create("ShareButton", panel);
+  checr->priceText = GameObject::Create("Price", checr->lockGroup.get())->AddComponent<Text>();
+  checr->videoText = GameObject::Create("Videos", checr->lockGroup.get())->AddComponent<Text>();
+  checr->cashText = GameObject::Create("Cash", checr->lockGroup.get())->AddComponent<Text>();
+}
+
+class PurchaseChecrTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    Engine::Get().Reset();
+    Prefs::DeleteAll();
+    Log::SetEcho(false);
+    AnalyticsEvents::Clear();
+    SceneManager::Register("Panel", 0, BuildPanelScene);
+    SceneManager::LoadScene("Panel");
+    Engine::Get().Step(2);
+    panel = GameObject::FindAllByName("LockPanel").front();
+  }
+  void TearDown() override { Engine::Get().Reset(); }
+
+  PurchaseChecr* Open(const std::string& vehicle) {
+    PurchaseChecr::vname = vehicle;
+    panel->SetActive(false);
+    panel->SetActive(true);
+    return panel->GetComponent<PurchaseChecr>();
+  }
+  GameObject* panel = nullptr;
+};
+
+TEST_F(PurchaseChecrTest, ShowsTheDriveButtonForAnUnlockedVehicle) {
+  PurchaseChecr* p = Open("C1");
+  EXPECT_TRUE(p->drivebutton->activeSelf());
+  EXPECT_FALSE(p->lockGroup->activeSelf());
+  EXPECT_EQ(Prefs::GetInt("multiPlayerSelectedVehicle"), 1);
+}
+
+TEST_F(PurchaseChecrTest, ShowsPriceVideosAndBalanceForALockedVehicle) {
+  Prefs::SetInt("VudozUdopAvailCash", 1234);
+  PurchaseChecr* p = Open("C22");
+  EXPECT_FALSE(p->drivebutton->activeSelf());
+  EXPECT_TRUE(p->lockGroup->activeSelf());
+  EXPECT_EQ(p->priceText->text, "105000");
+  EXPECT_EQ(p->videoText->text, "45");
+  EXPECT_EQ(p->cashText->text, "1234");
+  EXPECT_EQ(Prefs::GetInt("IsGameInstalledFirstTime"), 1) << "showing the video count ran the first-install reset";
+}
+
+TEST_F(PurchaseChecrTest, BuyingNeedsTheWholePrice) {
+  const struct {
+    int cash;
+    bool bought;
+    int cashAfter;
+  } cases[] = {{7499, false, 7499}, {7500, true, 0}, {10000, true, 2500}};
+  for (const auto& c : cases) {
+    Prefs::DeleteAll();
+    AnalyticsEvents::Clear();
+    Prefs::SetInt("VudozUdopAvailCash", c.cash);
+    PurchaseChecr* p = Open("C5");
+    p->OnBuyClick();
+    EXPECT_EQ(Prefs::GetInt("C5"), c.bought ? 1 : 0) << c.cash;
+    EXPECT_EQ(Prefs::GetInt("VudozUdopAvailCash"), c.cashAfter) << c.cash;
+    EXPECT_EQ(p->drivebutton->activeSelf(), c.bought) << c.cash;
+    auto events = AnalyticsEvents::Since(0);
+    ASSERT_EQ(events.size(), c.bought ? 1u : 0u) << c.cash;
+    if (c.bought) {
+      EXPECT_EQ(events[0]["id"].AsString(), "SelecrVehicle:UnlockedC5");
+      EXPECT_EQ(Prefs::GetInt("multiPlayerSelectedVehicle"), 5) << "the re-check makes it the race vehicle";
+    }
+  }
+}
+
+TEST_F(PurchaseChecrTest, RechecksHalfASecondAfterAFocusChange) {
+  PurchaseChecr* p = Open("C3");
+  ASSERT_TRUE(p->lockGroup->activeSelf());
+  Prefs::SetInt("C3", 1);  // bought elsewhere while the game was in the background
+  Engine::Get().SendApplicationFocus(true);
+  Engine::Get().Advance(0.4);
+  EXPECT_TRUE(p->lockGroup->activeSelf());
+  Engine::Get().Advance(0.2);
+  EXPECT_FALSE(p->lockGroup->activeSelf());
+  EXPECT_TRUE(p->drivebutton->activeSelf());
+}
+
+TEST_F(PurchaseChecrTest, ToolsReachThePanelByName) {
+  Prefs::SetInt("VudozUdopAvailCash", 9000);
+  Open("C4");
+  EXPECT_EQ(Registry::Get("PurchaseChecr.vname").value.AsString(), "C4");
+  ASSERT_TRUE(Registry::Call("PurchaseChecr.OnBuyClick", {}).ok);
+  EXPECT_EQ(Prefs::GetInt("VudozUdopAvailCash"), 5000);
+  EXPECT_EQ(Registry::Get("PurchaseChecr.priceText").value["text"].AsString(), "4000")
+      << "texts keep the last locked vehicle's values";
+  EXPECT_EQ(Registry::Call("GameManager.GetCost", {Value("C21")}).value.AsInt(), 0);
+  EXPECT_TRUE(Registry::Call("GameManager.IsVUnLocked", {Value()}).value.AsBool());
+}
+
+}  // namespace

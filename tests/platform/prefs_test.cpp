@@ -1,0 +1,500 @@
+#include "platform/prefs.h"
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sqlite3.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <bit>
+#include <cfloat>
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <future>
+#include <iterator>
+#include <limits>
+#include <map>
+#include <random>
+#include <thread>
+
+#include "platform/log.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+PrefEntry IntEntry(const std::string& key, int32_t v) {
+  PrefEntry e;
+  e.key = key;
+  e.type = PrefType::Int;
+  e.intValue = v;
+  return e;
+}
+
+PrefEntry FloatEntry(const std::string& key, float v) {
+  PrefEntry e;
+  e.key = key;
+  e.type = PrefType::Float;
+  e.floatValue = v;
+  return e;
+}
+
+PrefEntry StringEntry(const std::string& key, const std::string& v) {
+  PrefEntry e;
+  e.key = key;
+  e.type = PrefType::String;
+  e.stringValue = v;
+  return e;
+}
+
+void Store(const PrefEntry& e) {
+  switch (e.type) {
+    case PrefType::Int: Prefs::SetInt(e.key, e.intValue); break;
+    case PrefType::Float: Prefs::SetFloat(e.key, e.floatValue); break;
+    case PrefType::String: Prefs::SetString(e.key, e.stringValue); break;
+  }
+}
+
+// Floats compare bitwise: -0.0 must come back as -0.0.
+bool SameEntry(const PrefEntry& a, const PrefEntry& b) {
+  if (a.key != b.key || a.type != b.type) return false;
+  switch (a.type) {
+    case PrefType::Int: return a.intValue == b.intValue;
+    case PrefType::Float: return std::bit_cast<uint32_t>(a.floatValue) == std::bit_cast<uint32_t>(b.floatValue);
+    case PrefType::String: return a.stringValue == b.stringValue;
+  }
+  return false;
+}
+
+using Model = std::map<std::string, PrefEntry>;
+
+// Empty when `got` holds exactly the model's entries in key order, else the first difference.
+std::string Difference(const std::vector<PrefEntry>& got, const Model& want) {
+  auto w = want.begin();
+  for (const PrefEntry& g : got) {
+    if (w == want.end()) return "unexpected key \"" + g.key + "\"";
+    if (g.key != w->first) return "key \"" + g.key + "\" where \"" + w->first + "\" was expected";
+    if (!SameEntry(g, w->second)) return "key \"" + g.key + "\" holds another value";
+    ++w;
+  }
+  return w == want.end() ? "" : "missing key \"" + w->first + "\"";
+}
+
+std::string ReadBytes(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+void WriteBytes(const fs::path& p, const std::string& bytes, std::streamoff at = 0) {
+  std::fstream out(p, std::ios::binary | std::ios::in | std::ios::out);
+  if (!out) out.open(p, std::ios::binary | std::ios::out);
+  out.seekp(at);
+  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+std::string RandomBytes(std::size_t n, unsigned seed) {
+  std::mt19937 rng(seed);
+  std::string s(n, '\0');
+  for (char& c : s) c = static_cast<char>(rng() & 0xff);
+  return s;
+}
+
+std::string FirstRow(const std::string& file, const char* sql) {
+  sqlite3* db = nullptr;
+  std::string answer = "cannot open";
+  if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+    sqlite3_stmt* stmt = nullptr;
+    answer = "no row";
+    if (sqlite3_prepare_v2(db, sql, -1, &stmt, nullptr) != SQLITE_OK) answer = sqlite3_errmsg(db);
+    else if (sqlite3_step(stmt) == SQLITE_ROW) answer = reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0));
+    sqlite3_finalize(stmt);
+  }
+  sqlite3_close(db);
+  return answer;
+}
+
+void Exec(const std::string& file, const char* sql) {
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open(file.c_str(), &db), SQLITE_OK);
+  EXPECT_EQ(sqlite3_exec(db, sql, nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(db);
+  sqlite3_close(db);
+}
+
+bool ErrorLoggedSince(std::size_t since, const std::string& fragment) {
+  for (const LogLine& line : Log::Since(since))
+    if (line.level == LogLevel::Error && line.text.find(fragment) != std::string::npos) return true;
+  return false;
+}
+
+class PrefsTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    Log::SetEcho(false);
+    std::string pattern = (fs::temp_directory_path() / "jexaro-prefs-XXXXXX").string();
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+    dir = pattern;
+    file = dir + "/prefs.db";
+  }
+  void TearDown() override {
+    Prefs::Close();
+    Prefs::DeleteAll();
+    std::error_code ec;
+    fs::remove_all(dir, ec);
+    Log::SetEcho(true);
+  }
+  void Reopen() {
+    Prefs::Close();
+    ASSERT_TRUE(Prefs::Open(dir));
+  }
+  std::vector<fs::path> MovedAside() const {
+    std::vector<fs::path> moved;
+    for (const auto& item : fs::directory_iterator(dir))
+      if (item.path().filename().string().starts_with("prefs.db.corrupt-")) moved.push_back(item.path());
+    std::sort(moved.begin(), moved.end());
+    return moved;
+  }
+
+  std::string dir;
+  std::string file;
+};
+
+TEST_F(PrefsTest, TypedReadsAnswerTheStoredValueOrTheDefault) {
+  struct Case {
+    const char* key;
+    int32_t asInt;  // with default 11
+    float asFloat;  // with default 1.25
+    const char* asString;  // with default "d"
+  };
+  const Case cases[] = {
+      {"i", 7, 1.25f, "d"},
+      {"f", 11, 2.5f, "d"},
+      {"s", 11, 1.25f, "hi"},
+      {"missing", 11, 1.25f, "d"},
+  };
+  for (bool onFile : {false, true}) {
+    SCOPED_TRACE(onFile ? "backed by a file" : "in memory");
+    if (onFile) {
+      ASSERT_TRUE(Prefs::Open(dir));
+    }
+    Prefs::SetInt("i", 7);
+    Prefs::SetFloat("f", 2.5f);
+    Prefs::SetString("s", "hi");
+    for (const Case& c : cases) {
+      SCOPED_TRACE(c.key);
+      EXPECT_EQ(Prefs::GetInt(c.key, 11), c.asInt);
+      EXPECT_EQ(Prefs::GetFloat(c.key, 1.25f), c.asFloat);
+      EXPECT_EQ(Prefs::GetString(c.key, "d"), c.asString);
+    }
+    EXPECT_EQ(Prefs::GetInt("missing"), 0);
+    EXPECT_EQ(Prefs::GetFloat("missing"), 0.0f);
+    EXPECT_EQ(Prefs::GetString("missing"), "");
+    EXPECT_EQ(Prefs::TypeOf("f"), PrefType::Float);
+    EXPECT_EQ(Prefs::TypeOf("missing"), std::nullopt);
+    Prefs::Close();
+    Prefs::DeleteAll();
+  }
+  EXPECT_STREQ(Prefs::TypeName(PrefType::Int), "int");
+  EXPECT_STREQ(Prefs::TypeName(PrefType::Float), "float");
+  EXPECT_STREQ(Prefs::TypeName(PrefType::String), "string");
+}
+
+TEST_F(PrefsTest, AWriteOfAnotherTypeReplacesTheKey) {
+  ASSERT_TRUE(Prefs::Open(dir));
+  Prefs::SetInt("k", 1);
+  Prefs::SetString("k", "x");
+  Reopen();
+  EXPECT_EQ(Prefs::TypeOf("k"), PrefType::String);
+  EXPECT_EQ(Prefs::GetInt("k", 9), 9);
+  EXPECT_EQ(Prefs::GetString("k"), "x");
+}
+
+TEST_F(PrefsTest, DeletesAndTheSortedListingSurviveReopening) {
+  ASSERT_TRUE(Prefs::Open(dir));
+  for (const char* key : {"delta", "alpha", "charlie", "bravo"}) Prefs::SetInt(key, 1);
+  Prefs::DeleteKey("charlie");
+  Prefs::DeleteKey("never-there");
+  Reopen();
+  std::vector<std::string> keys;
+  for (const PrefEntry& e : Prefs::All()) keys.push_back(e.key);
+  EXPECT_EQ(keys, (std::vector<std::string>{"alpha", "bravo", "delta"}));
+  EXPECT_TRUE(Prefs::HasKey("alpha"));
+  EXPECT_FALSE(Prefs::HasKey("charlie"));
+
+  Prefs::DeleteAll();
+  EXPECT_FALSE(Prefs::HasKey("alpha"));
+  Reopen();
+  EXPECT_TRUE(Prefs::All().empty());
+}
+
+TEST_F(PrefsTest, ValuesComeBackFromTheFileExactly) {
+  const Model want = [] {
+    Model m;
+    for (const PrefEntry& e : {
+             IntEntry("int.min", std::numeric_limits<int32_t>::min()),
+             IntEntry("int.max", std::numeric_limits<int32_t>::max()),
+             IntEntry("int.zero", 0),
+             FloatEntry("float.negative-zero", -0.0f),
+             FloatEntry("float.tenth", 0.1f),
+             FloatEntry("float.third", 1.0f / 3.0f),
+             FloatEntry("float.max", FLT_MAX),
+             FloatEntry("float.denormal", std::numeric_limits<float>::denorm_min()),
+             FloatEntry("float.minus-infinity", -std::numeric_limits<float>::infinity()),
+             FloatEntry("float.nan", std::numeric_limits<float>::quiet_NaN()),
+             StringEntry("string.empty", ""),
+             StringEntry("string.utf8", "Gr\xC3\xBC\xC3\x9F \xE2\x82\xAC"),
+             StringEntry("string.nul", std::string("a\0b", 3)),
+             StringEntry("string.long", std::string(100000, 'z')),
+             StringEntry("", "empty key"),
+             StringEntry("it's \"quoted\"; DROP TABLE prefs", "odd key"),
+         })
+      m[e.key] = e;
+    return m;
+  }();
+  ASSERT_TRUE(Prefs::Open(dir));
+  EXPECT_EQ(Prefs::FilePath(), file);
+  for (const auto& [key, entry] : want) Store(entry);
+  Reopen();
+  EXPECT_EQ(Difference(Prefs::All(), want), "");
+}
+
+TEST_F(PrefsTest, AfterCloseTheStoreKeepsItsValuesInMemoryOnly) {
+  ASSERT_TRUE(Prefs::Open(dir));
+  Prefs::SetInt("a", 1);
+  Prefs::Close();
+  EXPECT_FALSE(Prefs::IsOpen());
+  EXPECT_EQ(Prefs::FilePath(), "");
+  EXPECT_FALSE(fs::exists(file + "-wal")) << "Close folds the WAL into the file";
+  EXPECT_EQ(Prefs::GetInt("a"), 1);
+  Prefs::SetInt("a", 2);
+  Prefs::SetString("b", "memory");
+  EXPECT_EQ(Prefs::GetInt("a"), 2);
+
+  ASSERT_TRUE(Prefs::Open(dir));
+  EXPECT_EQ(Prefs::GetInt("a"), 1);
+  EXPECT_FALSE(Prefs::HasKey("b"));
+}
+
+TEST_F(PrefsTest, OpeningAnotherFolderClosesTheFirstStore) {
+  const std::string one = dir + "/one";
+  const std::string two = dir + "/nested/two";
+  ASSERT_TRUE(Prefs::Open(one));
+  Prefs::SetInt("x", 1);
+  ASSERT_TRUE(Prefs::Open(two));
+  EXPECT_EQ(Prefs::FilePath(), two + "/prefs.db");
+  EXPECT_FALSE(Prefs::HasKey("x"));
+  EXPECT_FALSE(fs::exists(one + "/prefs.db-wal"));
+  ASSERT_TRUE(Prefs::Open(one));
+  EXPECT_EQ(Prefs::GetInt("x"), 1);
+}
+
+TEST_F(PrefsTest, UnreadableFileIsMovedAsideAndTheGameStartsEmpty) {
+  struct Damage {
+    const char* name;
+    std::function<void(const std::string& dir, const std::string& file)> apply;
+    bool keepsBytes;  // the moved file must hold exactly the bytes found
+  };
+  const Damage damages[] = {
+      {"garbage bytes with WAL and shared memory",
+       [](const std::string&, const std::string& file) {
+         WriteBytes(file, RandomBytes(8192, 1));
+         WriteBytes(file + "-wal", RandomBytes(5000, 2));
+         WriteBytes(file + "-shm", RandomBytes(32768, 3));
+       },
+       true},
+      {"a damaged page",
+       [](const std::string& dir, const std::string& file) {
+         ASSERT_TRUE(Prefs::Open(dir));
+         for (int i = 0; i < 300; ++i) Prefs::SetString("key" + std::to_string(i), std::string(200, 'v'));
+         Prefs::Close();
+         ASSERT_GT(fs::file_size(file), 8 * 4096u);
+         WriteBytes(file, RandomBytes(4096, 4), 3 * 4096);
+       },
+       true},
+      {"a table of another shape",
+       [](const std::string&, const std::string& file) { Exec(file, "CREATE TABLE prefs(a, b); INSERT INTO prefs VALUES(1, 2);"); }, true},
+      {"a folder in its place", [](const std::string&, const std::string& file) { fs::create_directories(file + "/inside"); }, false},
+  };
+  for (const Damage& damage : damages) {
+    SCOPED_TRACE(damage.name);
+    Prefs::Close();
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    damage.apply(dir, file);
+    const std::string found = damage.keepsBytes ? ReadBytes(file) : "";
+    const std::size_t since = Log::Count();
+
+    ASSERT_TRUE(Prefs::Open(dir));
+    EXPECT_TRUE(Prefs::All().empty());
+    EXPECT_EQ(Prefs::GetInt("VudozUdopAvailCash", 5), 5);
+    const std::vector<fs::path> moved = MovedAside();
+    ASSERT_FALSE(moved.empty());
+    const fs::path& main = moved.front();  // "-wal" and "-shm" sort after the main name
+    EXPECT_TRUE(ErrorLoggedSince(since, main.string()));
+    if (damage.keepsBytes) {
+      EXPECT_TRUE(ReadBytes(main) == found);
+    }
+    if (fs::exists(main.string() + "-wal")) {
+      EXPECT_EQ(moved.size(), 3u);
+    }
+
+    Prefs::SetInt("VudozUdopAvailCash", 3);
+    Reopen();
+    EXPECT_EQ(Prefs::GetInt("VudozUdopAvailCash"), 3);
+    EXPECT_EQ(MovedAside(), moved);
+  }
+}
+
+TEST_F(PrefsTest, AnUnreadableValueIsSkippedAndTheRestLoads) {
+  ASSERT_TRUE(Prefs::Open(dir));
+  Prefs::SetInt("good", 4);
+  Prefs::Close();
+  Exec(file, "INSERT INTO prefs VALUES('bad type', 9, 1, NULL, NULL);"
+             "INSERT INTO prefs VALUES('too wide', 0, 4294967296, NULL, NULL);"
+             "INSERT INTO prefs VALUES('text as int', 0, 'seven', NULL, NULL);");
+  const std::size_t since = Log::Count();
+  ASSERT_TRUE(Prefs::Open(dir));
+  std::vector<std::string> keys;
+  for (const PrefEntry& e : Prefs::All()) keys.push_back(e.key);
+  EXPECT_EQ(keys, std::vector<std::string>{"good"});
+  EXPECT_TRUE(Log::Contains("too wide", since));
+  EXPECT_TRUE(MovedAside().empty());
+}
+
+TEST_F(PrefsTest, AWriteWaitsOutABriefLockAndLogsOneItCannotWaitOut) {
+  ASSERT_TRUE(Prefs::Open(dir));
+  {
+    SCOPED_TRACE("lock held for 50 ms");
+    std::promise<void> locked;
+    std::thread holder([&] {
+      sqlite3* other = nullptr;
+      sqlite3_open(file.c_str(), &other);
+      sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+      locked.set_value();
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+      sqlite3_exec(other, "COMMIT", nullptr, nullptr, nullptr);
+      sqlite3_close(other);
+    });
+    locked.get_future().wait();
+    const std::size_t since = Log::Count();
+    Prefs::SetInt("brief", 1);
+    holder.join();
+    EXPECT_FALSE(ErrorLoggedSince(since, "brief"));
+  }
+  {
+    SCOPED_TRACE("lock held past the writer's patience");
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open(file.c_str(), &other), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+    const std::size_t since = Log::Count();
+    Prefs::SetInt("held", 2);
+    EXPECT_TRUE(ErrorLoggedSince(since, "held"));
+    EXPECT_EQ(Prefs::GetInt("held"), 2);
+    sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_close(other);
+    Prefs::SetInt("held", 2);  // the same value again: written now that the file is free
+  }
+  Reopen();
+  EXPECT_EQ(Prefs::GetInt("brief"), 1);
+  EXPECT_EQ(Prefs::GetInt("held"), 2);
+}
+
+// Write number n of the kill test: a rising counter, rolling strings of varying length, rolling
+// floats, and now and then a delete (a step without a value).
+struct Step {
+  std::string key;
+  std::optional<PrefEntry> value;
+};
+
+Step StepFor(uint32_t n) {
+  if (n % 31 == 0) return {"f" + std::to_string(n / 31 % 400), std::nullopt};
+  PrefEntry e;
+  switch (n % 3) {
+    case 0: e = IntEntry("counter", static_cast<int32_t>(n)); break;
+    case 1: e = StringEntry("name" + std::to_string(n % 40), "value " + std::to_string(n) + std::string(n % 97, 'x')); break;
+    default: e = FloatEntry("f" + std::to_string(n % 400), static_cast<float>(n) / 7.0f); break;
+  }
+  return {e.key, e};
+}
+
+void Apply(const Step& step) {
+  if (step.value) Store(*step.value);
+  else Prefs::DeleteKey(step.key);
+}
+
+void Apply(const Step& step, Model& model) {
+  if (step.value) model[step.key] = *step.value;
+  else model.erase(step.key);
+}
+
+TEST_F(PrefsTest, KilledWriterLosesNoAcknowledgedWrite) {
+  constexpr int kRounds = 40;
+  std::mt19937 rng(20240611);
+  std::uniform_int_distribution<int> killAfterUs(0, 30000);
+  Model model;        // the store's contents after `done` writes
+  uint32_t done = 0;  // writes the store is known to hold
+  uint32_t unacknowledged = 0;
+  const std::size_t since = Log::Count();
+
+  for (int round = 0; round < kRounds; ++round) {
+    SCOPED_TRACE("round " + std::to_string(round));
+    int acks[2];
+    ASSERT_EQ(pipe(acks), 0);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      // The child only writes and reports; it never returns into the test runner.
+      close(acks[0]);
+      if (!Prefs::Open(dir)) _exit(2);
+      for (uint32_t n = done + 1;; ++n) {
+        Apply(StepFor(n));
+        if (write(acks[1], &n, sizeof n) != static_cast<ssize_t>(sizeof n)) _exit(3);
+      }
+    }
+    close(acks[1]);
+    std::this_thread::sleep_for(std::chrono::microseconds(killAfterUs(rng)));
+    kill(child, SIGKILL);
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "child status " << status;
+
+    uint32_t acked = done;
+    uint32_t n = 0;
+    while (read(acks[0], &n, sizeof n) == static_cast<ssize_t>(sizeof n)) {
+      ASSERT_EQ(n, acked + 1);
+      acked = n;
+    }
+    close(acks[0]);
+
+    // The write in flight at the kill may or may not have landed; every acknowledged one has.
+    Model upToAcked = model;
+    for (uint32_t i = done + 1; i <= acked; ++i) Apply(StepFor(i), upToAcked);
+    Model oneMore = upToAcked;
+    Apply(StepFor(acked + 1), oneMore);
+
+    ASSERT_TRUE(Prefs::Open(dir));
+    const std::vector<PrefEntry> got = Prefs::All();
+    EXPECT_EQ(FirstRow(file, "PRAGMA integrity_check"), "ok");
+    if (Difference(got, upToAcked).empty()) {
+      model = std::move(upToAcked);
+      done = acked;
+    } else {
+      ASSERT_EQ(Difference(got, oneMore), "") << "acknowledged " << acked << " writes; "
+                                              << Difference(got, upToAcked);
+      model = std::move(oneMore);
+      done = acked + 1;
+      ++unacknowledged;
+    }
+    Prefs::Close();
+  }
+  EXPECT_FALSE(ErrorLoggedSince(since, ""));
+  EXPECT_TRUE(MovedAside().empty());
+  EXPECT_GT(done, 1000u) << "too few writes to mean much";
+  std::printf("[   INFO   ] %d kills, %u writes survived, %u landed without acknowledgement\n", kRounds, done,
+              unacknowledged);
+}
+
+}  // namespace
