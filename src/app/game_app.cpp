@@ -14,7 +14,9 @@
 #include "platform/prefs.h"
 #include "platform/random.h"
 #include "platform/scene_manager.h"
+#include "platform/window/window_runner.h"
 #include "scenes/scene_list.h"
+#include "scenes/startup_scene.h"
 
 namespace {
 std::atomic<bool> stopSignal{false};
@@ -49,6 +51,7 @@ int RunGame(const Options& o) {
 
   Engine& engine = Engine::Get();
   engine.frameTime = 1.0 / o.fps;
+  if (!o.servicesURL.empty()) SetServicesAddress(o.servicesURL);
   RegisterScenes();
 
   std::string first = o.scene.empty() ? SceneManager::NameOfBuildIndex(0) : o.scene;
@@ -60,10 +63,13 @@ int RunGame(const Options& o) {
 
   int code = 0;
   if (!o.headless) {
-    std::fprintf(stderr,
-                 "jexaro: this build has no window back end yet; run it with --headless "
-                 "(add --automation to drive it)\n");
-    code = 2;
+    WindowRun run;
+    run.width = o.windowWidth;
+    run.height = o.windowHeight;
+    run.frames = o.frames;
+    run.screenshot = o.screenshot;
+    run.stop = &stopSignal;
+    code = RunInWindow(run, [&] { SceneManager::LoadScene(first); });
   } else {
     SceneManager::LoadScene(first);
     if (!Automation::RunUntilSceneStarted(first)) Log::Error("The first scene " + first + " did not start");

@@ -15,6 +15,7 @@ struct Options {
   int frames = -1;                // run this many frames, then exit (-1: until quit)
   int windowWidth = 1280, windowHeight = 720;
   std::string screenshot;         // save a PNG of the last frame (with --frames)
+  std::string servicesURL;        // base address of the publisher's services server (empty: default)
   bool help = false;
 };
 

@@ -8,7 +8,6 @@
 #include <cmath>
 #include <condition_variable>
 #include <cstring>
-#include <cstdio>
 #include <ctime>
 #include <filesystem>
 #include <functional>
@@ -28,10 +27,18 @@ namespace fs = std::filesystem;
 constexpr const char* kFileName = "prefs.db";
 
 constexpr int kCheckpointerBusyTimeoutMs = 100;
-constexpr auto kCheckpointInterval = std::chrono::milliseconds(500);
-// A write appends about one 4 KB page to the WAL; a burst wakes the checkpointer early so the
-// WAL stays near a couple of megabytes.
-constexpr int kWritesPerNudge = 500;
+// A round that copies the whole WAL ends in a restart write, whose header flush a game write
+// can meet; once a second keeps that rare and the WAL at a few hundred kilobytes.
+constexpr auto kCheckpointInterval = std::chrono::milliseconds(1000);
+// The checkpointer starts right after a game write, once this long has passed without another:
+// a game writing every frame then leaves most of a 16 ms frame for the copy and the restart
+// write. Quiet polls in a row past kIdlePolls mean the game is idle and any moment will do.
+constexpr auto kPause = std::chrono::milliseconds(2);
+constexpr int kIdlePolls = 10;
+constexpr int kPauseTries = 50;
+// A write appends about one 1 KB page to the WAL; past ~1 MB the checkpointer stops waiting for
+// a pause.
+constexpr uint64_t kWritesPerNudge = 1000;
 // The store's format version, kept in the file header. Rewriting it is also the cheapest write
 // there is: one page, which is all it takes to start the WAL over.
 constexpr const char* kRewriteVersion = "PRAGMA user_version = 1";
@@ -43,7 +50,6 @@ constexpr const char* kRewriteVersion = "PRAGMA user_version = 1";
 int WaitForWriteLock(void*, int refusals) {
   constexpr int kFinePolls = 200;  // ~20 µs each, more with timer slack
   constexpr int kCoarsePolls = 1000;  // 1 ms each
-  fprintf(stderr, "busy %d\n", refusals);
   if (refusals >= kFinePolls + kCoarsePolls) return 0;
   std::this_thread::sleep_for(std::chrono::microseconds(refusals < kFinePolls ? 20 : 1000));
   return 1;
@@ -133,7 +139,7 @@ class Checkpointer {
     return true;
   }
 
-  // Called by the writer after each write; the thread sleeps through rounds without writes.
+  // Called by the writer after each write.
   void NoteWrite() {
     if ((writes.fetch_add(1, std::memory_order_relaxed) + 1) % kWritesPerNudge != 0) return;
     {
@@ -157,25 +163,40 @@ class Checkpointer {
 
  private:
   void Run() {
-    uint64_t seen = writes.load(std::memory_order_relaxed);
-    bool failing = false;  // report a failing checkpoint once, not every half second
+    uint64_t folded = writes.load(std::memory_order_relaxed);  // writes already checkpointed
+    bool failing = false;  // report a failing checkpoint once, not every round
     std::unique_lock<std::mutex> lock(mutex);
     while (!stopping) {
       wake.wait_for(lock, kCheckpointInterval, [this] { return stopping || nudged; });
-      if (stopping) break;
+      const bool urgent = nudged;
       nudged = false;
-      const uint64_t now = writes.load(std::memory_order_relaxed);
-      if (now == seen) continue;  // an idle game leaves the disk alone
-      seen = now;
+      uint64_t seen = writes.load(std::memory_order_relaxed);
+      if (stopping || seen == folded) continue;  // an idle game leaves the disk alone
+      // Neither the copy nor the restart write should meet a game write: both hold locks it
+      // needs, and a restart the game makes itself flushes on the game thread.
+      bool paused = false;
+      bool sawWrite = false;
+      for (int i = 0, quiet = 0; i < kPauseTries && !stopping && !paused && !urgent; ++i) {
+        wake.wait_for(lock, kPause, [this] { return stopping; });
+        const uint64_t now = writes.load(std::memory_order_relaxed);
+        if (now != seen) {
+          seen = now;
+          sawWrite = true;
+          quiet = 0;
+        } else {
+          paused = sawWrite || ++quiet >= kIdlePolls;
+        }
+      }
+      if (stopping || (!paused && !urgent)) continue;
       lock.unlock();
       // PASSIVE never waits for the writer; whatever it cannot copy now waits for the next round.
       int walFrames = 0;
       int copied = 0;
       int rc = sqlite3_wal_checkpoint_v2(db, nullptr, SQLITE_CHECKPOINT_PASSIVE, &walFrames, &copied);
-      auto t0 = std::chrono::steady_clock::now();
-      if (rc == SQLITE_OK && walFrames > 0 && copied == walFrames) { rc = Query(db, kRewriteVersion); fprintf(stderr, "restart %d\n", rc); }
-      fprintf(stderr, "ckpt %d/%d %.0fus\n", copied, walFrames, std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now()-t0).count());
+      const bool whole = rc == SQLITE_OK && copied == walFrames;
+      if (whole && walFrames > 0 && writes.load(std::memory_order_relaxed) == seen) rc = Query(db, kRewriteVersion);
       if (rc == SQLITE_OK) {
+        if (whole) folded = seen;
         failing = false;
       } else if (rc != SQLITE_BUSY && !failing) {
         failing = true;
@@ -258,8 +279,11 @@ OpenFailure Store::Attach(const std::string& file) {
   if (sqlite3_db_readonly(db, "main") == 1) return fail(SQLITE_READONLY, "the file is read-only");
 
   // NORMAL in WAL hands each commit to the OS without an fsync: a killed process loses nothing.
+  // Values are small, and a new file's 1 KB pages make each write's WAL frame a quarter of the
+  // default's (an existing file keeps its page size).
   if ((rc = Query(db, "PRAGMA synchronous=NORMAL")) != SQLITE_OK ||
-      (rc = Query(db, "PRAGMA wal_autocheckpoint=0")) != SQLITE_OK)
+      (rc = Query(db, "PRAGMA wal_autocheckpoint=0")) != SQLITE_OK ||
+      (rc = Query(db, "PRAGMA page_size=1024")) != SQLITE_OK)
     return fail(rc, Describe(db));
   std::string check;
   if ((rc = Query(db, "PRAGMA quick_check", &check)) != SQLITE_OK) return fail(rc, Describe(db));
@@ -534,8 +558,10 @@ std::vector<PrefEntry> Prefs::All() {
 void Prefs::Save() {
   Store& store = TheStore();
   if (!store.db) return;
-  // FULL waits out a background checkpoint in progress instead of skipping the work.
-  if (sqlite3_wal_checkpoint_v2(store.db, nullptr, SQLITE_CHECKPOINT_FULL, nullptr, nullptr) != SQLITE_OK)
+  // FULL waits out a background checkpoint in progress instead of skipping the work; the rewrite
+  // then starts the WAL over here rather than in the game's next write.
+  if (sqlite3_wal_checkpoint_v2(store.db, nullptr, SQLITE_CHECKPOINT_FULL, nullptr, nullptr) != SQLITE_OK ||
+      Query(store.db, kRewriteVersion) != SQLITE_OK)
     Log::Warning("Preference store " + store.path + " checkpoint failed: " + Describe(store.db));
 }
 

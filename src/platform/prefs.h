@@ -2,6 +2,8 @@
 // The persistent key-value preference store: 32-bit ints, 32-bit floats and strings by key.
 // Reads come from memory; every write is visible to the next read at once and is on disk
 // (SQLite, WAL) before the call returns, so a killed process loses no acknowledged write.
+// Writing a key's current value again touches nothing. Main thread only; a background thread
+// folds the WAL into the file so that work never lands on a frame.
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -22,9 +24,12 @@ class Prefs {
   // Opens (or creates) the store file "prefs.db" in `dataDir`, creating the folder if needed.
   // A store that cannot be read is moved aside as "prefs.db.corrupt-<unix time>" (never deleted),
   // an error is logged and the game goes on from an empty store. Returns false only when no
-  // store could be opened at all; the store then works in memory for this run.
+  // store could be opened at all; the store then works in memory for this run. The file's
+  // contents replace whatever the store held; an open store is closed first.
   static bool Open(const std::string& dataDir);
-  static void Close();  // flushes and closes; reads and writes after Close work in memory
+  // Flushes and closes. The values stay, and reads and writes after Close (as before any Open)
+  // work in memory only.
+  static void Close();
   static bool IsOpen();
   static std::string FilePath();
 
@@ -43,7 +48,8 @@ class Prefs {
   static void DeleteAll();
   static std::vector<PrefEntry> All();  // sorted by key
 
-  // Writes are already durable; Save only forces a WAL checkpoint (used at quit).
+  // Writes are already durable; Save only forces a WAL checkpoint and waits for the disk (used at
+  // quit).
   static void Save();
 
   static const char* TypeName(PrefType type);

@@ -1,8 +1,16 @@
 #include "scenes/scene_list.h"
 
 #include "platform/scene_manager.h"
+#include "scenes/base_scene.h"
+#include "scenes/gameplay_scene.h"
+#include "scenes/menu_scene.h"
+#include "scenes/render_demo_scene.h"
 #include "scenes/startup_scene.h"
 
 void RegisterScenes() {
   SceneManager::Register("Startup", 0, BuildStartupScene);
+  SceneManager::Register("BaseScene", 1, BuildBaseScene);
+  SceneManager::Register("Menu", 2, BuildMenuScene);
+  SceneManager::Register("GamePlay", 10, BuildGameplayScene);
+  SceneManager::Register("RenderDemo", 90, BuildRenderDemoScene);
 }

@@ -278,6 +278,15 @@ TEST_F(PrefsTest, AfterCloseTheStoreKeepsItsValuesInMemoryOnly) {
   EXPECT_FALSE(Prefs::HasKey("b"));
 }
 
+TEST_F(PrefsTest, SaveFoldsWritesIntoTheDatabaseFileItself) {
+  ASSERT_TRUE(Prefs::Open(dir));
+  Prefs::SetInt("a", 5);
+  Prefs::Save();
+  const std::string copy = dir + "/copy.db";  // the file without its WAL
+  fs::copy_file(file, copy);
+  EXPECT_EQ(FirstRow(copy, "SELECT ival FROM prefs WHERE key = 'a'"), "5");
+}
+
 TEST_F(PrefsTest, OpeningAnotherFolderClosesTheFirstStore) {
   const std::string one = dir + "/one";
   const std::string two = dir + "/nested/two";
@@ -315,8 +324,12 @@ TEST_F(PrefsTest, UnreadableFileIsMovedAsideAndTheGameStartsEmpty) {
        },
        true},
       {"a table of another shape",
-       [](const std::string&, const std::string& file) { Exec(file, "CREATE TABLE prefs(a, b); INSERT INTO prefs VALUES(1, 2);"); }, true},
-      {"a folder in its place", [](const std::string&, const std::string& file) { fs::create_directories(file + "/inside"); }, false},
+       [](const std::string&, const std::string& file) {
+         Exec(file, "CREATE TABLE prefs(a, b); INSERT INTO prefs VALUES(1, 2);");
+       },
+       true},
+      {"a folder in its place",
+       [](const std::string&, const std::string& file) { fs::create_directories(file + "/inside"); }, false},
   };
   for (const Damage& damage : damages) {
     SCOPED_TRACE(damage.name);
@@ -414,7 +427,9 @@ Step StepFor(uint32_t n) {
   PrefEntry e;
   switch (n % 3) {
     case 0: e = IntEntry("counter", static_cast<int32_t>(n)); break;
-    case 1: e = StringEntry("name" + std::to_string(n % 40), "value " + std::to_string(n) + std::string(n % 97, 'x')); break;
+    case 1:
+      e = StringEntry("name" + std::to_string(n % 40), "value " + std::to_string(n) + std::string(n % 97, 'x'));
+      break;
     default: e = FloatEntry("f" + std::to_string(n % 400), static_cast<float>(n) / 7.0f); break;
   }
   return {e.key, e};
@@ -433,7 +448,7 @@ void Apply(const Step& step, Model& model) {
 TEST_F(PrefsTest, KilledWriterLosesNoAcknowledgedWrite) {
   constexpr int kRounds = 40;
   std::mt19937 rng(20240611);
-  std::uniform_int_distribution<int> killAfterUs(0, 30000);
+  std::uniform_int_distribution<int> killAfterUs(0, 100000);
   Model model;        // the store's contents after `done` writes
   uint32_t done = 0;  // writes the store is known to hold
   uint32_t unacknowledged = 0;
@@ -449,9 +464,12 @@ TEST_F(PrefsTest, KilledWriterLosesNoAcknowledgedWrite) {
       // The child only writes and reports; it never returns into the test runner.
       close(acks[0]);
       if (!Prefs::Open(dir)) _exit(2);
-      for (uint32_t n = done + 1;; ++n) {
+      for (uint32_t n = done + 1, written = 1;; ++n, ++written) {
         Apply(StepFor(n));
         if (write(acks[1], &n, sizeof n) != static_cast<ssize_t>(sizeof n)) _exit(3);
+        // Pauses now and then, as a game has between frames, let the background checkpointer
+        // fold the WAL in and start it over, so kills also land inside those.
+        if (written % 1000 == 0) usleep(25000);
       }
     }
     close(acks[1]);

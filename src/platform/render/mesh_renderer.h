@@ -19,8 +19,10 @@ struct Material {
 class MeshRenderer : public Component {
  public:
   MeshShape shape = MeshShape::Box;
-  // Size of the shape in the object's local space, before the transform's scale. A wedge rises
-  // along +z from height 0 at z = -size.z/2 to size.y at z = +size.z/2.
+  // Size of the shape in the object's local space, before the transform's scale; the shape's
+  // bounding box is `size` centred on `offset`. A wedge rises along +z from height 0 at
+  // z = -size.z/2 to size.y at z = +size.z/2 (its floor at y = -size.y/2). Cylinders and
+  // capsules stand along y; a plane lies flat, facing +y.
   Vector3 size = Vector3::one();
   Vector3 offset;                       // centre of the shape in local space
   Material material;

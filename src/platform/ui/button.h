@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/component.h"
+#include "platform/math.h"
 #include "platform/object.h"
 
 class Button : public Component {
@@ -20,6 +21,11 @@ class Button : public Component {
   };
 
   bool interactable = true;
+  // Tints of the button's own graphic while the pointer is over it, holds it, or it is off.
+  Color normalColor = Color::white();
+  Color highlightedColor = {0.92f, 0.92f, 0.92f, 1};
+  Color pressedColor = {0.75f, 0.75f, 0.75f, 1};
+  Color disabledColor = {0.75f, 0.75f, 0.75f, 0.5f};
 
   void AddListener(Component* target, const std::string& op, std::optional<std::string> arg = std::nullopt);
   // Routes the press to target->ButtonActions(<this button's object name>).

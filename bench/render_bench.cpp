@@ -1,0 +1,141 @@
+// Frame rate of a scene drawn in the game's window: frames per second and frame times (p50,
+// p99) at 1280x720 and 854x480, for quality levels 2, 3 and 4 (low, medium, high). A frame is
+// everything the game does for one (events, scripts, physics, drawing the world and the UI,
+// presenting it). Without a display it runs itself under xvfb-run with Mesa's software renderer.
+//   render_bench [--scene NAME] [--frames N] [--warmup N] [--levels 2,3,4]
+// The scene defaults to "GamePlay", or "RenderDemo" while there is no gameplay scene.
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "platform/automation.h"
+#include "platform/data_folder.h"
+#include "platform/engine.h"
+#include "platform/log.h"
+#include "platform/prefs.h"
+#include "platform/render/quality_settings.h"
+#include "platform/scene_manager.h"
+#include "platform/window/game_window.h"
+#include "scenes/scene_list.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+const char* Arg(int argc, char** argv, const char* name, const char* fallback) {
+  for (int i = 1; i + 1 < argc; ++i)
+    if (std::strcmp(argv[i], name) == 0) return argv[i + 1];
+  return fallback;
+}
+
+double Percentile(const std::vector<double>& sorted, double p) {
+  if (sorted.empty()) return 0.0;
+  std::size_t rank = static_cast<std::size_t>(p * static_cast<double>(sorted.size()) + 0.999999);
+  return sorted[std::min(sorted.size(), std::max<std::size_t>(rank, 1)) - 1];
+}
+
+// Runs this benchmark again inside a virtual display.
+int UnderXvfb(int argc, char** argv) {
+  std::vector<std::string> args = {"xvfb-run", "-a", "-s", "-screen 0 1920x1080x24 -nolisten tcp"};
+  char self[4096];
+  ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
+  args.push_back(n > 0 ? std::string(self, static_cast<std::size_t>(n)) : argv[0]);
+  for (int i = 1; i < argc; ++i) args.push_back(argv[i]);
+  std::vector<char*> cargs;
+  for (auto& a : args) cargs.push_back(a.data());
+  cargs.push_back(nullptr);
+  setenv("LIBGL_ALWAYS_SOFTWARE", "1", 1);
+  execvp("xvfb-run", cargs.data());
+  std::fprintf(stderr, "render_bench: no display and no xvfb-run (install xvfb: scripts/setup)\n");
+  return 2;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const char* display = std::getenv("DISPLAY");
+  if (!display || !*display) return UnderXvfb(argc, argv);
+
+  const int frames = std::max(1, std::atoi(Arg(argc, argv, "--frames", "600")));
+  const int warmup = std::max(0, std::atoi(Arg(argc, argv, "--warmup", "60")));
+  std::vector<int> levels;
+  for (std::string s = Arg(argc, argv, "--levels", "2,3,4"); !s.empty();) {
+    auto comma = s.find(',');
+    levels.push_back(std::atoi(s.substr(0, comma).c_str()));
+    s = comma == std::string::npos ? "" : s.substr(comma + 1);
+  }
+
+  Log::SetEcho(std::getenv("RENDER_BENCH_LOG") != nullptr);
+  std::string dir = (std::filesystem::temp_directory_path() / "jexaro-render-bench-XXXXXX").string();
+  if (!mkdtemp(dir.data())) {
+    std::perror("mkdtemp");
+    return 1;
+  }
+  DataFolder::Set(dir);
+  Prefs::Open(dir);
+  RegisterScenes();
+  std::string scene = Arg(argc, argv, "--scene", SceneManager::IsRegistered("GamePlay") ? "GamePlay" : "RenderDemo");
+  if (!SceneManager::IsRegistered(scene)) {
+    std::fprintf(stderr, "render_bench: unknown scene '%s'\n", scene.c_str());
+    return 2;
+  }
+
+  int code = 0;
+  {
+    GameWindow window;
+    WindowSettings settings;
+    settings.vsync = false;
+    settings.audio = false;
+    std::string error;
+    if (!window.Open(settings, error)) {
+      std::fprintf(stderr, "render_bench: %s\n", error.c_str());
+      return 3;
+    }
+    Engine& engine = Engine::Get();
+    SceneManager::LoadScene(scene);
+    if (!Automation::RunUntilSceneStarted(scene)) {
+      std::fprintf(stderr, "render_bench: scene %s did not start\n", scene.c_str());
+      code = 1;
+    }
+    std::printf("scene %s, %d frames per row after %d to warm up, %s\n", scene.c_str(), frames, warmup,
+                "Mesa llvmpipe under Xvfb when run without a display");
+    std::printf("%-10s %-22s %8s %9s %9s %9s %8s %8s\n", "size", "quality", "fps", "p50 ms", "p99 ms", "max ms", "shapes", "draws");
+    for (auto [w, h] : {std::pair{1280, 720}, std::pair{854, 480}}) {
+      window.Resize(w, h);
+      for (int level : levels) {
+        QualitySettings::SetQualityLevel(level);
+        std::vector<double> ms;
+        auto begin = Clock::now();
+        for (int i = 0; i < warmup + frames && code == 0; ++i) {
+          if (i == warmup) begin = Clock::now();
+          auto t0 = Clock::now();
+          window.PumpEvents();
+          engine.Frame(engine.frameTime);
+          window.Present();
+          if (i >= warmup) ms.push_back(std::chrono::duration<double, std::milli>(Clock::now() - t0).count());
+        }
+        double total = std::chrono::duration<double>(Clock::now() - begin).count();
+        std::sort(ms.begin(), ms.end());
+        std::string q = std::to_string(level) + " " + QualitySettings::Profile(level).name;
+        std::printf("%4dx%-5d %-22s %8.1f %9.2f %9.2f %9.2f %8d %8d\n", w, h, q.c_str(), ms.size() / total,
+                    Percentile(ms, 0.5), Percentile(ms, 0.99), ms.empty() ? 0 : ms.back(),
+                    window.renderer().lastFrame().shapesVisible, window.renderer().drawCalls());
+        std::fflush(stdout);
+      }
+    }
+    window.Close();
+  }
+  Engine::Get().Reset();
+  Prefs::Close();
+  std::error_code ec;
+  std::filesystem::remove_all(dir, ec);
+  return code;
+}

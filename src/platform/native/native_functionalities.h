@@ -1,0 +1,47 @@
+#pragma once
+// The publisher's helper on the phone side (com.velmora.nativefunctionalities.MainActivity) as
+// the services bridge reaches it: methods called by name with their arguments, answers sent back
+// as named calls on the receiver object given to "Initilize".
+//
+// On the desktop this stand-in plays the helper: toasts go to the game's toast line, yes/no
+// dialogs are drawn with the game's own widgets (a NativeAlertDialog object whose buttons, or its
+// Answer operation, send "yes" / "no" back), and what would leave the game (store pages, share
+// intents, the exit web page, notifications) is logged and kept in the lists below, where tests
+// and the automation driver ("get NativeFunctionalities.openedURLs") read it.
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/value.h"
+
+class NativeFunctionalities {
+ public:
+  // Fire-and-forget call. A method this helper doesn't offer is logged and ignored.
+  void Call(const std::string& method, const Value::List& args = {});
+  // A call that answers yes or no ("isAppInstalled": the desktop has none of the phone's apps).
+  bool CallBool(const std::string& method, const Value::List& args = {});
+
+  // Java system properties as the phone reports them; "os.arch" is the machine's processor
+  // ("x86_64", "aarch64", ...).
+  static std::string GetSystemProperty(const std::string& name);
+  // Tests pose as another device; nullopt asks the machine again.
+  static void OverrideSystemProperty(const std::string& name, std::optional<std::string> value);
+
+  // The platform's link opener (store pages, web links). The desktop starts no browser.
+  static void OpenURL(const std::string& url);
+
+  // Delivers an answer as the phone's helper does: operation `method` of the first component of
+  // the object named `receiver` that has it, with one string.
+  static bool SendToReceiver(const std::string& receiver, const std::string& method, const std::string& message);
+
+  // What the helper has been asked to do in this run.
+  static inline std::string receiver;             // from "Initilize"
+  static inline std::string webViewPage;          // preloaded exit page
+  static inline bool webViewShown = false;
+  static inline bool loadingShown = false;
+  static inline std::vector<std::string> openedURLs;
+  static inline std::vector<std::string> shares;  // "package link" or "chooser link"
+
+  // Forgets the records above, the property overrides and any open dialog (tests).
+  static void Reset();
+};

@@ -1,0 +1,34 @@
+#pragma once
+// World-wide physics settings and queries.
+#include <limits>
+
+#include "platform/math.h"
+
+class Collider;
+class GameObject;
+class Rigidbody;
+class Transform;
+
+struct RaycastHit {
+  Vector3 point;
+  Vector3 normal;
+  float distance = 0;
+  Collider* collider = nullptr;
+  Rigidbody* rigidbody = nullptr;  // the body the collider moves with, or null
+  // The rigidbody's object when the collider moves with one, else the collider's object.
+  GameObject* gameObject() const;
+  Transform* transform() const;
+};
+
+class Physics {
+ public:
+  static inline Vector3 gravity = {0, -9.81f, 0};
+  static constexpr Vector3 defaultGravity() { return {0, -9.81f, 0}; }
+
+  // Nearest solid collider along the ray (triggers only with `hitTriggers`). A ray that starts
+  // inside a collider does not see that collider.
+  static bool Raycast(const Vector3& origin, const Vector3& direction, RaycastHit& hit,
+                      float maxDistance = std::numeric_limits<float>::infinity(), bool hitTriggers = false);
+  static bool Raycast(const Vector3& origin, const Vector3& direction,
+                      float maxDistance = std::numeric_limits<float>::infinity(), bool hitTriggers = false);
+};

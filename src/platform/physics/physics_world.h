@@ -1,0 +1,65 @@
+#pragma once
+// The Bullet world behind Rigidbody and the colliders, hooked into the frame as an engine
+// system: every 0.02 s fixed step it pushes moved transforms into the simulation, steps once,
+// writes the moving bodies back to their objects and delivers trigger and collision events.
+// Platform-internal: game code talks to Rigidbody, the colliders and Physics.
+#include <functional>
+#include <memory>
+
+#include "platform/engine.h"
+#include "platform/math.h"
+
+class btDiscreteDynamicsWorld;
+class btRigidBody;
+class Collider;
+class GameObject;
+class Rigidbody;
+struct RaycastHit;
+
+// Broad-phase groups: triggers sit apart so wheel rays and scripts' rays pass through them.
+namespace PhysicsGroup {
+inline constexpr int Dynamic = 1;
+inline constexpr int Static = 2;
+inline constexpr int Kinematic = 4;
+inline constexpr int Trigger = 8;
+inline constexpr int Solid = Dynamic | Static | Kinematic;
+}  // namespace PhysicsGroup
+
+class PhysicsWorld : public EngineSystem {
+ public:
+  static PhysicsWorld& Get();
+
+  void BeginFrame() override;
+  void FixedStep(float dt) override;
+  void OnObjectDestroyed(GameObject& obj) override;
+  void OnObjectTeleported(GameObject& obj) override;
+
+  // Component hooks.
+  void AddCollider(Collider* c);
+  void RemoveCollider(Collider* c);
+  void RefreshCollider(Collider* c);
+  void AddRigidbody(Rigidbody* rb);
+  void RemoveRigidbody(Rigidbody* rb);
+  Rigidbody* AttachedRigidbody(const Collider* c) const;
+
+  // The simulation body of an enabled Rigidbody (pending changes are built first), or null.
+  btRigidBody* BodyOf(const Rigidbody* rb);
+  btDiscreteDynamicsWorld* dynamics();
+  // Applies pending colliders and bodies and the transforms scripts changed since the last step.
+  void Sync();
+
+  bool Raycast(const Vector3& origin, const Vector3& direction, float maxDistance, bool hitTriggers, RaycastHit& hit);
+
+  int bodyCount() const;
+  int activeBodyCount() const;
+
+  // Runs before every simulation step, after the transforms were pushed (vehicles apply their
+  // wheel forces here). Answers an id for RemovePreStep.
+  int AddPreStep(std::function<void(float)> fn);
+  void RemovePreStep(int id);
+
+ private:
+  PhysicsWorld();
+  struct Impl;
+  std::unique_ptr<Impl> impl_;
+};

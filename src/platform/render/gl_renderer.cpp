@@ -1,0 +1,518 @@
+#include "platform/render/gl_renderer.h"
+
+#include <imgui.h>
+#include <backends/imgui_impl_opengl3.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
+#include <filesystem>
+
+#include "platform/game_object.h"
+#include "platform/log.h"
+#include "platform/render/camera.h"
+#include "platform/render/gl.h"
+#include "platform/render/image_file.h"
+#include "platform/render/light.h"
+#include "platform/render/quality_settings.h"
+#include "platform/render/render_settings.h"
+#include "platform/render/screen.h"
+#include "platform/time.h"
+#include "platform/ui/ui_painter.h"
+
+namespace {
+
+const char* kSceneVertex = R"(#version 330 core
+layout(location = 0) in vec3 aPos;
+layout(location = 1) in vec3 aNormal;
+layout(location = 2) in vec2 aUv;
+layout(location = 3) in mat4 iModel;
+layout(location = 7) in vec3 iN0;
+layout(location = 8) in vec3 iN1;
+layout(location = 9) in vec3 iN2;
+layout(location = 10) in vec4 iColor;
+layout(location = 11) in vec4 iUv;
+layout(location = 12) in float iUnlit;
+uniform mat4 uViewProj;
+uniform mat4 uShadowMatrix;
+out vec3 vNormal;
+out vec2 vUv;
+out vec4 vColor;
+out float vUnlit;
+out vec3 vWorld;
+out vec4 vShadow;
+void main() {
+  vec4 world = iModel * vec4(aPos, 1.0);
+  vWorld = world.xyz;
+  vNormal = mat3(iN0, iN1, iN2) * aNormal;
+  vUv = aUv * iUv.xy + iUv.zw;
+  vColor = iColor;
+  vUnlit = iUnlit;
+  vShadow = uShadowMatrix * world;
+  gl_Position = uViewProj * world;
+}
+)";
+
+// Opaque shapes are drawn without the alpha test: a shader that may discard makes the software
+// renderer shade before it depth-tests.
+const char* kSceneFragment = R"(
+in vec3 vNormal;
+in vec2 vUv;
+in vec4 vColor;
+in float vUnlit;
+in vec3 vWorld;
+in vec4 vShadow;
+uniform sampler2D uTex;
+uniform sampler2DShadow uShadowMap;
+uniform bool uShadows;
+uniform vec3 uLightDir;
+uniform vec3 uLightColor;
+uniform vec3 uAmbient;
+uniform vec3 uCameraPos;
+uniform vec3 uFogColor;
+uniform vec2 uFog;
+out vec4 fragColor;
+float Lit() {
+  vec3 p = vShadow.xyz / vShadow.w * 0.5 + 0.5;
+  if (p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0 || p.z >= 1.0) return 1.0;
+  return texture(uShadowMap, p);  // filtered: a 2x2 comparison softens the edge
+}
+void main() {
+  vec4 base = vColor * texture(uTex, vUv);
+#ifdef ALPHA_TEST
+  if (base.a < 0.02) discard;
+#endif
+  vec3 c = base.rgb;
+  if (vUnlit < 0.5) {
+    vec3 n = normalize(vNormal);
+    float direct = max(dot(n, -uLightDir), 0.0);
+    if (uShadows && direct > 0.0) direct *= Lit();
+    // Faces turned to the sky get a little more of the ambient light than those facing down.
+    vec3 ambient = uAmbient * (0.75 + 0.25 * n.y);
+    c = base.rgb * (ambient + uLightColor * direct);
+  }
+  float fog = clamp((length(vWorld - uCameraPos) - uFog.x) / max(uFog.y - uFog.x, 0.001), 0.0, 1.0);
+  fragColor = vec4(mix(c, uFogColor, fog), base.a);
+}
+)";
+
+const char* kShadowVertex = R"(#version 330 core
+layout(location = 0) in vec3 aPos;
+layout(location = 3) in mat4 iModel;
+uniform mat4 uViewProj;
+void main() { gl_Position = uViewProj * iModel * vec4(aPos, 1.0); }
+)";
+
+const char* kShadowFragment = R"(#version 330 core
+void main() {}
+)";
+
+unsigned Compile(GLenum type, const char* src) {
+  unsigned s = glCreateShader(type);
+  glShaderSource(s, 1, &src, nullptr);
+  glCompileShader(s);
+  int ok = 0;
+  glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
+  if (!ok) {
+    char log[2048];
+    glGetShaderInfoLog(s, sizeof log, nullptr, log);
+    Log::Error(std::string("Shader compile failed: ") + log);
+    glDeleteShader(s);
+    return 0;
+  }
+  return s;
+}
+
+unsigned Link(const std::string& vs, const std::string& fs) {
+  unsigned v = Compile(GL_VERTEX_SHADER, vs.c_str()), f = Compile(GL_FRAGMENT_SHADER, fs.c_str());
+  if (!v || !f) return 0;
+  unsigned p = glCreateProgram();
+  glAttachShader(p, v);
+  glAttachShader(p, f);
+  glLinkProgram(p);
+  glDeleteShader(v);
+  glDeleteShader(f);
+  int ok = 0;
+  glGetProgramiv(p, GL_LINK_STATUS, &ok);
+  if (!ok) {
+    char log[2048];
+    glGetProgramInfoLog(p, sizeof log, nullptr, log);
+    Log::Error(std::string("Shader link failed: ") + log);
+    glDeleteProgram(p);
+    return 0;
+  }
+  return p;
+}
+
+int U(unsigned program, const char* name) { return glGetUniformLocation(program, name); }
+
+void SetMat(unsigned program, const char* name, const Matrix4x4& m) { glUniformMatrix4fv(U(program, name), 1, GL_FALSE, m.m); }
+
+// Points the per-instance attributes at the instance buffer bound to GL_ARRAY_BUFFER.
+void InstanceAttributes(bool full) {
+  GLsizei stride = full ? sizeof(DrawInstance) : sizeof(Matrix4x4);
+  auto attrib = [&](int loc, int count, std::size_t offset) {
+    glEnableVertexAttribArray(loc);
+    glVertexAttribPointer(loc, count, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offset));
+    glVertexAttribDivisor(loc, 1);
+  };
+  for (int i = 0; i < 4; ++i) attrib(3 + i, 4, (full ? offsetof(DrawInstance, model) : 0) + i * 16);
+  if (!full) return;
+  for (int i = 0; i < 3; ++i) attrib(7 + i, 3, offsetof(DrawInstance, normalMatrix) + i * 12);
+  attrib(10, 4, offsetof(DrawInstance, color));
+  attrib(11, 4, offsetof(DrawInstance, uvTransform));
+  attrib(12, 1, offsetof(DrawInstance, unlit));
+}
+
+std::string FontPath() {
+  for (const char* p : {"/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", "/usr/share/fonts/dejavu/DejaVuSans.ttf"})
+    if (std::filesystem::exists(p)) return p;
+  return "";
+}
+
+}  // namespace
+
+GlRenderer::GlRenderer() = default;
+GlRenderer::~GlRenderer() { Shutdown(); }
+
+bool GlRenderer::Init() {
+  if (!BuildShaders()) return false;
+  BuildMeshes();
+  unsigned char white[4] = {255, 255, 255, 255};
+  glGenTextures(1, &whiteTex_);
+  glBindTexture(GL_TEXTURE_2D, whiteTex_);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, white);
+
+  IMGUI_CHECKVERSION();
+  ImGui::CreateContext();
+  ImGuiIO& io = ImGui::GetIO();
+  io.IniFilename = nullptr;  // the overlay keeps no files
+  io.LogFilename = nullptr;
+  static const ImWchar ranges[] = {0x0020, 0x024F, 0x0370, 0x03FF, 0x0400, 0x052F, 0x2000, 0x206F, 0x20A0, 0x20CF, 0};
+  std::string font = FontPath();
+  ImFontConfig config;
+  config.OversampleH = 1;
+  ImFont* loaded = font.empty() ? nullptr : io.Fonts->AddFontFromFileTTF(font.c_str(), 40.0f, &config, ranges);
+  if (!loaded) {
+    Log::Warning("UI font DejaVuSans.ttf not found; texts use the built-in pixel font");
+    io.Fonts->AddFontDefault();
+  }
+  if (!ImGui_ImplOpenGL3_Init("#version 330 core")) {
+    Log::Error("The UI drawing layer couldn't start");
+    ImGui::DestroyContext();
+    return false;
+  }
+  imguiReady_ = true;
+  painter_ = std::make_unique<UiPainter>(textures_);
+  ready_ = true;
+  Renderer::SetCurrent(this);
+  return true;
+}
+
+void GlRenderer::Shutdown() {
+  if (&Renderer::Current() == this) Renderer::SetCurrent(nullptr);
+  if (!ready_ && !imguiReady_) return;
+  painter_.reset();
+  if (imguiReady_) {
+    ImGui_ImplOpenGL3_Shutdown();
+    ImGui::DestroyContext();
+    imguiReady_ = false;
+  }
+  textures_.Clear();
+  for (auto& m : meshes_) {
+    glDeleteVertexArrays(1, &m.vao);
+    glDeleteVertexArrays(1, &m.shadowVao);
+    glDeleteBuffers(1, &m.vbo);
+    glDeleteBuffers(1, &m.ibo);
+  }
+  meshes_.clear();
+  glDeleteBuffers(1, &instanceVbo_);
+  glDeleteBuffers(1, &shadowInstanceVbo_);
+  if (sceneFbo_) glDeleteFramebuffers(1, &sceneFbo_);
+  if (sceneColor_) glDeleteTextures(1, &sceneColor_);
+  if (sceneDepth_) glDeleteRenderbuffers(1, &sceneDepth_);
+  if (shadowFbo_) glDeleteFramebuffers(1, &shadowFbo_);
+  if (shadowTex_) glDeleteTextures(1, &shadowTex_);
+  glDeleteTextures(1, &whiteTex_);
+  glDeleteProgram(program_);
+  glDeleteProgram(blendProgram_);
+  glDeleteProgram(shadowProgram_);
+  sceneFbo_ = sceneColor_ = sceneDepth_ = shadowFbo_ = shadowTex_ = 0;
+  ready_ = false;
+}
+
+bool GlRenderer::BuildShaders() {
+  program_ = Link(kSceneVertex, std::string("#version 330 core\n") + kSceneFragment);
+  blendProgram_ = Link(kSceneVertex, std::string("#version 330 core\n#define ALPHA_TEST 1\n") + kSceneFragment);
+  shadowProgram_ = Link(kShadowVertex, kShadowFragment);
+  return program_ && blendProgram_ && shadowProgram_;
+}
+
+void GlRenderer::BuildMeshes() {
+  glGenBuffers(1, &instanceVbo_);
+  glGenBuffers(1, &shadowInstanceVbo_);
+  for (int k = 0; k < static_cast<int>(MeshKind::Count); ++k) {
+    const ShapeMesh& shape = GetShapeMesh(static_cast<MeshKind>(k));
+    MeshBuffers m;
+    m.indexCount = static_cast<int>(shape.indices.size());
+    glGenBuffers(1, &m.vbo);
+    glBindBuffer(GL_ARRAY_BUFFER, m.vbo);
+    glBufferData(GL_ARRAY_BUFFER, shape.vertices.size() * sizeof(MeshVertex), shape.vertices.data(), GL_STATIC_DRAW);
+    glGenBuffers(1, &m.ibo);
+    for (int pass = 0; pass < 2; ++pass) {
+      unsigned& vao = pass == 0 ? m.vao : m.shadowVao;
+      glGenVertexArrays(1, &vao);
+      glBindVertexArray(vao);
+      glBindBuffer(GL_ARRAY_BUFFER, m.vbo);
+      glEnableVertexAttribArray(0);
+      glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), reinterpret_cast<void*>(offsetof(MeshVertex, position)));
+      if (pass == 0) {
+        glEnableVertexAttribArray(1);
+        glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), reinterpret_cast<void*>(offsetof(MeshVertex, normal)));
+        glEnableVertexAttribArray(2);
+        glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), reinterpret_cast<void*>(offsetof(MeshVertex, uv)));
+      }
+      glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m.ibo);
+      if (pass == 0)
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER, shape.indices.size() * sizeof(uint16_t), shape.indices.data(), GL_STATIC_DRAW);
+      glBindBuffer(GL_ARRAY_BUFFER, pass == 0 ? instanceVbo_ : shadowInstanceVbo_);
+      InstanceAttributes(pass == 0);
+    }
+    meshes_.push_back(m);
+  }
+  glBindVertexArray(0);
+}
+
+void GlRenderer::SetDrawableSize(int w, int h) {
+  width_ = std::max(1, w);
+  height_ = std::max(1, h);
+}
+
+void GlRenderer::EnsureTargets(int w, int h, int shadowSize) {
+  if (w != sceneW_ || h != sceneH_) {
+    if (!sceneFbo_) {
+      glGenFramebuffers(1, &sceneFbo_);
+      glGenTextures(1, &sceneColor_);
+      glGenRenderbuffers(1, &sceneDepth_);
+    }
+    glBindTexture(GL_TEXTURE_2D, sceneColor_);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glBindRenderbuffer(GL_RENDERBUFFER, sceneDepth_);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, w, h);
+    glBindFramebuffer(GL_FRAMEBUFFER, sceneFbo_);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, sceneColor_, 0);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, sceneDepth_);
+    sceneW_ = w;
+    sceneH_ = h;
+  }
+  if (shadowSize > 0 && shadowSize != shadowSize_) {
+    if (!shadowFbo_) {
+      glGenFramebuffers(1, &shadowFbo_);
+      glGenTextures(1, &shadowTex_);
+    }
+    glBindTexture(GL_TEXTURE_2D, shadowTex_);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, shadowSize, shadowSize, 0, GL_DEPTH_COMPONENT, GL_FLOAT, nullptr);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+    glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, shadowTex_, 0);
+    glDrawBuffer(GL_NONE);
+    glReadBuffer(GL_NONE);
+    shadowSize_ = shadowSize;
+  }
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+}
+
+void GlRenderer::Render() {
+  if (!ready_) return;
+  drawCalls_ = 0;
+  Screen::width = width_;
+  Screen::height = height_;
+  Camera* cam = Camera::main();
+  const QualityProfile& q = QualitySettings::Current();
+  RenderView view;
+  if (cam) {
+    view.position = cam->transform().position();
+    view.rotation = cam->transform().rotation();
+    view.fieldOfView = cam->fieldOfView;
+    view.aspect = float(width_) / float(height_);
+    view.nearClip = std::max(0.01f, cam->nearClipPlane);
+    view.farClip = std::max(view.nearClip + 1, std::min(cam->farClipPlane, q.viewDistance));
+    DrawScene(view, q, width_, height_);
+  } else {
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glViewport(0, 0, width_, height_);
+    glClearColor(0, 0, 0, 1);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    list_ = RenderList();
+  }
+  DrawUi(cam ? &view : nullptr);
+  SaveCaptures();
+}
+
+void GlRenderer::DrawScene(const RenderView& view, const QualityProfile& q, int w, int h) {
+  Light* light = Light::main();
+  Vector3 lightDir = light ? light->transform().forward().normalized() : Vector3{0.3f, -1, 0.4f}.normalized();
+  Color lightColor = light ? light->color : Color::black();
+  float intensity = light ? light->intensity : 0;
+  bool shadows = q.shadows && light && light->shadows && q.shadowMapSize > 0;
+
+  // Shadows cover a box around the part of the view nearest the camera, where they show.
+  Vector3 forward = view.rotation * Vector3::forward();
+  float radius = q.shadowDistance * 0.5f;
+  Vector3 centre = view.position + forward * radius;
+  list_.Gather(view, centre, shadows ? radius : 0);
+
+  float scale = Mathf::Clamp(q.renderScale, 0.25f, 1.0f);
+  int sw = std::max(1, int(std::lround(w * scale))), sh = std::max(1, int(std::lround(h * scale)));
+  bool offscreen = sw != w || sh != h;
+  EnsureTargets(offscreen ? sw : sceneW_, offscreen ? sh : sceneH_, shadows ? q.shadowMapSize : 0);
+
+  Matrix4x4 shadowMatrix;
+  if (shadows) {
+    // Light space snapped to whole texels so shadow edges hold still while the camera moves.
+    Quaternion lightRot = Quaternion::LookRotation(lightDir, std::fabs(lightDir.y) > 0.99f ? Vector3::forward() : Vector3::up());
+    Vector3 right = lightRot * Vector3::right(), up = lightRot * Vector3::up();
+    float texel = 2 * radius / q.shadowMapSize;
+    float cx = std::floor(Vector3::Dot(centre, right) / texel) * texel;
+    float cy = std::floor(Vector3::Dot(centre, up) / texel) * texel;
+    float cz = Vector3::Dot(centre, lightDir);
+    Vector3 snapped = right * cx + up * cy + lightDir * cz;
+    float depth = radius * 6;
+    Matrix4x4 lightView = Matrix4x4::View(snapped - lightDir * depth * 0.5f, lightRot);
+    Matrix4x4 lightProj = Matrix4x4::Ortho(-radius, radius, -radius, radius, 0.1f, depth);
+    Matrix4x4 lightVP = lightProj * lightView;
+    DrawShadows(lightVP, q.shadowMapSize);
+    shadowMatrix = lightVP;
+  }
+
+  glBindFramebuffer(GL_FRAMEBUFFER, offscreen ? sceneFbo_ : 0);
+  glViewport(0, 0, offscreen ? sw : w, offscreen ? sh : h);
+  Camera* cam = Camera::main();
+  Color bg = cam ? cam->backgroundColor : Color::black();
+  glClearColor(bg.r, bg.g, bg.b, 1);
+  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  glEnable(GL_DEPTH_TEST);
+  glDepthFunc(GL_LEQUAL);
+  glEnable(GL_CULL_FACE);
+  glCullFace(GL_BACK);
+  glFrontFace(GL_CCW);
+
+  Matrix4x4 viewProj = Matrix4x4::Perspective(view.fieldOfView, view.aspect, view.nearClip, view.farClip) *
+                       Matrix4x4::View(view.position, view.rotation);
+  float fogEnd = RenderSettings::fog ? view.farClip : 1e9f;
+  const Color& amb = RenderSettings::ambientLight;
+  for (unsigned prog : {blendProgram_, program_}) {
+    glUseProgram(prog);
+    SetMat(prog, "uViewProj", viewProj);
+    SetMat(prog, "uShadowMatrix", shadowMatrix);
+    glUniform3f(U(prog, "uLightDir"), lightDir.x, lightDir.y, lightDir.z);
+    glUniform3f(U(prog, "uLightColor"), lightColor.r * intensity, lightColor.g * intensity, lightColor.b * intensity);
+    glUniform3f(U(prog, "uAmbient"), amb.r, amb.g, amb.b);
+    glUniform3f(U(prog, "uCameraPos"), view.position.x, view.position.y, view.position.z);
+    glUniform3f(U(prog, "uFogColor"), bg.r, bg.g, bg.b);
+    glUniform2f(U(prog, "uFog"), RenderSettings::fog ? fogEnd * 0.55f : 1e9f, fogEnd);
+    glUniform1i(U(prog, "uShadows"), shadows ? 1 : 0);
+    glUniform1i(U(prog, "uTex"), 0);
+    glUniform1i(U(prog, "uShadowMap"), 1);
+  }
+  glActiveTexture(GL_TEXTURE1);
+  glBindTexture(GL_TEXTURE_2D, shadows ? shadowTex_ : 0);
+  glActiveTexture(GL_TEXTURE0);
+
+  bool blending = false;
+  for (auto& batch : list_.batches) {
+    if (batch.instances.empty()) continue;
+    if (batch.transparent && !blending) {
+      blending = true;
+      glUseProgram(blendProgram_);
+      glEnable(GL_BLEND);
+      glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+      glDepthMask(GL_FALSE);
+    }
+    unsigned tex = textures_.Get(batch.texture);
+    glBindTexture(GL_TEXTURE_2D, tex ? tex : whiteTex_);
+    const MeshBuffers& m = meshes_[static_cast<int>(batch.mesh)];
+    glBindVertexArray(m.vao);
+    glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
+    glBufferData(GL_ARRAY_BUFFER, batch.instances.size() * sizeof(DrawInstance), batch.instances.data(), GL_STREAM_DRAW);
+    glDrawElementsInstanced(GL_TRIANGLES, m.indexCount, GL_UNSIGNED_SHORT, nullptr, static_cast<GLsizei>(batch.instances.size()));
+    ++drawCalls_;
+  }
+  glBindVertexArray(0);
+  glDepthMask(GL_TRUE);
+  glDisable(GL_BLEND);
+  glDisable(GL_CULL_FACE);
+  glDisable(GL_DEPTH_TEST);
+
+  if (offscreen) {
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, sceneFbo_);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+    glBlitFramebuffer(0, 0, sw, sh, 0, 0, w, h, GL_COLOR_BUFFER_BIT, GL_LINEAR);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  }
+  glViewport(0, 0, w, h);
+}
+
+void GlRenderer::DrawShadows(const Matrix4x4& lightVP, int size) {
+  glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
+  glViewport(0, 0, size, size);
+  glClear(GL_DEPTH_BUFFER_BIT);
+  glEnable(GL_DEPTH_TEST);
+  glDepthFunc(GL_LEQUAL);
+  glEnable(GL_POLYGON_OFFSET_FILL);
+  glPolygonOffset(2.0f, 4.0f);
+  glUseProgram(shadowProgram_);
+  SetMat(shadowProgram_, "uViewProj", lightVP);
+  for (int k = 0; k < static_cast<int>(MeshKind::Count); ++k) {
+    auto& casters = list_.shadowCasters[k];
+    if (casters.empty()) continue;
+    const MeshBuffers& m = meshes_[k];
+    glBindVertexArray(m.shadowVao);
+    glBindBuffer(GL_ARRAY_BUFFER, shadowInstanceVbo_);
+    glBufferData(GL_ARRAY_BUFFER, casters.size() * sizeof(Matrix4x4), casters.data(), GL_STREAM_DRAW);
+    glDrawElementsInstanced(GL_TRIANGLES, m.indexCount, GL_UNSIGNED_SHORT, nullptr, static_cast<GLsizei>(casters.size()));
+    ++drawCalls_;
+  }
+  glBindVertexArray(0);
+  glDisable(GL_POLYGON_OFFSET_FILL);
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+}
+
+void GlRenderer::DrawUi(const RenderView* view) {
+  ImGuiIO& io = ImGui::GetIO();
+  io.DisplaySize = ImVec2(float(width_), float(height_));
+  io.DeltaTime = Time::unscaledDeltaTime > 1e-4f ? Time::unscaledDeltaTime : 1.0f / 60.0f;
+  ImGui_ImplOpenGL3_NewFrame();
+  ImGui::NewFrame();
+  painter_->Paint(ImGui::GetBackgroundDrawList(), width_, height_, view ? &list_.texts : nullptr, view);
+  ImGui::Render();
+  ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
+  ++drawCalls_;
+}
+
+void GlRenderer::SaveCaptures() {
+  if (captures_.empty()) return;
+  Pixels px;
+  px.width = width_;
+  px.height = height_;
+  px.rgba.resize(std::size_t(width_) * height_ * 4);
+  std::vector<uint8_t> flipped(px.rgba.size());
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+  glReadBuffer(GL_BACK);
+  glPixelStorei(GL_PACK_ALIGNMENT, 1);
+  glReadPixels(0, 0, width_, height_, GL_RGBA, GL_UNSIGNED_BYTE, flipped.data());
+  std::size_t row = std::size_t(width_) * 4;
+  for (int y = 0; y < height_; ++y)
+    std::copy(flipped.begin() + (height_ - 1 - y) * row, flipped.begin() + (height_ - y) * row, px.rgba.begin() + y * row);
+  for (std::size_t i = 3; i < px.rgba.size(); i += 4) px.rgba[i] = 255;
+  for (auto& path : captures_)
+    if (ImageFile::Save(path, px)) Log::Info("Screenshot saved: " + path);
+  captures_.clear();
+}

@@ -1,0 +1,42 @@
+#include "platform/render/quality_settings.h"
+
+#include <array>
+
+#include "platform/log.h"
+#include "platform/registry.h"
+
+namespace {
+// Under Mesa's software renderer fragment work scales with the pixels drawn, vertex work with
+// how much of the ramp is in view, and shadows add a second pass over what casts them.
+const std::array<QualityProfile, QualitySettings::kLevelCount> kProfiles = {{
+    {"Fastest", 0.5f, 150, false, 0, 0},
+    {"Fast", 0.5f, 220, false, 0, 0},
+    {"Simple", 0.6f, 300, false, 0, 0},
+    {"Good", 0.8f, 500, false, 0, 0},
+    {"Beautiful", 1.0f, 900, true, 1024, 80},
+    {"Fantastic", 1.0f, 1500, true, 2048, 120},
+}};
+int level = QualitySettings::kDefaultLevel;
+}  // namespace
+
+int QualitySettings::GetQualityLevel() { return level; }
+
+void QualitySettings::SetQualityLevel(int value) {
+  int clamped = value < 0 ? 0 : (value >= kLevelCount ? kLevelCount - 1 : value);
+  if (clamped != value) Log::Warning("Quality level " + std::to_string(value) + " does not exist; using " + std::to_string(clamped));
+  if (clamped != level) Log::Info("Quality level " + std::to_string(clamped) + " (" + kProfiles[clamped].name + ")");
+  level = clamped;
+}
+
+const QualityProfile& QualitySettings::Profile(int l) {
+  return kProfiles[l < 0 ? 0 : (l >= kLevelCount ? kLevelCount - 1 : l)];
+}
+
+void QualitySettings::Reset() { level = kDefaultLevel; }
+
+static const bool registered = [] {
+  Registry::Class<QualitySettings>("QualitySettings")
+      .StaticOp("GetQualityLevel", &QualitySettings::GetQualityLevel)
+      .StaticOp("SetQualityLevel", &QualitySettings::SetQualityLevel);
+  return true;
+}();

@@ -1,0 +1,81 @@
+#pragma once
+// What one frame draws, gathered from the loaded scenes: the visible shapes grouped into one
+// batch per mesh and texture (one draw call each), what casts sun shadows near the camera, and
+// the 3D texts. Shapes outside the camera's view, beyond the view distance or too small to
+// cover a pixel are left out here, so the GPU only sees what can show.
+#include <array>
+#include <map>
+#include <optional>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include "platform/math.h"
+#include "platform/render/frustum.h"
+#include "platform/render/matrix4.h"
+#include "platform/render/shape_mesh.h"
+#include "platform/ui/text_anchor.h"
+
+class GameObject;
+
+// One shape as the GPU reads it (per-instance vertex attributes).
+struct DrawInstance {
+  float model[16];
+  float normalMatrix[9];
+  float color[4];
+  float uvTransform[4];  // scale x, y, then offset x, y
+  float unlit;
+};
+
+struct DrawBatch {
+  MeshKind mesh = MeshKind::Box;
+  std::string texture;      // "" for plain colour
+  bool transparent = false; // blended, drawn after the opaque batches
+  std::vector<DrawInstance> instances;
+};
+
+struct WorldText {
+  Vector3 position;
+  std::string text;
+  Color color;
+  float height = 1;  // of a line, in metres
+  TextAnchor alignment = TextAnchor::MiddleCenter;
+  float distance = 0;  // from the camera
+};
+
+struct RenderView {
+  Vector3 position;
+  Quaternion rotation;
+  float fieldOfView = 60;
+  float aspect = 16.0f / 9.0f;
+  float nearClip = 0.3f;
+  float farClip = 1000;
+  Matrix4x4 viewProjection() const;
+};
+
+class RenderList {
+ public:
+  // Shadow casters are gathered within `shadowRadius` of `shadowCentre` (none when 0).
+  void Gather(const RenderView& view, const Vector3& shadowCentre = {}, float shadowRadius = 0);
+
+  std::vector<DrawBatch> batches;  // opaque batches first, then transparent ones far to near
+  std::array<std::vector<Matrix4x4>, static_cast<int>(MeshKind::Count)> shadowCasters;
+  std::vector<WorldText> texts;    // far to near
+  int shapesVisible = 0;
+  int shapesCulled = 0;
+
+ private:
+  void Visit(GameObject& obj, const Matrix4x4& parent);
+  void AddShape(MeshKind mesh, const Matrix4x4& world, const Vector3& size, const Vector3& offset, const Color& color,
+                const std::string& texture, const Vector2& uvScale, const Vector2& uvOffset, bool unlit, bool castShadows);
+  void AddInstance(MeshKind mesh, const std::string& texture, bool transparent, const Matrix4x4& model, const Color& color,
+                   const Vector2& uvScale, const Vector2& uvOffset, bool unlit, float depth);
+
+  RenderView view_;
+  Vector3 viewForward_;
+  std::optional<Frustum> frustum_;
+  Vector3 shadowCentre_;
+  float shadowRadius_ = 0;
+  std::map<std::tuple<int, std::string, bool>, std::size_t> batchIndex_;
+  std::vector<std::vector<float>> depths_;  // per batch, for sorting transparent instances
+};

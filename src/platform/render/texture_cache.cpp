@@ -1,0 +1,41 @@
+#include "platform/render/texture_cache.h"
+
+#include "platform/log.h"
+#include "platform/render/gl.h"
+#include "platform/render/image_file.h"
+
+TextureCache::~TextureCache() { Clear(); }
+
+unsigned TextureCache::Get(const std::string& name) {
+  if (name.empty()) return 0;
+  auto it = entries_.find(name);
+  if (it != entries_.end()) return it->second.id;
+  Entry& e = entries_[name];
+  Pixels px;
+  std::string path = ImageFile::ResolveTexture(name);
+  if (path.empty() || !ImageFile::Load(path, px)) {
+    Log::Warning("Texture '" + name + "' couldn't be loaded; drawing plain colour");
+    return 0;
+  }
+  glGenTextures(1, &e.id);
+  glBindTexture(GL_TEXTURE_2D, e.id);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, px.width, px.height, 0, GL_RGBA, GL_UNSIGNED_BYTE, px.rgba.data());
+  glGenerateMipmap(GL_TEXTURE_2D);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
+  e.size = {px.width, px.height};
+  return e.id;
+}
+
+TextureCache::Size TextureCache::SizeOf(const std::string& name) const {
+  auto it = entries_.find(name);
+  return it == entries_.end() ? Size{} : it->second.size;
+}
+
+void TextureCache::Clear() {
+  for (auto& [_, e] : entries_)
+    if (e.id) glDeleteTextures(1, &e.id);
+  entries_.clear();
+}

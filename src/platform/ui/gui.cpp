@@ -1,0 +1,36 @@
+#include "platform/ui/gui.h"
+
+#include "platform/engine.h"
+#include "platform/game_object.h"
+#include "platform/log.h"
+
+namespace {
+std::vector<GuiLabel>& Labels() {
+  static std::vector<GuiLabel> labels;
+  return labels;
+}
+}  // namespace
+
+void GUI::Label(const Rect& position, const std::string& text, const GUIStyle& style) {
+  Labels().push_back({position, text, style});
+}
+
+void GUI::RunPass() {
+  Labels().clear();
+  std::vector<Ref<GuiBehaviour>> drawers;
+  Engine::Get().ForEachObject([&](GameObject& g) {
+    if (!g.activeInHierarchy() || g.IsBeingDestroyed()) return;
+    for (auto* b : g.GetComponents<GuiBehaviour>())
+      if (b->isActiveAndEnabled()) drawers.emplace_back(b);
+  });
+  for (auto& d : drawers) {
+    if (!d) continue;
+    try {
+      d->OnGUI();
+    } catch (const std::exception& e) {
+      Log::Error("OnGUI of " + d->gameObject->name + " failed: " + e.what());
+    }
+  }
+}
+
+const std::vector<GuiLabel>& GUI::labels() { return Labels(); }

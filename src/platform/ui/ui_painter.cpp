@@ -1,0 +1,197 @@
+#include "platform/ui/ui_painter.h"
+
+#include <imgui.h>
+
+#include <cfloat>
+#include <cmath>
+#include <string>
+
+#include "platform/game_object.h"
+#include "platform/render/render_list.h"
+#include "platform/render/texture_cache.h"
+#include "platform/ui/button.h"
+#include "platform/ui/dropdown.h"
+#include "platform/ui/event_system.h"
+#include "platform/ui/graphic.h"
+#include "platform/ui/gui.h"
+#include "platform/ui/slider.h"
+#include "platform/ui/text.h"
+#include "platform/ui/ui_layout.h"
+
+namespace {
+
+ImU32 ToColor(const Color& c, float alpha = 1) {
+  auto b = [](float v) { return static_cast<int>(Mathf::Clamp01(v) * 255.0f + 0.5f); };
+  return IM_COL32(b(c.r), b(c.g), b(c.b), b(c.a * alpha));
+}
+
+Color Tint(const Color& a, const Color& b) { return {a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a}; }
+
+// Screen rect (y up) to ImGui's corners (y down).
+struct Box {
+  ImVec2 min, max;
+};
+Box ToBox(const Rect& r, int height) { return {{r.x, float(height) - r.yMax()}, {r.xMax(), float(height) - r.y}}; }
+
+class Painter {
+ public:
+  Painter(ImDrawList* d, int w, int h, TextureCache& t) : draw(d), width(w), height(h), textures(t) {}
+
+  // Lays `text` out in the box (ImGui coordinates), wrapping at its width, and draws it.
+  void TextIn(const ImVec2& min, const ImVec2& max, const std::string& text, float size, TextAnchor align, ImU32 color, bool wrap) {
+    if (text.empty() || size < 1) return;
+    ImFont* font = ImGui::GetFont();
+    float wrapWidth = wrap ? std::max(1.0f, max.x - min.x) : FLT_MAX;
+    float scale = size / font->FontSize;
+    struct Line {
+      const char* begin;
+      const char* end;
+      float width;
+    };
+    std::vector<Line> lines;
+    const char* s = text.c_str();
+    const char* end = s + text.size();
+    while (s <= end) {
+      const char* nl = std::find(s, end, '\n');
+      const char* p = s;
+      do {
+        const char* cut = wrap ? font->CalcWordWrapPositionA(scale, p, nl, wrapWidth) : nl;
+        if (cut == p && p < nl) ++cut;  // a word wider than the box still advances
+        float lw = font->CalcTextSizeA(size, FLT_MAX, 0, p, cut).x;
+        lines.push_back({p, cut, lw});
+        p = cut;
+        while (p < nl && *p == ' ') ++p;
+      } while (p < nl);
+      s = nl + 1;
+    }
+    int col = static_cast<int>(align) % 3, row = static_cast<int>(align) / 3;
+    float total = size * lines.size();
+    float y = row == 0 ? min.y : (row == 1 ? (min.y + max.y - total) * 0.5f : max.y - total);
+    for (auto& l : lines) {
+      float x = col == 0 ? min.x : (col == 1 ? (min.x + max.x - l.width) * 0.5f : max.x - l.width);
+      draw->AddText(font, size, ImVec2(std::round(x), std::round(y)), color, l.begin, l.end);
+      y += size;
+    }
+  }
+
+  void Node(const UiNode& n, EventSystem* events) {
+    GameObject& g = *n.object;
+    Box box = ToBox(n.rect, height);
+    Button* button = g.GetComponent<Button>();
+    Color tint = Color::white();
+    if (button && button->enabled()) {
+      if (!button->interactable || !n.interactable) tint = button->disabledColor;
+      else if (events && events->pressedObject() == &g) tint = button->pressedColor;
+      else if (events && events->hoveredObject() == &g) tint = button->highlightedColor;
+      else tint = button->normalColor;
+    }
+    for (auto& c : g.components()) {
+      if (!c->enabled()) continue;
+      if (auto* img = dynamic_cast<Image*>(c.get())) Picture(*img, box, Tint(img->color, tint), n.alpha);
+      else if (auto* text = dynamic_cast<Text*>(c.get()); text && !text->is3D)
+        TextIn(box.min, box.max, text->text, text->fontSize * n.scale, text->alignment, ToColor(text->color, n.alpha), true);
+      else if (auto* slider = dynamic_cast<Slider*>(c.get())) SliderShape(*slider, box, n.alpha);
+      else if (auto* dd = dynamic_cast<Dropdown*>(c.get())) DropdownBox(*dd, box, n);
+    }
+  }
+
+  void Picture(const Image& img, Box box, const Color& color, float alpha) {
+    float fill = Mathf::Clamp01(img.fillAmount);
+    if (fill <= 0) return;
+    unsigned tex = textures.Get(img.sprite);
+    if (tex && img.preserveAspect) {
+      auto size = textures.SizeOf(img.sprite);
+      float bw = box.max.x - box.min.x, bh = box.max.y - box.min.y;
+      if (size.width > 0 && size.height > 0 && bw > 0 && bh > 0) {
+        float k = std::min(bw / size.width, bh / size.height);
+        float w = size.width * k, h = size.height * k;
+        box.min = {box.min.x + (bw - w) * 0.5f, box.min.y + (bh - h) * 0.5f};
+        box.max = {box.min.x + w, box.min.y + h};
+      }
+    }
+    ImVec2 max{box.min.x + (box.max.x - box.min.x) * fill, box.max.y};
+    if (tex) draw->AddImage(reinterpret_cast<ImTextureID>(static_cast<intptr_t>(tex)), box.min, max, {0, 0}, {fill, 1}, ToColor(color, alpha));
+    else draw->AddRectFilled(box.min, max, ToColor(color, alpha));
+  }
+
+  void SliderShape(const Slider& s, const Box& box, float alpha) {
+    float h = box.max.y - box.min.y;
+    float midY = (box.min.y + box.max.y) * 0.5f;
+    float t = s.normalizedValue();
+    float x = box.min.x + (box.max.x - box.min.x) * t;
+    ImVec2 a{box.min.x, midY - h * 0.18f}, b{box.max.x, midY + h * 0.18f};
+    draw->AddRectFilled(a, b, ToColor(s.backgroundColor, alpha), h * 0.18f);
+    draw->AddRectFilled(a, {x, b.y}, ToColor(s.fillColor, alpha), h * 0.18f);
+    draw->AddCircleFilled({x, midY}, h * 0.42f, ToColor(s.handleColor, alpha), 20);
+  }
+
+  void DropdownBox(const Dropdown& d, const Box& box, const UiNode& n) {
+    float h = box.max.y - box.min.y;
+    draw->AddRectFilled(box.min, box.max, ToColor(d.color, n.alpha), h * 0.12f);
+    float pad = h * 0.25f;
+    TextIn({box.min.x + pad, box.min.y}, {box.max.x - h, box.max.y}, d.CaptionText(), d.fontSize * n.scale,
+           TextAnchor::MiddleLeft, ToColor(d.textColor, n.alpha), false);
+    float cx = box.max.x - h * 0.5f, cy = (box.min.y + box.max.y) * 0.5f, r = h * 0.15f;
+    draw->AddTriangleFilled({cx - r, cy - r * 0.5f}, {cx + r, cy - r * 0.5f}, {cx, cy + r * 0.7f}, ToColor(d.textColor, n.alpha));
+  }
+
+  void OptionList(const Dropdown& d, const UiNode& n) {
+    int count = static_cast<int>(d.options.size());
+    for (int i = 0; i < count; ++i) {
+      Box b = ToBox(EventSystem::OptionRect(n.rect, i, count), height);
+      draw->AddRectFilled(b.min, b.max, ToColor(i == d.value ? d.highlightColor : d.color));
+      draw->AddRect(b.min, b.max, ToColor({0, 0, 0, 0.25f}));
+      float h = b.max.y - b.min.y;
+      TextIn({b.min.x + h * 0.25f, b.min.y}, b.max, d.options[i], d.fontSize * n.scale, TextAnchor::MiddleLeft, ToColor(d.textColor), false);
+    }
+  }
+
+  ImDrawList* draw;
+  int width, height;
+  TextureCache& textures;
+};
+
+}  // namespace
+
+void UiPainter::Paint(ImDrawList* draw, int width, int height, const std::vector<WorldText>* worldTexts, const RenderView* view) {
+  Painter p(draw, width, height, textures_);
+
+  if (worldTexts && view) {
+    float focal = float(height) * 0.5f / std::tan(view->fieldOfView * Mathf::Deg2Rad * 0.5f);
+    Quaternion inv = view->rotation.Inverse();
+    for (auto& t : *worldTexts) {
+      Vector3 local = inv * (t.position - view->position);
+      if (local.z <= 0.01f) continue;
+      float size = t.height * focal / local.z;
+      if (size < 4) continue;  // too far to read
+      ImVec2 at{float(width) * 0.5f + local.x * focal / local.z, float(height) * 0.5f - local.y * focal / local.z};
+      float half = size * 20;
+      p.TextIn({at.x - half, at.y - size * 0.5f}, {at.x + half, at.y + size * 0.5f}, t.text, size, t.alignment, ToColor(t.color), false);
+    }
+  }
+
+  EventSystem* events = EventSystem::current();
+  std::vector<UiNode> nodes = UiLayout::Build(width, height);
+  Rect screen{0, 0, float(width), float(height)};
+  const UiNode* openList = nullptr;
+  Dropdown* open = EventSystem::OpenDropdown();
+  for (auto& n : nodes) {
+    if (n.alpha <= 0.001f) continue;
+    bool clipped = !(n.clip == screen);
+    if (clipped) {
+      Box c = ToBox(n.clip, height);
+      draw->PushClipRect(c.min, c.max, true);
+    }
+    p.Node(n, events);
+    if (clipped) draw->PopClipRect();
+    if (open && n.object == open->gameObject) openList = &n;
+  }
+
+  GUI::RunPass();
+  for (auto& l : GUI::labels()) {
+    ImVec2 min{l.position.x, l.position.y}, max{l.position.xMax(), l.position.yMax()};
+    p.TextIn(min, max, l.text, float(l.style.fontSize), l.style.alignment, ToColor(l.style.textColor), false);
+  }
+
+  if (openList) p.OptionList(*open, *openList);
+}

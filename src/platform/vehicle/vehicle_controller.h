@@ -1,0 +1,85 @@
+#pragma once
+// A four-wheeled vehicle on ray-cast wheels, tuned for an arcade feel rather than simulation:
+// downforce keeps it on the ramp at speed, a speed limit makes every kicker jump about as long
+// as the layout expects, and while airborne it rights itself so a well-driven jump lands on the
+// wheels. Needs a Rigidbody and the chassis colliders on the same object; the object's origin
+// sits at axle height, so the centre of mass is low.
+#include <memory>
+#include <vector>
+
+#include "platform/component.h"
+#include "platform/math.h"
+#include "platform/object.h"
+
+class GameObject;
+class Rigidbody;
+
+class VehicleController : public Component {
+ public:
+  // Engine and brakes.
+  float maxEngineForce = 9000;    // newtons at a standstill, shared by the driven wheels
+  float maxReverseSpeed = 8;      // metres per second
+  float maxSpeed = 34;            // metres per second (about 120 km/h): a kicker at this speed is a long, fun flight
+  float maxBrakeForce = 250;
+  float handbrakeForce = 400;
+  float maxSteerAngle = 32;       // degrees at walking pace; less at speed
+  float steerSpeed = 4;           // how fast the wheels turn towards the input, per second
+  float downforce = 0.004f;       // extra grip: metres per second squared per (m/s) squared of speed
+  float airUpright = 4;           // how hard the vehicle turns its wheels down while airborne
+
+  // Wheels and suspension.
+  float wheelRadius = 0.4f;
+  float wheelWidth = 0.3f;
+  float wheelBase = 2.6f;         // between the axles
+  float trackWidth = 1.6f;        // between the left and right wheels
+  float suspensionRestLength = 0.35f;
+  float suspensionStiffness = 40;
+  float dampingCompression = 4.4f;
+  float dampingRelaxation = 2.3f;
+  float frictionSlip = 4.0f;
+  float rollInfluence = 0.05f;
+
+  // Visual wheels (front left, front right, rear left, rear right), moved with the suspension.
+  std::vector<Ref<GameObject>> wheelModels;
+
+  // Input: from the player's keys while controlled, unless a script drives (`externalInput`).
+  bool externalInput = false;
+  float throttleInput = 0;  // -1 (reverse) .. 1
+  float brakeInput = 0;     // 0 .. 1
+  float steerInput = 0;     // -1 (left) .. 1 (right)
+  bool handbrakeInput = false;
+
+  // The vehicle accepts input only while control is granted.
+  bool canControl() const { return canControl_; }
+  void SetCanControl(bool value);
+  bool engineRunning() const { return engineRunning_; }
+  void StartEngine();
+  void KillEngine();
+
+  float speed() const;          // metres per second along the vehicle's forward direction
+  int groundedWheels() const;   // wheels touching the ground at the last step
+  bool inVehicleUpdate() const { return updatedLastStep_; }
+  // Height of the origin above flat ground once the suspension has settled.
+  float RestHeight() const;
+
+  void OnEnable() override;
+  void OnDisable() override;
+  VehicleController();
+  ~VehicleController() override;
+
+ private:
+  struct Wheels;
+  void PreStep(float dt);
+  void ReadPlayerInput();
+  void KeepUpright(Rigidbody& rb, float dt);
+  void ResetIfOverturned(float dt);
+  void MoveWheelModels();
+
+  bool canControl_ = false;
+  bool engineRunning_ = false;
+  bool updatedLastStep_ = false;
+  float steering_ = 0;
+  float overturnedTime_ = 0;
+  int hook_ = 0;
+  std::unique_ptr<Wheels> wheels_;
+};

@@ -1,0 +1,24 @@
+#include "platform/vehicle/vehicle_dashboard.h"
+
+#include <cmath>
+#include <string>
+
+#include "platform/engine.h"
+#include "platform/game_object.h"
+#include "platform/vehicle/vehicle_controller.h"
+
+void VehicleDashboard::Update() {
+  VehicleController* v = vehicle.get();
+  if (!v || !speedText) return;
+  int kmh = static_cast<int>(std::lround(std::fabs(v->speed()) * 3.6f));
+  speedText->text = v->engineRunning() ? std::to_string(kmh) + " km/h" : "Engine off";
+}
+
+VehicleDashboard* VehicleDashboard::FindFirst() {
+  VehicleDashboard* found = nullptr;
+  Engine::Get().ForEachObject([&](GameObject& g) {
+    if (!found && !g.IsBeingDestroyed())
+      if (auto* d = g.GetComponent<VehicleDashboard>()) found = d;
+  });
+  return found;
+}

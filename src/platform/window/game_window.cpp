@@ -1,0 +1,154 @@
+#include "platform/window/game_window.h"
+
+#include <SDL.h>
+
+#include <cstdlib>
+
+#include "platform/engine.h"
+#include "platform/input.h"
+#include "platform/log.h"
+#include "platform/render/gl.h"
+#include "platform/render/screen.h"
+#include "platform/window/key_names.h"
+
+GameWindow::GameWindow() = default;
+GameWindow::~GameWindow() { Close(); }
+
+bool GameWindow::Open(const WindowSettings& s, std::string& error) {
+  const char* x11 = std::getenv("DISPLAY");
+  const char* wayland = std::getenv("WAYLAND_DISPLAY");
+  if ((!x11 || !*x11) && (!wayland || !*wayland)) {
+    error = "no display to open a window on (DISPLAY is not set)";
+    return false;
+  }
+  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");  // the game handles its own stop signals
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+    error = std::string("no display to open a window on (") + SDL_GetError() + ")";
+    return false;
+  }
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+  SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+  SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+  window_ = SDL_CreateWindow(s.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, s.width, s.height,
+                             SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_SHOWN);
+  if (!window_) {
+    error = std::string("the window couldn't be opened (") + SDL_GetError() + ")";
+    SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+    return false;
+  }
+  context_ = SDL_GL_CreateContext(window_);
+  if (!context_) {
+    error = std::string("no OpenGL 3.3 core context (") + SDL_GetError() + ")";
+    Close();
+    return false;
+  }
+  SDL_GL_MakeCurrent(window_, context_);
+  SDL_GL_SetSwapInterval(s.vsync ? 1 : 0);
+  if (!renderer_.Init()) {
+    error = "the renderer couldn't start (see the log)";
+    Close();
+    return false;
+  }
+  UpdateDrawableSize();
+  if (s.audio) audioOpen_ = audio_.Open();
+  Engine& engine = Engine::Get();
+  engine.AddSystem(&events_);
+  engine.AddSystem(&renderer_);
+  if (audioOpen_) engine.AddSystem(&audio_);
+  Log::Info("Window " + std::to_string(drawableW_) + "x" + std::to_string(drawableH_) + ", OpenGL " +
+            reinterpret_cast<const char*>(glGetString(GL_VERSION)) + " on " + reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
+  return true;
+}
+
+void GameWindow::Close() {
+  Engine& engine = Engine::Get();
+  engine.RemoveSystem(&events_);
+  engine.RemoveSystem(&renderer_);
+  engine.RemoveSystem(&audio_);
+  if (audioOpen_) audio_.Close();
+  audioOpen_ = false;
+  if (context_) {
+    renderer_.Shutdown();
+    SDL_GL_DeleteContext(context_);
+    context_ = nullptr;
+  }
+  if (window_) {
+    SDL_DestroyWindow(window_);
+    window_ = nullptr;
+    SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+  }
+  if (SDL_WasInit(0) == 0) SDL_Quit();  // also lets go of SDL's D-Bus connection
+}
+
+void GameWindow::UpdateDrawableSize() {
+  SDL_GL_GetDrawableSize(window_, &drawableW_, &drawableH_);
+  SDL_GetWindowSize(window_, &windowW_, &windowH_);
+  renderer_.SetDrawableSize(drawableW_, drawableH_);
+  Screen::width = drawableW_;
+  Screen::height = drawableH_;
+}
+
+Vector2 GameWindow::ToScreen(int x, int y) const {
+  float sx = windowW_ > 0 ? float(drawableW_) / float(windowW_) : 1;
+  float sy = windowH_ > 0 ? float(drawableH_) / float(windowH_) : 1;
+  return {float(x) * sx, float(drawableH_) - float(y) * sy};
+}
+
+void GameWindow::Resize(int w, int h) {
+  if (!window_) return;
+  SDL_SetWindowSize(window_, w, h);
+  UpdateDrawableSize();
+}
+
+void GameWindow::PumpEvents() {
+  Engine& engine = Engine::Get();
+  SDL_Event e;
+  while (SDL_PollEvent(&e)) {
+    switch (e.type) {
+      case SDL_QUIT: engine.RequestQuit(0); break;
+      case SDL_KEYDOWN:
+      case SDL_KEYUP:
+        if (std::string name = KeyName(e.key.keysym.sym); !name.empty()) Input::SetKey(name, e.type == SDL_KEYDOWN);
+        break;
+      case SDL_MOUSEMOTION: {
+        Vector2 p = ToScreen(e.motion.x, e.motion.y);
+        Input::SetMousePosition(p);
+        events_.PointerMove(p);
+        break;
+      }
+      case SDL_MOUSEBUTTONDOWN:
+      case SDL_MOUSEBUTTONUP: {
+        Vector2 p = ToScreen(e.button.x, e.button.y);
+        bool down = e.type == SDL_MOUSEBUTTONDOWN;
+        int button = e.button.button == SDL_BUTTON_LEFT ? 0 : (e.button.button == SDL_BUTTON_RIGHT ? 1 : 2);
+        Input::SetMousePosition(p);
+        Input::SetMouseButton(button, down);
+        if (button == 0) down ? events_.PointerDown(p) : events_.PointerUp(p);
+        break;
+      }
+      case SDL_MOUSEWHEEL: {
+        int x = 0, y = 0;
+        SDL_GetMouseState(&x, &y);
+        events_.Scroll(ToScreen(x, y), static_cast<float>(e.wheel.y));
+        break;
+      }
+      case SDL_WINDOWEVENT:
+        switch (e.window.event) {
+          case SDL_WINDOWEVENT_SIZE_CHANGED: UpdateDrawableSize(); break;
+          case SDL_WINDOWEVENT_FOCUS_GAINED: engine.SendApplicationFocus(true); break;
+          case SDL_WINDOWEVENT_FOCUS_LOST: engine.SendApplicationFocus(false); break;
+          case SDL_WINDOWEVENT_MINIMIZED: engine.SendApplicationPause(true); break;
+          case SDL_WINDOWEVENT_RESTORED: engine.SendApplicationPause(false); break;
+          default: break;
+        }
+        break;
+      default: break;
+    }
+  }
+}
+
+void GameWindow::Present() {
+  if (window_) SDL_GL_SwapWindow(window_);
+}

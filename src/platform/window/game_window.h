@@ -1,0 +1,51 @@
+#pragma once
+// The game's window: an SDL2 window with an OpenGL 3.3 core context, the renderer, the UI's
+// event system and the audio device, hooked into the engine while it is open. Its event pump
+// feeds keys and the pointer to Input and the UI (a touch arrives as the pointer), and closing
+// the window quits the game.
+#include <memory>
+#include <string>
+
+#include "platform/audio/mixer_audio.h"
+#include "platform/render/gl_renderer.h"
+#include "platform/ui/event_system.h"
+
+struct SDL_Window;
+
+struct WindowSettings {
+  std::string title = "Jexaro";
+  int width = 1280;
+  int height = 720;
+  bool vsync = true;
+  bool audio = true;
+};
+
+class GameWindow {
+ public:
+  GameWindow();
+  ~GameWindow();
+  GameWindow(const GameWindow&) = delete;
+  GameWindow& operator=(const GameWindow&) = delete;
+
+  // False with a one-line reason when there is no display or no OpenGL 3.3.
+  bool Open(const WindowSettings& settings, std::string& error);
+  void Close();
+  void PumpEvents();
+  void Present();
+  void Resize(int width, int height);  // in window points
+  GlRenderer& renderer() { return renderer_; }
+  bool isOpen() const { return window_ != nullptr; }
+
+ private:
+  void UpdateDrawableSize();
+  Vector2 ToScreen(int x, int y) const;
+
+  SDL_Window* window_ = nullptr;
+  void* context_ = nullptr;
+  GlRenderer renderer_;
+  EventSystem events_;
+  MixerAudio audio_;
+  bool audioOpen_ = false;
+  int drawableW_ = 0, drawableH_ = 0;
+  int windowW_ = 0, windowH_ = 0;
+};

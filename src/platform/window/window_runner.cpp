@@ -1,0 +1,40 @@
+#include "platform/window/window_runner.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+
+#include "platform/engine.h"
+#include "platform/log.h"
+#include "platform/window/game_window.h"
+
+int RunInWindow(const WindowRun& run, const std::function<void()>& start) {
+  GameWindow window;
+  WindowSettings settings;
+  settings.width = run.width;
+  settings.height = run.height;
+  settings.vsync = run.frames < 0;
+  std::string error;
+  if (!window.Open(settings, error)) {
+    std::fprintf(stderr, "jexaro: %s; run it with --headless, or under a virtual display: xvfb-run -a jexaro\n", error.c_str());
+    return 3;
+  }
+  Engine& engine = Engine::Get();
+  start();
+  using Clock = std::chrono::steady_clock;
+  auto last = Clock::now();
+  for (int n = 0; !engine.quitRequested() && !(run.stop && *run.stop); ++n) {
+    if (run.frames >= 0 && n >= run.frames) break;
+    window.PumpEvents();
+    if (engine.quitRequested()) break;
+    auto now = Clock::now();
+    // A stall (a long scene load, a dragged window) counts as a tenth of a second at most.
+    double dt = run.frames >= 0 ? engine.frameTime : std::clamp(std::chrono::duration<double>(now - last).count(), 0.0, 0.1);
+    last = now;
+    if (run.frames >= 0 && n == run.frames - 1 && !run.screenshot.empty()) window.renderer().CaptureScreenshot(run.screenshot);
+    engine.Frame(dt);
+    window.Present();
+  }
+  window.Close();
+  return engine.quitCode();
+}

@@ -1,0 +1,19 @@
+#pragma once
+// The windowed game: opens the window, lets `start` load the first scene, and runs frames in
+// real time until the game quits, the window closes or `stop` is set. With `frames` >= 0 it
+// runs exactly that many frames at the engine's fixed frame time (repeatable pictures) and,
+// with `screenshot`, saves the last one as a PNG. Without a display it says so in one line
+// and answers exit status 3.
+#include <atomic>
+#include <functional>
+#include <string>
+
+struct WindowRun {
+  int width = 1280;
+  int height = 720;
+  int frames = -1;
+  std::string screenshot;
+  const std::atomic<bool>* stop = nullptr;
+};
+
+int RunInWindow(const WindowRun& run, const std::function<void()>& start);

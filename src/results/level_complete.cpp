@@ -1,0 +1,255 @@
+#include "results/level_complete.h"
+
+#include <cmath>
+#include <cstdlib>
+
+#include "game_state/game_manager.h"
+#include "platform/game_object.h"
+#include "platform/prefs.h"
+#include "platform/registry.h"
+#include "platform/scene_manager.h"
+#include "platform/time.h"
+#include "platform/tween/tween.h"
+#include "results/results_links.h"
+#include "results/results_page.h"
+#include "run/enter_start_stunts.h"
+#include "run/r_vehicle_starter.h"
+#include "services/plugin_manager.h"
+
+using ResultsPage::Show;
+
+namespace {
+
+// The driving controls belong to the run's vehicle registry.
+void HideVehicleControls() {
+  if (RVehicleStarter::obj) Show(RVehicleStarter::obj->mobilecontrols, false);
+}
+
+bool Showing(const Ref<GameObject>& obj) { return obj && obj->activeSelf(); }
+
+// A figure with at least two digits, the way the page prints its counters ("05", "120").
+std::string TwoDigits(long value) {
+  std::string digits = std::to_string(std::labs(value));
+  if (digits.size() < 2) digits.insert(0, 2 - digits.size(), '0');
+  return (value < 0 ? "-" : "") + digits;
+}
+
+void SetText(const Ref<Text>& label, const std::string& text) {
+  if (label) label->text = text;
+}
+
+}  // namespace
+
+void LevelComplete::Start() {
+  Show(LCPage, false);
+  obj = this;
+  if (GameObject* canvas = GameObject::Find("Kerrow_Canvas")) playcanvas = canvas;
+  if (GameObject* music = GameObject::Find("BGMusic")) bgmusic = music;
+  // Next and retry replay the scene this page lives in.
+  ResultsLinks::SetLoadedLevelName(SceneManager::ActiveSceneName());
+  Invoke("HideLoading", 1.0f, [this] { Show(loading, false); });
+}
+
+void LevelComplete::ShowLCPage() {
+  _isplayeed = false;
+  Show(LCPage, true);
+  HideVehicleControls();
+
+  Tween::ScaleFrom(AwesomeImage, {{"x", 0}, {"y", 0}, {"z", 0}, {"time", 0.85}, {"delay", 1}, {"easetype", "easeInOutExpo"}});
+  Tween::ScaleFrom(doubleRewardbtn, {{"x", 0}, {"y", 0}, {"z", 0}, {"time", 1.1}, {"delay", 1}, {"easetype", "easeInOutExpo"}});
+  if (nxtbtns && nxtbtns->transform.childCount() > 2) {
+    Tween::ScaleFrom(nxtbtns->transform.GetChild(0),
+                     {{"x", 0}, {"y", 0}, {"z", 0}, {"time", 1.1}, {"delay", 1.5}, {"easetype", "easeInOutExpo"}});
+    Tween::MoveFrom(nxtbtns->transform.GetChild(2), {{"x", -150}, {"time", 1.2}, {"delay", 1.5}, {"easetype", "easeInOutExpo"}});
+  }
+  Tween::MoveFrom(lcFreeCoinsbtn, {{"x", 1500}, {"time", 1.2}, {"delay", 1.5}, {"easetype", "easeInOutExpo"}});
+
+  // The stunt cash is paid here and only here; next, retry and home pay nothing.
+  SetText(bonuscash, std::to_string(earnedStuntCash));
+  GameManager::AddCash(earnedStuntCash);
+  SetText(availablecash, std::to_string(Prefs::GetInt("VudozUdopAvailCash")));
+
+  Show(bgmusic, false);
+  Show(playercarsounds, false);
+  SetCountInc();
+  // The damage figure counts up while the page's buttons come in.
+  StartCoroutine(AssignDamage());
+}
+
+int LevelComplete::GetLCCount() {
+  if (!Prefs::HasKey("StuntUltraCOunt")) Prefs::SetInt("StuntUltraCOunt", 0);
+  return Prefs::GetInt("StuntUltraCOunt");
+}
+
+void LevelComplete::SetCountInc() { Prefs::SetInt("StuntUltraCOunt", GetLCCount() + 1); }
+
+void LevelComplete::SetScreenShot(const std::string& spr) {
+  if (screenshot) screenshot->sprite = spr;
+}
+
+void LevelComplete::OnNextClick() {
+  GetLCCount();
+  MoveToGame();
+}
+
+void LevelComplete::OnRetryClick() {
+  GetLCCount();
+  MoveToGame();
+}
+
+void LevelComplete::MoveToGame() {
+  GameManager::replay = false;
+  EnterStartStunts::startedstunts = false;
+  SceneManager::LoadScene(ResultsLinks::LoadedLevelName());
+}
+
+void LevelComplete::OnHomeClick() {
+  if (Showing(pausePage)) Show(pausePage, false);
+  if (Time::timeScale == 0) Time::timeScale = 1;
+  EnterStartStunts::startedstunts = false;
+  HideVehicleControls();
+  Show(loading, true);
+  SceneManager::LoadScene("Menu");
+}
+
+void LevelComplete::ClosePrompts() {
+  Show(sharepopup, false);
+  Show(ratepopup, false);
+}
+
+void LevelComplete::RateNShareCLose() {
+  ClosePrompts();
+  MoveToGame();
+}
+
+void LevelComplete::OnShareClickOnPopup() {
+  ClosePrompts();
+  MoveToGame();
+}
+
+void LevelComplete::OnRateClickOnPopup() {
+  ClosePrompts();
+  MoveToGame();
+}
+
+void LevelComplete::Reward2X() { _isplayeed = true; }
+
+// Coming back from the double-reward video keeps its button disabled and shows what was paid.
+void LevelComplete::OnApplicationFocus(bool) {
+  if (doublereward) doublereward->interactable = !_isplayeed;
+  Invoke("RefreshCash", 0.5f, [this] { SetText(availablecash, std::to_string(GameManager::GetAvailableCash())); });
+}
+
+void LevelComplete::OnPauseClick() {
+  if (Showing(pausePage)) {
+    Show(pausePage, false);
+    Time::timeScale = 1;
+  } else {
+    Show(pausePage, true);
+    Time::timeScale = 0;
+  }
+}
+
+void LevelComplete::pauseClose() {
+  Show(pausePage, false);
+  Time::timeScale = 1;
+}
+
+void LevelComplete::pauseRetry() {
+  Time::timeScale = 1;
+  SceneManager::LoadScene(SceneManager::ActiveSceneName());
+}
+
+void LevelComplete::pausemoregames() {
+  if (auto* pm = PluginManager::Instance.get()) pm->MoreGames();
+}
+
+void LevelComplete::ShowMoreGames() {
+  if (auto* pm = PluginManager::Instance.get()) pm->MoreGames();
+}
+
+void LevelComplete::back() { SceneManager::LoadScene("SelectRamp"); }
+
+Routine LevelComplete::AssignDamage() {
+  co_await WaitForSeconds(1);
+  for (int i = 0; i <= _damagepercentage; ++i) {
+    co_await WaitForSeconds(0.01f);
+    SetText(damage, TwoDigits(i) + "%");
+  }
+}
+
+Routine LevelComplete::ShowLCButtons() {
+  co_await WaitForSeconds(0.5f);
+  SetText(damagecash, TwoDigits(_damagecash));
+  co_await WaitForSeconds(0.5f);
+  SetText(bonuscash, TwoDigits(std::lround(_damagebonus)));
+  co_await WaitForSeconds(0.5f);
+  SetText(totalcash, std::to_string(GameManager::GetAvailableCash()));
+  co_await WaitForSeconds(0.5f);
+  Tween::ScaleTo(nxtbtns, {{"x", 1}, {"time", 0.5}, {"easetype", "easeOutBounce"}});
+}
+
+namespace {
+
+// Tools start the page's routines the way the page itself does.
+Registry::Caller Starts(Routine (LevelComplete::*routine)()) {
+  return [routine](Component* c, const Value::List&, Value& out, std::string&) {
+    auto* page = static_cast<LevelComplete*>(c);
+    page->StartCoroutine((page->*routine)());
+    out = Value();
+    return true;
+  };
+}
+
+const bool registered = [] {
+  Registry::Class<LevelComplete>("LevelComplete")
+      .Static("obj", &LevelComplete::obj)
+      .Static("playercarsounds", &LevelComplete::playercarsounds)
+      .Field("earnedStuntCash", &LevelComplete::earnedStuntCash)
+      .Field("LCPage", &LevelComplete::LCPage)
+      .Field("nxtbtns", &LevelComplete::nxtbtns)
+      .Field("AwesomeImage", &LevelComplete::AwesomeImage)
+      .Field("doubleRewardbtn", &LevelComplete::doubleRewardbtn)
+      .Field("lcFreeCoinsbtn", &LevelComplete::lcFreeCoinsbtn)
+      .Field("doublereward", &LevelComplete::doublereward)
+      .Field("bonuscash", &LevelComplete::bonuscash)
+      .Field("availablecash", &LevelComplete::availablecash)
+      .Field("damagecash", &LevelComplete::damagecash)
+      .Field("totalcash", &LevelComplete::totalcash)
+      .Field("damage", &LevelComplete::damage)
+      .Field("screenshot", &LevelComplete::screenshot)
+      .Field("loading", &LevelComplete::loading)
+      .Field("pausePage", &LevelComplete::pausePage)
+      .Field("pausebtn", &LevelComplete::pausebtn)
+      .Field("sharepopup", &LevelComplete::sharepopup)
+      .Field("ratepopup", &LevelComplete::ratepopup)
+      .Field("bgmusic", &LevelComplete::bgmusic)
+      .Field("playcanvas", &LevelComplete::playcanvas)
+      .Field("_damagepercentage", &LevelComplete::_damagepercentage)
+      .Field("_damagecash", &LevelComplete::_damagecash)
+      .Field("_damagebonus", &LevelComplete::_damagebonus)
+      .Field("_isplayeed", &LevelComplete::_isplayeed)
+      .Op("ShowLCPage", &LevelComplete::ShowLCPage)
+      .Op("GetLCCount", &LevelComplete::GetLCCount)
+      .Op("SetCountInc", &LevelComplete::SetCountInc)
+      .Op("SetScreenShot", &LevelComplete::SetScreenShot)
+      .Op("OnNextClick", &LevelComplete::OnNextClick)
+      .Op("OnRetryClick", &LevelComplete::OnRetryClick)
+      .Op("MoveToGame", &LevelComplete::MoveToGame)
+      .Op("OnHomeClick", &LevelComplete::OnHomeClick)
+      .Op("RateNShareCLose", &LevelComplete::RateNShareCLose)
+      .Op("OnShareClickOnPopup", &LevelComplete::OnShareClickOnPopup)
+      .Op("OnRateClickOnPopup", &LevelComplete::OnRateClickOnPopup)
+      .Op("Reward2X", &LevelComplete::Reward2X)
+      .Op("OnPauseClick", &LevelComplete::OnPauseClick)
+      .Op("pauseClose", &LevelComplete::pauseClose)
+      .Op("pauseRetry", &LevelComplete::pauseRetry)
+      .Op("pausemoregames", &LevelComplete::pausemoregames)
+      .Op("ShowMoreGames", &LevelComplete::ShowMoreGames)
+      .Op("back", &LevelComplete::back)
+      .RawOp("AssignDamage", false, Starts(&LevelComplete::AssignDamage))
+      .RawOp("ShowLCButtons", false, Starts(&LevelComplete::ShowLCButtons));
+  return true;
+}();
+
+}  // namespace

@@ -1,0 +1,264 @@
+#include "results/new_lc_manager.h"
+
+#include <algorithm>
+#include <cstdint>
+
+#include "game_state/game_constants.h"
+#include "game_state/game_manager.h"
+#include "platform/game_analytics.h"
+#include "platform/game_object.h"
+#include "platform/log.h"
+#include "platform/physics/physics.h"
+#include "platform/prefs.h"
+#include "platform/random.h"
+#include "platform/registry.h"
+#include "platform/scene_manager.h"
+#include "results/results_links.h"
+#include "results/results_page.h"
+#include "services/plugin_manager.h"
+
+using ResultsPage::GrowIn;
+using ResultsPage::RiseAndPop;
+using ResultsPage::Show;
+
+namespace {
+
+int TotalRampsUnlocked() { return Prefs::GetInt("TotalRampsUnlocked", 1); }
+int SelectedRamp() { return Prefs::GetInt("SelectedRamp", 1); }
+
+void Design(const std::string& eventId) { GameAnalytics::NewDesignEvent(eventId); }
+
+}  // namespace
+
+std::vector<int> NewLcManager::DefaultCompleteCash() {
+  // Later ramps are longer and harder, so each pays 50 more than the one before, from 200 for
+  // the first page up to 1100; the level-clear video's 1500 stays the bigger payout throughout.
+  std::vector<int> table(RewardCount);
+  for (int i = 0; i < RewardCount; ++i) table[i] = 200 + 50 * i;
+  return table;
+}
+
+void NewLcManager::Awake() { inst = this; }
+
+void NewLcManager::Update() {
+  if (totalCash) totalCash->text = std::to_string(Prefs::GetInt("VudozUdopAvailCash"));
+}
+
+std::optional<int> NewLcManager::CashAt(int index) const {
+  if (index >= 0 && index < static_cast<int>(completeCash.size())) return completeCash[index];
+  Log::Error("NewLcManager: completeCash has no entry " + std::to_string(index) + " (TotalRampsUnlocked " +
+             std::to_string(TotalRampsUnlocked()) + "), nothing paid");
+  return std::nullopt;
+}
+
+void NewLcManager::ShowLC() {
+  // Replaying an older ramp unlocks nothing; the unlock comes before any choice, so leaving the
+  // game on the popup keeps the new ramp.
+  if (SelectedRamp() == TotalRampsUnlocked()) Prefs::SetInt("TotalRampsUnlocked", TotalRampsUnlocked() + 1);
+  Show(completeSound, true);
+  Show(controlsCanvas, false);
+  Show(levelClearObj, true);
+  Show(effetcsObj, true);
+  if (levelClearCashText) {
+    std::optional<int> reward = CashAt(TotalRampsUnlocked() - 1);
+    levelClearCashText->text = std::to_string(reward.value_or(0));
+  }
+  Prefs::SetInt("isPlayingTempLevel", 0);
+  for (auto& sound : allBgSounds) Show(sound, false);
+}
+
+void NewLcManager::ShowFinalLc() {
+  Show(levelClearObj, false);
+  Show(effetcsObj, false);
+  Show(controlsCanvas, false);
+
+  std::optional<int> reward = CashAt(TotalRampsUnlocked() - 1);
+  if (reward) GameManager::AddCash(*reward);
+
+  // The skill and damage split is for show only and always sums to 1000.
+  int k = Random::Range(2, 5);
+  const char* skill = k == 2 ? "300" : k == 3 ? "600" : "400";
+  const char* damage = k == 2 ? "700" : k == 3 ? "400" : "600";
+  if (skillText) skillText->text = skill;
+  if (damageText) damageText->text = damage;
+  if (totalText) totalText->text = std::to_string(reward.value_or(0));
+
+  // Clearing ramp 2 hands out the free character; no ad spoils that moment.
+  if (TotalRampsUnlocked() >= 2 && PluginManager::Instance && SelectedRamp() != 2)
+    PluginManager::Instance->ShowInterstialAd();
+  if (TotalRampsUnlocked() >= 18) Prefs::SetInt("TotalRampsUnlocked", 18);
+
+  Show(lcObj, true);
+  LcAnims();
+
+  if (auto* pm = PluginManager::Instance.get()) {
+    int cash = Prefs::GetInt("VudozUdopAvailCash");
+    pm->PushScoreToLeaderboard(leaderboardId, static_cast<uint64_t>(std::max(cash, 0)));
+  }
+  GameAnalytics::NewProgressionEvent(GAProgressionStatus::Complete, "Ramp" + std::to_string(SelectedRamp()));
+  CheckAch();
+  // The goal pulled the vehicle down hard; the next run starts with normal gravity.
+  Physics::gravity = {0, -9.81f, 0};
+}
+
+void NewLcManager::LcAnims() {
+  GrowIn(lcBg, 0.3f);
+  GrowIn(doubleCash, 0.5f);
+  GrowIn(freeCash, 0.7f);
+  RiseAndPop(shareBtn, -100, 1.3f);
+  RiseAndPop(PlayBtn, -100, 1.3f);
+  RiseAndPop(backBtn, 1000, 1.7f);
+}
+
+void NewLcManager::CheckAch() {
+  static constexpr int thresholds[] = {3, 5, 7, 9, 11};
+  PluginManager* pm = PluginManager::Instance.get();
+  if (!pm) return;
+  for (std::size_t i = 0; i < achievementIds.size(); ++i)
+    if (TotalRampsUnlocked() >= thresholds[i]) pm->UnlockAchievment(achievementIds[i]);
+}
+
+void NewLcManager::GoOn() {
+  Prefs::SetInt("SelectedRamp", TotalRampsUnlocked());
+  SceneManager::LoadScene("SelectRamp");
+}
+
+void NewLcManager::ButtonActions(const std::string& clickedButton) {
+  const int T = TotalRampsUnlocked();
+  if (clickedButton == "levelClearDoubleCash") {
+    if (auto* pm = PluginManager::Instance.get()) pm->ShowRewardedVideoAd(RewardType_Velmora::levelClearDoubleCash);
+    Design("LC:LevelClearTripleCash");
+  } else if (clickedButton == "levelClearNoThanks") {
+    // The popups lie over the final page, which opens underneath either way.
+    if (T == 2) Show(SharePopUp, true);
+    if (T == 3 && Prefs::GetInt("CharUnlocked2") != 1) Show(UnlockCharPopUp, true);
+    ShowFinalLc();
+    Design("LC:LevelClearNoThanks");
+  } else if (clickedButton == "FreeCash") {
+    if (auto* pm = PluginManager::Instance.get()) pm->ShowRewardedVideoAd(RewardType_Velmora::Coins);
+    Design("LC:FreeCash");
+  } else if (clickedButton == "DoubleCash") {
+    if (auto* pm = PluginManager::Instance.get()) pm->ShowRewardedVideoAd(RewardType_Velmora::DoubleReward);
+    Design("LC:DoubleCash");
+  } else if (clickedButton == "Share") {
+    ResultsLinks::OpenShareSheet(subject, body, "");
+    Design("LC:ShareLC");
+  } else if (clickedButton == "Play") {
+    if ((T == 3 || T == 6) && Prefs::GetInt("RateGiven") == 0) Show(rateUsObj, true);
+    else GoOn();
+    Design("LC:Play");
+  } else if (clickedButton == "ChangeRamp") {
+    SceneManager::LoadScene("SelectRamp");
+    Design("LC:ChangeRamp");
+  } else if (clickedButton == "Back") {
+    SceneManager::LoadScene("CharSelection");
+    Design("LC:Back");
+  } else if (clickedButton == "RateGame") {
+    Show(rateUsObj, false);
+    if (auto* pm = PluginManager::Instance.get()) pm->RateUS();
+    GoOn();
+    Design("LC:RateGame");
+  } else if (clickedButton == "RateNoThanks") {
+    Show(rateUsObj, false);
+    GoOn();
+    Design("LC:RateNoThanks");
+  } else if (clickedButton == "Rate") {
+    if (auto* pm = PluginManager::Instance.get()) pm->RateUS();
+  } else if (clickedButton == "LuckyDoubleRewaed") {
+    if (auto* pm = PluginManager::Instance.get()) pm->ShowRewardedVideoAd(RewardType_Velmora::LuckyReward);
+  } else if (clickedButton == "LuckyDoubleRewaedClose") {
+    Show(doubleRewardObj, false);
+    GoOn();
+    Design("LC:LuckyDoubleRewaedClose");
+  }
+}
+
+void NewLcManager::LevelClearDoubleCash() {
+  const int index = TotalRampsUnlocked() - 1;
+  if (CashAt(index)) {
+    completeCash[index] = 1000;
+    GameManager::AddCash(500);
+  }
+  ShowFinalLc();
+}
+
+void NewLcManager::DoubleReward() {
+  std::optional<int> reward = CashAt(TotalRampsUnlocked() - 2);
+  if (!reward) return;
+  GameManager::AddCash(2 * *reward);
+  if (auto* pm = PluginManager::Instance.get()) pm->ShowToast(std::to_string(*reward) + " Cash Added Successfully");
+}
+
+void NewLcManager::LuckyReward() {
+  const int T = TotalRampsUnlocked();
+  std::optional<int> reward = CashAt(T - 2);
+  if (!reward) return;
+  Show(doubleRewardObj, false);
+  Design("LC:LuckyDoubleRewaed");
+  GameManager::AddCash(*reward);
+  if (auto* pm = PluginManager::Instance.get()) pm->ShowToast(std::to_string(*reward) + " Cash Added Successfully");
+  Prefs::SetInt("SelectedRamp", T);
+  SceneManager::LoadScene("SelectRamp");
+}
+
+void NewLcManager::FShare() {
+  ResultsLinks::OpenShareSheet(subject, body, GameConstants::FB_PACKAGENAME);
+  Show(SharePopUp, false);
+}
+
+void NewLcManager::fbshareBUTTON() {
+  if (auto* pm = PluginManager::Instance.get()) pm->NativeShare(NativeShare::FACEBOOK);
+}
+
+void NewLcManager::CloseSharePopUp() {
+  Show(SharePopUp, false);
+  Design("LC:CloseSharePopUp");
+}
+
+void NewLcManager::UnlockCharPopUpClose() {
+  Show(UnlockCharPopUp, false);
+  Prefs::SetInt("CharUnlocked2", 1);
+  Prefs::SetInt("SelectedChar", 2);
+}
+
+static const bool registered = [] {
+  Registry::Class<NewLcManager>("NewLcManager")
+      .Static("inst", &NewLcManager::inst)
+      .Static("subject", &NewLcManager::subject)
+      .Static("body", &NewLcManager::body)
+      .Field("completeCash", &NewLcManager::completeCash)
+      .Field("levelClearObj", &NewLcManager::levelClearObj)
+      .Field("levelClearCashText", &NewLcManager::levelClearCashText)
+      .Field("effetcsObj", &NewLcManager::effetcsObj)
+      .Field("lcObj", &NewLcManager::lcObj)
+      .Field("lcBg", &NewLcManager::lcBg)
+      .Field("doubleCash", &NewLcManager::doubleCash)
+      .Field("freeCash", &NewLcManager::freeCash)
+      .Field("shareBtn", &NewLcManager::shareBtn)
+      .Field("PlayBtn", &NewLcManager::PlayBtn)
+      .Field("backBtn", &NewLcManager::backBtn)
+      .Field("skillText", &NewLcManager::skillText)
+      .Field("damageText", &NewLcManager::damageText)
+      .Field("totalText", &NewLcManager::totalText)
+      .Field("totalCash", &NewLcManager::totalCash)
+      .Field("allBgSounds", &NewLcManager::allBgSounds)
+      .Field("completeSound", &NewLcManager::completeSound)
+      .Field("controlsCanvas", &NewLcManager::controlsCanvas)
+      .Field("rateUsObj", &NewLcManager::rateUsObj)
+      .Field("doubleRewardObj", &NewLcManager::doubleRewardObj)
+      .Field("SharePopUp", &NewLcManager::SharePopUp)
+      .Field("UnlockCharPopUp", &NewLcManager::UnlockCharPopUp)
+      .Op("ShowLC", &NewLcManager::ShowLC)
+      .Op("ShowFinalLc", &NewLcManager::ShowFinalLc)
+      .Op("LcAnims", &NewLcManager::LcAnims)
+      .Op("CheckAch", &NewLcManager::CheckAch)
+      .Op("ButtonActions", &NewLcManager::ButtonActions)
+      .Op("LevelClearDoubleCash", &NewLcManager::LevelClearDoubleCash)
+      .Op("DoubleReward", &NewLcManager::DoubleReward)
+      .Op("LuckyReward", &NewLcManager::LuckyReward)
+      .Op("FShare", &NewLcManager::FShare)
+      .Op("fbshareBUTTON", &NewLcManager::fbshareBUTTON)
+      .Op("CloseSharePopUp", &NewLcManager::CloseSharePopUp)
+      .Op("UnlockCharPopUpClose", &NewLcManager::UnlockCharPopUpClose);
+  return true;
+}();

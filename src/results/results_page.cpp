@@ -1,0 +1,16 @@
+#include "results/results_page.h"
+
+#include "platform/tween/tween.h"
+
+namespace ResultsPage {
+
+void GrowIn(const Ref<GameObject>& obj, float delay) {
+  Tween::ScaleFrom(obj, {{"x", 0}, {"y", 0}, {"time", 0.5}, {"easeType", "easeInOutBounce"}, {"delay", delay}});
+}
+
+void RiseAndPop(const Ref<GameObject>& button, float fromY, float delay) {
+  Tween::MoveFrom(button, {{"y", fromY}, {"time", 0.5}, {"easeType", "easeOutBack"}, {"delay", delay}});
+  Tween::ScaleFrom(button, {{"x", 0}, {"y", 0}, {"time", 0.2}, {"easeType", "easeOutBounce"}});
+}
+
+}  // namespace ResultsPage

@@ -1,0 +1,19 @@
+#pragma once
+// Small pieces the results pages share: showing and hiding optional scene objects and the
+// entrance moves of their panels and buttons.
+#include "platform/game_object.h"
+#include "platform/object.h"
+
+namespace ResultsPage {
+
+inline void Show(const Ref<GameObject>& obj, bool visible) {
+  if (obj) obj->SetActive(visible);
+}
+
+// A panel or reward button that grows in from nothing.
+void GrowIn(const Ref<GameObject>& obj, float delay);
+// A page button that comes in from world height `fromY` (below the screen for the bottom row,
+// above it for the back button) and pops up from nothing as it starts moving.
+void RiseAndPop(const Ref<GameObject>& button, float fromY, float delay);
+
+}  // namespace ResultsPage

@@ -1,0 +1,179 @@
+#include "run/autopilot.h"
+
+#include <cmath>
+#include <limits>
+
+#include "game_state/purchase_checr.h"
+#include "platform/automation.h"
+#include "platform/character/third_person_controller.h"
+#include "platform/engine.h"
+#include "platform/game_object.h"
+#include "platform/prefs.h"
+#include "platform/registry.h"
+#include "platform/time.h"
+#include "platform/ui/button.h"
+#include "platform/vehicle/vehicle_controller.h"
+#include "run/kerrow_enter_exit_car.h"
+#include "run/kerrow_enter_exit_player.h"
+#include "run/ramp_path.h"
+
+namespace {
+
+// Signed angle in degrees from `from` to `to` about the vertical, positive to the right.
+float YawTo(const Vector3& from, const Vector3& to) {
+  float a = std::atan2(to.x, to.z) - std::atan2(from.x, from.z);
+  while (a > Mathf::PI) a -= 2 * Mathf::PI;
+  while (a < -Mathf::PI) a += 2 * Mathf::PI;
+  return a * Mathf::Rad2Deg;
+}
+
+bool Unlocked(const std::string& name) { return name == "C1" || Prefs::GetInt(name) == 1; }
+
+// The point `ahead` metres further along the path than the point of it nearest to `pos`, and
+// whether `pos` is already past the path's end.
+Vector3 LookAhead(const std::vector<Vector3>& path, const Vector3& pos, float ahead, bool& pastEnd) {
+  float best = std::numeric_limits<float>::max(), along = 0, total = 0, bestAlong = 0;
+  for (std::size_t i = 0; i + 1 < path.size(); ++i) {
+    Vector3 a = path[i], b = path[i + 1], ab = b - a;
+    float len = ab.magnitude();
+    float t = len > 0 ? Mathf::Clamp01(Vector3::Dot(pos - a, ab) / (len * len)) : 0;
+    float d = Vector3::Distance(pos, a + ab * t);
+    if (d < best) best = d, bestAlong = along + t * len;
+    along += len;
+  }
+  total = along;
+  Vector3 last = path.back();
+  Vector3 dir = path.size() > 1 ? (last - path[path.size() - 2]).normalized() : Vector3::forward();
+  pastEnd = Vector3::Dot(pos - last, dir) > 0;
+  float want = bestAlong + ahead;
+  if (want >= total) return last + dir * (want - total);
+  along = 0;
+  for (std::size_t i = 0; i + 1 < path.size(); ++i) {
+    float len = Vector3::Distance(path[i], path[i + 1]);
+    if (along + len >= want) return Vector3::Lerp(path[i], path[i + 1], len > 0 ? (want - along) / len : 0);
+    along += len;
+  }
+  return last;
+}
+
+}  // namespace
+
+void Autopilot::SetOn(bool value) {
+  on = value;
+  if (!value) Release();
+}
+
+void Autopilot::Release() {
+  phase = "idle";
+  if (auto* player = Kerrow_EnterExitPlayer::inst.get())
+    if (auto* walker = player->GetComponent<ThirdPersonController>()) {
+      walker->externalInput = false;
+      walker->moveInput = walker->turnInput = 0;
+    }
+  if (auto* car = Kerrow_EnterExitCar::obj.get(); car && car->carController) {
+    car->carController->externalInput = false;
+    car->carController->throttleInput = car->carController->brakeInput = car->carController->steerInput = 0;
+  }
+}
+
+void Autopilot::Update() {
+  if (!on) return;
+  Kerrow_EnterExitCar* car = Kerrow_EnterExitCar::obj.get();
+  if (car && car->isPlayerIn && car->carController) Drive();
+  else if (Kerrow_EnterExitPlayer::inst && Kerrow_EnterExitPlayer::inst->gameObject->activeInHierarchy()) Walk();
+}
+
+void Autopilot::Walk() {
+  phase = "walking";
+  Kerrow_EnterExitPlayer* player = Kerrow_EnterExitPlayer::inst.get();
+  auto* walker = player->GetComponent<ThirdPersonController>();
+  if (!walker) return;
+  walker->externalInput = true;
+
+  // The probe found the vehicle: drive it if the panel offers the drive button.
+  PurchaseChecr* panel = PurchaseChecr::obj.get();
+  if (!target.empty() && PurchaseChecr::vname == target && panel && panel->drivebutton &&
+      panel->drivebutton->activeInHierarchy()) {
+    walker->moveInput = walker->turnInput = 0;
+    panelShownFor_ += Time::deltaTime;
+    if (panelShownFor_ < readTime) return;
+    panelShownFor_ = 0;
+    if (auto* button = panel->drivebutton->GetComponent<Button>()) button->Press();
+    return;
+  }
+  panelShownFor_ = 0;
+
+  GameObject* nearest = nullptr;
+  float bestDistance = std::numeric_limits<float>::max();
+  Vector3 me = player->transform().position();
+  Engine::Get().ForEachObject([&](GameObject& g) {
+    if (!g.activeInHierarchy()) return;
+    auto* parked = g.GetComponent<Kerrow_EnterExitCar>();
+    if (!parked || parked->isPlayerIn || !Unlocked(g.name)) return;
+    float d = Vector3::Distance(me, g.transform.position());
+    if (d < bestDistance) bestDistance = d, nearest = &g;
+  });
+  if (!nearest) {
+    walker->moveInput = walker->turnInput = 0;
+    return;
+  }
+  target = nearest->name;
+  Vector3 to = nearest->transform.position() - me;
+  float yaw = YawTo(player->transform().forward(), {to.x, 0, to.z});
+  walker->turnInput = Mathf::Clamp(yaw / 20.0f, -1.0f, 1.0f);
+  walker->moveInput = std::fabs(yaw) < 25 ? 1.0f : 0.0f;
+}
+
+void Autopilot::Drive() {
+  VehicleController* controller = Kerrow_EnterExitCar::obj->carController.get();
+  controller->externalInput = true;
+  RampPath* path = RampPath::Active();
+  if (!path || path->points.size() < 2) {
+    controller->throttleInput = 0;
+    controller->brakeInput = 1;
+    phase = "stopped";
+    return;
+  }
+  Transform& t = controller->transform();
+  bool pastGoal = false;
+  Vector3 aim = LookAhead(path->points, t.position(), 12.0f + std::fabs(controller->speed()) * 0.5f, pastGoal);
+  Vector3 to = aim - t.position();
+  float yaw = YawTo(t.forward(), {to.x, 0, to.z});
+  controller->steerInput = Mathf::Clamp(yaw / 15.0f, -1.0f, 1.0f);
+  if (pastGoal) {
+    phase = "stopped";
+    controller->throttleInput = 0;
+    controller->brakeInput = 1;
+  } else {
+    phase = "driving";
+    controller->throttleInput = 1;
+    controller->brakeInput = 0;
+  }
+}
+
+static const bool registered = [] {
+  Registry::Class<Autopilot>("Autopilot")
+      .Static("inst", &Autopilot::inst)
+      .Field("on", &Autopilot::on)
+      .Field("phase", &Autopilot::phase)
+      .Field("target", &Autopilot::target)
+      .Field("readTime", &Autopilot::readTime)
+      .Op("SetOn", &Autopilot::SetOn);
+  Automation::AddCommand("autopilot", [](const Value& request, Value::Record& answer, std::string& error) {
+    const Value& on = request["on"];
+    if (!on.IsBool()) {
+      error = "autopilot needs 'on': true or false";
+      return false;
+    }
+    Autopilot* pilot = Autopilot::inst.get();
+    if (!pilot) {
+      error = "no autopilot in this scene";
+      return false;
+    }
+    pilot->SetOn(on.AsBool());
+    answer["on"] = pilot->on;
+    answer["phase"] = pilot->phase;
+    return true;
+  });
+  return true;
+}();

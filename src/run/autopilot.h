@@ -1,0 +1,31 @@
+#pragma once
+// Plays the run by itself, for tests and the automation driver ({"cmd":"autopilot","on":true}).
+// On foot it walks the character to the nearest unlocked parked vehicle until the probe opens
+// the lock panel, then presses the drive button; in a vehicle it drives down the ramp along the
+// ramp's centre line, takes the kicker and stops past the goal. Off, it hands the controls back.
+#include <string>
+
+#include "platform/component.h"
+#include "platform/object.h"
+
+class GameObject;
+
+class Autopilot : public Component {
+ public:
+  static inline Ref<Autopilot> inst;
+
+  bool on = false;
+  std::string phase = "idle";  // "idle", "walking", "driving", "stopped"
+  std::string target;          // the parked vehicle walked to
+  float readTime = 0.5f;       // how long it looks at the lock panel before pressing drive
+
+  void Awake() override { inst = this; }
+  void Update() override;
+  void SetOn(bool value);
+
+ private:
+  void Walk();
+  void Drive();
+  void Release();
+  float panelShownFor_ = 0;
+};

@@ -1,0 +1,152 @@
+#include "run/char_init.h"
+
+#include "game_state/game_manager.h"
+#include "platform/game_object.h"
+#include "platform/log.h"
+#include "platform/physics/physics.h"
+#include "platform/prefs.h"
+#include "platform/registry.h"
+#include "platform/vehicle/vehicle_settings.h"
+#include "run/kerrow_enter_exit_car.h"
+#include "run/kerrow_enter_exit_player.h"
+#include "run/r_vehicle_starter.h"
+
+namespace {
+// Scene arrays are indexed by a stored number minus one; a number the scene has no entry for
+// shows nothing rather than something else.
+GameObject* At(const std::vector<Ref<GameObject>>& list, int storedNumber, const char* what) {
+  int i = storedNumber - 1;
+  if (i < 0 || i >= int(list.size()) || !list[i]) {
+    Log::Error(std::string("CharInit: no ") + what + " for " + std::to_string(storedNumber));
+    return nullptr;
+  }
+  return list[i].get();
+}
+void Show(GameObject* g) {
+  if (g) g->SetActive(true);
+}
+}  // namespace
+
+VehicleSettings& CharInit::Settings() {
+  if (!settings_) settings_ = &VehicleSettings::Get();
+  return *settings_;
+}
+
+void CharInit::Awake() { _inst = this; }
+
+void CharInit::Start() {
+  Physics::gravity = {0, -9.81f, 0};
+  if (!Prefs::HasKey("CharToInstPos")) Prefs::SetInt("CharToInstPos", 1);
+  if (Prefs::GetInt("IsTutorialDone") != 1) return;
+
+  int ramp = Prefs::GetInt("SelectedRamp");
+  int selectedChar = Prefs::GetInt("SelectedChar");
+  if (GameObject* c = At(AllChars, selectedChar, "character")) {
+    if (ramp == 2) {
+      if (CharPos) c->transform.SetPosition(CharPos->transform.position());
+    } else {
+      int slot = Prefs::GetInt("CharToInstPos") - 1;
+      if (slot >= 0 && slot < int(charPostoInst.size())) c->transform.localPosition = charPostoInst[slot];
+      else Log::Error("CharInit: no start position " + std::to_string(slot + 1));
+    }
+  }
+  // The class chosen in the front end only places the character; the first group is always parked.
+  Prefs::SetInt("VehicleClassSelected", 1);
+  int vehicleClass = Prefs::GetInt("VehicleClassSelected");
+
+  if (Prefs::GetInt("isPlayingTempLevel") == 0) {
+    Show(At(AllChars, selectedChar, "character"));
+    Show(At(allPlayerControls, selectedChar, "player controls"));
+    if (ramp != 2) Show(At(AllVehiclesClasses, vehicleClass, "vehicle group"));
+    Show(At(Allramps, ramp, "ramp"));
+    Show(At(allRampControls, ramp, "ramp controls"));
+    return;
+  }
+  if (Prefs::GetInt("isPlayingTempLevel") != 1) return;
+  Show(At(allAudios, Prefs::GetInt("TotalRampsUnlocked"), "music"));
+  if (ramp != 2) Show(At(AllVehiclesClasses, vehicleClass, "vehicle group"));
+  Show(At(allRampControls, ramp, "ramp controls"));
+  Show(At(Allramps, ramp, "ramp"));
+  if (ramp == 2) {
+    // Ramp 2's try-out starts on foot, like a normal run.
+    Show(At(AllChars, selectedChar, "character"));
+    Show(At(allPlayerControls, selectedChar, "player controls"));
+    return;
+  }
+  TryOutStart();
+}
+
+void CharInit::TryOutStart() {
+  if (characterControls) characterControls->SetActive(false);
+  RVehicleStarter* starter = RVehicleStarter::obj.get();
+  if (!starter) {
+    Log::Error("CharInit: the vehicle registry has not started");
+    return;
+  }
+  if (starter->carcamera) starter->carcamera->SetActive(true);
+  originalgo = starter->TemplateOf("C1");
+  _selectedname = "C1";
+  if (!originalgo) return;
+  GameObject* spawned = Instantiate(*originalgo, RampTopStart(), originalgo->rotation);
+  vh = spawned;
+  Kerrow_EnterExitCar::PutPlayerInto(spawned, rootOfPlayer.get());
+  if (spawned) GameManager::SelectedVehicle = spawned->name;
+  if (starter->mobilecontrols) starter->mobilecontrols->SetActive(true);
+  Settings().autoReset = true;
+  starter->FollowVehicle(spawned);
+  Invoke("MakePlayerCanvastrue", 0.5f);
+}
+
+void CharInit::MakePlayerCanvastrue() {
+  if (playercanvas) playercanvas->SetActive(true);
+}
+
+void CharInit::StartDrivePress() {
+  int multiplayer = Prefs::GetInt("IsPlayingMultiPlayerMode");
+  if (multiplayer == 1) {
+    connect();
+    if (loadingObj) loadingObj->SetActive(true);
+    return;
+  }
+  if (multiplayer != 0) return;
+  if (Prefs::GetInt("IsTutorialDone") == 0) {
+    if (car1) car1->SetActive(false);
+    if (controlsObj) controlsObj->SetActive(true);
+    if (Component* tutorial = Registry::LiveInstance("TutorialManager")) Registry::CallByName(*tutorial, "MakecontrolsFalse");
+  }
+  if (Kerrow_EnterExitPlayer::inst) Kerrow_EnterExitPlayer::inst->StartDrivePress();
+  if (Prefs::GetInt("IsTutorialDone") == 1) Show(At(allAudios, Prefs::GetInt("TotalRampsUnlocked"), "music"));
+}
+
+// The two-player room service arrives with the race; until then the button only marks the wish.
+void CharInit::connect() { isConnecting = true; }
+
+static const bool registered = [] {
+  Registry::Class<CharInit>("CharInit")
+      .Static("_inst", &CharInit::_inst)
+      .Static("_selectedname", &CharInit::_selectedname)
+      .Field("startButton", &CharInit::startButton)
+      .Field("characterControls", &CharInit::characterControls)
+      .Field("AllChars", &CharInit::AllChars)
+      .Field("AllVehiclesClasses", &CharInit::AllVehiclesClasses)
+      .Field("Allramps", &CharInit::Allramps)
+      .Field("allAudios", &CharInit::allAudios)
+      .Field("allPlayerControls", &CharInit::allPlayerControls)
+      .Field("allRampControls", &CharInit::allRampControls)
+      .Field("car1", &CharInit::car1)
+      .Field("controlsObj", &CharInit::controlsObj)
+      .Field("rootOfPlayer", &CharInit::rootOfPlayer)
+      .Field("playercanvas", &CharInit::playercanvas)
+      .Field("charPostoInst", &CharInit::charPostoInst)
+      .Field("CharPos", &CharInit::CharPos)
+      .Field("playerVehicle", &CharInit::playerVehicle)
+      .Field("vh", &CharInit::vh)
+      .Field("maxPlayersPerRoom", &CharInit::maxPlayersPerRoom)
+      .Field("buildVersion", &CharInit::buildVersion)
+      .Field("isConnecting", &CharInit::isConnecting)
+      .Field("loadingObj", &CharInit::loadingObj)
+      .Op("MakePlayerCanvastrue", &CharInit::MakePlayerCanvastrue)
+      .Op("StartDrivePress", &CharInit::StartDrivePress)
+      .Op("connect", &CharInit::connect);
+  return true;
+}();

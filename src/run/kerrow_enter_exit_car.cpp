@@ -1,0 +1,199 @@
+#include "run/kerrow_enter_exit_car.h"
+
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+#include <vector>
+
+#include "game_state/game_manager.h"
+#include "platform/data_folder.h"
+#include "platform/game_object.h"
+#include "platform/input.h"
+#include "platform/log.h"
+#include "platform/registry.h"
+#include "platform/render/renderer.h"
+#include "platform/vehicle/vehicle_camera.h"
+#include "platform/vehicle/vehicle_controller.h"
+#include "platform/vehicle/vehicle_dashboard.h"
+#include "platform/vehicle/vehicle_settings.h"
+#include "results/level_complete.h"
+#include "run/enter_start_stunts.h"
+#include "run/r_vehicle_starter.h"
+
+namespace {
+void Show(const Ref<GameObject>& g, bool on) {
+  if (g) g->SetActive(on);
+}
+}  // namespace
+
+VehicleSettings& Kerrow_EnterExitCar::Settings() {
+  if (!settings_) settings_ = &VehicleSettings::Get();
+  return *settings_;
+}
+
+void Kerrow_EnterExitCar::Awake() {
+  carController = GetComponent<VehicleController>();
+  if (auto* d = VehicleDashboard::FindFirst()) dashboard = d->gameObject;
+  if (!getOutPosition) {
+    GameObject* out = GameObject::Create("Get Out Position", gameObject);
+    out->transform.localPosition = {-1.5f, 0, 0};
+    out->transform.localRotation = Quaternion::identity();
+    getOutPosition = out;
+  }
+  prepos = transform().position();
+  if (GameObject* lightObj = GameObject::FindWithTag("ShadowLight"))
+    if (auto* light = lightObj->GetComponent<Light>()) {
+      ShadowLight = light;
+      light->shadows = true;
+    }
+}
+
+void Kerrow_EnterExitCar::Start() {
+  FILEPATH = DataFolder::Path() + "/screenshot.jpg";
+  if (!GameManager::replay) StartCoroutine(HideDashboardAtEndOfFrame());
+  obj = this;
+}
+
+Routine Kerrow_EnterExitCar::HideDashboardAtEndOfFrame() {
+  co_await WaitForEndOfFrame();
+  Show(dashboard, false);
+}
+
+void Kerrow_EnterExitCar::Act(GameObject* who) { StartCoroutine(EnterRoutine(Ref<GameObject>(who))); }
+
+Routine Kerrow_EnterExitCar::EnterRoutine(Ref<GameObject> who) {
+  player = who;
+  if (opened || temp) co_return;
+  GetIn();
+  temp = true;
+  opened = true;
+  co_await WaitForSeconds(waitTime);
+  temp = false;
+}
+
+void Kerrow_EnterExitCar::PutPlayerInto(GameObject* vehicle, GameObject* who) {
+  VehicleController* controller = vehicle ? vehicle->GetComponentInParent<VehicleController>() : nullptr;
+  if (!controller) return;
+  for (auto* car : controller->gameObject->GetComponents<Kerrow_EnterExitCar>()) car->Act(who);
+}
+
+void Kerrow_EnterExitCar::GetIn() {
+  isPlayerIn = true;
+  if (LevelComplete::obj) Show(LevelComplete::obj->pausebtn, true);
+  if (ShadowLight) ShadowLight->shadows = false;
+
+  if (RVehicleStarter::obj) carCamera = RVehicleStarter::obj->carcamera;
+  Show(carCamera, true);
+  if (carCamera)
+    if (auto* cam = carCamera->GetComponent<VehicleCamera>()) {
+      cam->ChangeCamera(VehicleCameraMode::Chase);
+      cam->SetTarget(carController.get());
+    }
+
+  if (GameObject* p = player.get()) {
+    p->transform.SetParent(&transform(), false);
+    p->transform.localPosition = Vector3::zero();
+    p->transform.localRotation = Quaternion::identity();
+    p->SetActive(false);
+  }
+  if (carController) carController->SetCanControl(true);
+  if (dashboard) {
+    dashboard->SetActive(true);
+    if (auto* d = dashboard->GetComponent<VehicleDashboard>()) d->SetVehicle(carController.get());
+  }
+  if (carController && !carController->engineRunning()) carController->StartEngine();
+  // A desktop pointer is never captured while driving, so there is nothing to unlock.
+}
+
+void Kerrow_EnterExitCar::GetOut() {
+  isPlayerIn = false;
+  if (LevelComplete::obj) Show(LevelComplete::obj->pausebtn, false);
+  if (ShadowLight) ShadowLight->shadows = true;
+
+  if (GameObject* p = player.get()) {
+    p->transform.SetParent(nullptr);
+    if (getOutPosition) {
+      p->transform.SetPosition(getOutPosition->transform.position());
+      p->transform.SetRotation(Quaternion::Euler(0, getOutPosition->transform.eulerAngles().y, 0));
+    }
+  }
+  Show(carCamera, false);
+  Show(player, true);
+  if (carController) {
+    carController->SetCanControl(false);
+    if (!Settings().keepEnginesAlive) carController->KillEngine();
+  }
+  Show(dashboard, false);
+}
+
+void Kerrow_EnterExitCar::Update() {
+  if (Input::GetKeyDown(Settings().enterExitKey) && opened && !temp) {
+    GetOut();
+    temp = false;
+    opened = false;
+  }
+  if (!isPlayerIn && carController) carController->SetCanControl(false);
+  CheckComplete();
+}
+
+void Kerrow_EnterExitCar::CheckComplete() {
+  Vector3 pos = transform().position();
+  if (EnterStartStunts::startedstunts && isPlayerIn) {
+    Vector3 d = pos - prepos;
+    // Standing still across and up/down is enough: rolling straight along z still counts.
+    if (!stundcompleted && (d.magnitude() == 0 || (d.x == 0 && d.y == 0))) {
+      stundcompleted = true;
+      Complete();
+      Invoke("Complete", 1.0f);
+    }
+  }
+  prepos = pos;
+}
+
+void Kerrow_EnterExitCar::Complete() {
+  if (alreadyShownLevelComplete) return;
+  if (LevelComplete::obj) LevelComplete::obj->ShowLCPage();
+  Log::Info("Stund Completed success..");
+  alreadyShownLevelComplete = true;
+}
+
+Routine Kerrow_EnterExitCar::DamageScreenShot() {
+  if (Once) co_return;
+  std::remove(FILEPATH.c_str());
+  ScreenCapture::CaptureScreenshot(FILEPATH);
+  co_await WaitForSeconds(1.0f);
+  std::ifstream in(FILEPATH, std::ios::binary);
+  std::vector<char> picture((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  Once = true;
+}
+
+static const bool registered = [] {
+  Registry::Class<Kerrow_EnterExitCar>("Kerrow_EnterExitCar")
+      .Static("obj", &Kerrow_EnterExitCar::obj)
+      .Static("FILEPATH", &Kerrow_EnterExitCar::FILEPATH)
+      .Field("carController", &Kerrow_EnterExitCar::carController)
+      .Field("carCamera", &Kerrow_EnterExitCar::carCamera)
+      .Field("player", &Kerrow_EnterExitCar::player)
+      .Field("dashboard", &Kerrow_EnterExitCar::dashboard)
+      .Field("ShadowLight", &Kerrow_EnterExitCar::ShadowLight)
+      .Field("getOutPosition", &Kerrow_EnterExitCar::getOutPosition)
+      .Field("isPlayerIn", &Kerrow_EnterExitCar::isPlayerIn)
+      .Field("opened", &Kerrow_EnterExitCar::opened)
+      .Field("waitTime", &Kerrow_EnterExitCar::waitTime)
+      .Field("temp", &Kerrow_EnterExitCar::temp)
+      .Field("alreadyShownLevelComplete", &Kerrow_EnterExitCar::alreadyShownLevelComplete)
+      .Field("prepos", &Kerrow_EnterExitCar::prepos)
+      .Field("stundcompleted", &Kerrow_EnterExitCar::stundcompleted)
+      .Field("Once", &Kerrow_EnterExitCar::Once)
+      .Op("Act", &Kerrow_EnterExitCar::Act)
+      .Op("GetIn", &Kerrow_EnterExitCar::GetIn)
+      .Op("GetOut", &Kerrow_EnterExitCar::GetOut)
+      .Op("CheckComplete", &Kerrow_EnterExitCar::CheckComplete)
+      .Op("Complete", &Kerrow_EnterExitCar::Complete)
+      .RawOp("DamageScreenShot", false, [](Component* c, const Value::List&, Value&, std::string&) {
+        auto* self = static_cast<Kerrow_EnterExitCar*>(c);
+        self->StartCoroutine(self->DamageScreenShot());
+        return true;
+      });
+  return true;
+}();

@@ -1,0 +1,112 @@
+#include "run/ramp_layout.h"
+
+#include <cmath>
+
+#include "platform/game_object.h"
+#include "platform/log.h"
+#include "platform/physics/box_collider.h"
+#include "platform/physics/data_file.h"
+#include "platform/render/mesh_renderer.h"
+#include "run/ramp_path.h"
+
+namespace {
+
+// Boxes of a chain reach this far past their joints so no crack opens where the pitch changes.
+constexpr float kOverlap = 0.3f;
+
+GameObject* SolidBox(const std::string& name, GameObject* parent, const Vector3& pos, const Vector3& size,
+                     const Vector3& euler, const Color& color) {
+  GameObject* g = GameObject::Create(name, parent);
+  g->tag = "Ramp";
+  g->transform.SetPosition(pos);
+  g->transform.SetEulerAngles(euler);
+  g->AddComponent<BoxCollider>()->size = size;
+  auto* r = g->AddComponent<MeshRenderer>();
+  r->shape = MeshShape::Box;
+  r->size = size;
+  r->material.color = color;
+  return g;
+}
+
+Color ReadColor(const Value& v, Color fallback) {
+  Vector3 c;
+  return RampLayout::ReadVector(v, c) ? Color(c.x, c.y, c.z, 1) : fallback;
+}
+
+}  // namespace
+
+bool RampLayout::ReadVector(const Value& v, Vector3& out) {
+  if (!v.IsList() || v.AsList().size() != 3) return false;
+  for (auto& e : v.AsList())
+    if (!e.IsNumber()) return false;
+  out = {float(v.AsList()[0].AsDouble()), float(v.AsList()[1].AsDouble()), float(v.AsList()[2].AsDouble())};
+  return true;
+}
+
+Value RampLayout::Load(int number) {
+  std::string own = DataFile::AssetPath("ramps/ramp_" + std::to_string(number) + ".json");
+  return DataFile::Load(DataFile::Exists(own) ? own : DataFile::AssetPath("ramps/ramp_1.json"));
+}
+
+GameObject* RampLayout::Build(int number, const Value& layout, GameObject* parent, const ParkFn& park) {
+  GameObject* ramp = GameObject::Create("Ramp" + std::to_string(number), parent);
+  if (!layout.IsRecord()) {
+    Log::Error("Ramp " + std::to_string(number) + " has no layout");
+    return ramp;
+  }
+  float width = layout["width"].IsNumber() ? float(layout["width"].AsDouble()) : 16.0f;
+  float thickness = layout["thickness"].IsNumber() ? float(layout["thickness"].AsDouble()) : 4.0f;
+  Color color = ReadColor(layout["color"], {0.8f, 0.6f, 0.3f, 1});
+
+  for (const Value& track : layout["tracks"].AsList()) {
+    Vector3 p;
+    if (!ReadVector(track["start"], p)) {
+      Log::Error("Ramp " + std::to_string(number) + ": a track has no start");
+      continue;
+    }
+    std::string name = track["name"].IsString() ? track["name"].AsString() : "Track";
+    int i = 0;
+    for (const Value& seg : track["segments"].AsList()) {
+      const auto& s = seg.AsList();
+      if (s.size() != 2 || !s[0].IsNumber() || !s[1].IsNumber()) continue;
+      float length = float(s[0].AsDouble()), pitch = float(s[1].AsDouble());
+      float r = pitch * Mathf::Deg2Rad;
+      Vector3 along(0, -std::sin(r), std::cos(r)), up(0, std::cos(r), std::sin(r));
+      Vector3 centre = p + along * (length * 0.5f) - up * (thickness * 0.5f);
+      SolidBox(name + " " + std::to_string(++i), ramp, centre, {width, thickness, length + 2 * kOverlap}, {pitch, 0, 0}, color);
+      p += along * length;
+    }
+  }
+  for (const Value& block : layout["blocks"].AsList()) {
+    Vector3 pos, size, euler;
+    if (!ReadVector(block["position"], pos) || !ReadVector(block["size"], size)) continue;
+    ReadVector(block["rotation"], euler);
+    SolidBox(block["name"].AsString(), ramp, pos, size, euler, {0.35f, 0.4f, 0.35f, 1});
+  }
+  for (const Value& zone : layout["zones"].AsList()) {
+    Vector3 pos, size;
+    if (!ReadVector(zone["position"], pos) || !ReadVector(zone["size"], size)) continue;
+    // Zones are invisible: a trigger box for the zone script that the run attaches by name.
+    GameObject* z = GameObject::Create(zone["name"].AsString(), ramp);
+    z->transform.SetPosition(pos);
+    auto* c = z->AddComponent<BoxCollider>();
+    c->size = size;
+    c->isTrigger = true;
+  }
+  for (const Value& spot : layout["parked"].AsList()) {
+    Vector3 pos;
+    if (!ReadVector(spot["position"], pos) || !spot["name"].IsString()) continue;
+    const std::string& name = spot["name"].AsString();
+    GameObject* wrapper = GameObject::Create("Parked " + name, ramp);
+    wrapper->transform.SetPosition(pos);
+    wrapper->transform.SetEulerAngles({0, spot["yaw"].IsNumber() ? float(spot["yaw"].AsDouble()) : 0.0f, 0});
+    GameObject* vehicle = GameObject::Create(name, wrapper);
+    if (park) park(*vehicle, name);
+  }
+  auto* path = ramp->AddComponent<RampPath>();
+  for (const Value& pt : layout["path"].AsList()) {
+    Vector3 p;
+    if (ReadVector(pt, p)) path->points.push_back(p);
+  }
+  return ramp;
+}

@@ -1,0 +1,133 @@
+#include "run/vehicle_templates.h"
+
+#include "platform/game_object.h"
+#include "platform/log.h"
+#include "platform/physics/box_collider.h"
+#include "platform/physics/data_file.h"
+#include "platform/physics/rigidbody.h"
+#include "platform/render/mesh_renderer.h"
+#include "platform/vehicle/vehicle_controller.h"
+#include "run/kerrow_enter_exit_car.h"
+
+namespace {
+
+bool ReadVector(const Value& v, Vector3& out) {
+  if (!v.IsList() || v.AsList().size() != 3) return false;
+  for (auto& e : v.AsList())
+    if (!e.IsNumber()) return false;
+  out = {float(v.AsList()[0].AsDouble()), float(v.AsList()[1].AsDouble()), float(v.AsList()[2].AsDouble())};
+  return true;
+}
+
+bool ReadColor(const Value& v, Color& out) {
+  Vector3 c;
+  if (!ReadVector(v, c)) return false;
+  out = {c.x, c.y, c.z, 1};
+  return true;
+}
+
+void ReadNumber(const Value& entry, const char* key, float& out, const std::string& name) {
+  const Value& v = entry[key];
+  if (v.IsNull()) return;
+  if (v.IsNumber() && v.AsDouble() > 0) out = float(v.AsDouble());
+  else Log::Error("Vehicle table: " + name + "." + key + " must be a positive number");
+}
+
+void AddBox(GameObject& g, const Vector3& size, const Vector3& centre, const Color& color) {
+  auto* r = g.AddComponent<MeshRenderer>();
+  r->shape = MeshShape::Box;
+  r->size = size;
+  r->offset = centre;
+  r->material.color = color;
+}
+
+}  // namespace
+
+std::vector<VehicleSpec> VehicleTemplates::Specs(const Value& table) {
+  std::vector<VehicleSpec> specs(Count);
+  for (int i = 0; i < Count; ++i) specs[i].name = "C" + std::to_string(i + 1);
+  const auto& list = table["vehicles"].AsList();
+  if (list.size() != std::size_t(Count)) Log::Error("Vehicle table: expected 33 vehicles, found " + std::to_string(list.size()));
+  for (std::size_t i = 0; i < list.size() && i < std::size_t(Count); ++i) {
+    const Value& e = list[i];
+    VehicleSpec& s = specs[i];
+    if (e["name"].AsString() != s.name) Log::Error("Vehicle table: entry " + std::to_string(i + 1) + " should be " + s.name);
+    if (e["kind"].IsString()) s.kind = e["kind"].AsString();
+    if (!e["size"].IsNull() && !ReadVector(e["size"], s.size)) Log::Error("Vehicle table: " + s.name + ".size must be [w, h, l]");
+    ReadNumber(e, "mass", s.mass, s.name);
+    ReadNumber(e, "engineForce", s.engineForce, s.name);
+    ReadNumber(e, "maxSpeed", s.maxSpeed, s.name);
+    if (!e["color"].IsNull() && !ReadColor(e["color"], s.color)) Log::Error("Vehicle table: " + s.name + ".color must be [r, g, b]");
+    if (!e["cabinColor"].IsNull() && !ReadColor(e["cabinColor"], s.cabinColor))
+      Log::Error("Vehicle table: " + s.name + ".cabinColor must be [r, g, b]");
+  }
+  return specs;
+}
+
+std::vector<VehicleSpec> VehicleTemplates::LoadSpecs() { return Specs(DataFile::Load(DataFile::AssetPath("vehicles.json"))); }
+
+std::vector<std::shared_ptr<const ObjectTemplate>> VehicleTemplates::Templates(const Value& table) {
+  Vector3 start = {681, 2358.38f, 471.8f};
+  if (!table["startPosition"].IsNull() && !ReadVector(table["startPosition"], start))
+    Log::Error("Vehicle table: startPosition must be [x, y, z]");
+  float yaw = table["startYaw"].IsNumber() ? float(table["startYaw"].AsDouble()) : 0.0f;
+  std::vector<std::shared_ptr<const ObjectTemplate>> out;
+  for (const VehicleSpec& spec : Specs(table)) {
+    auto t = std::make_shared<ObjectTemplate>();
+    t->name = spec.name;
+    t->position = start;
+    t->rotation = Quaternion::Euler(0, yaw, 0);
+    t->build = [spec](GameObject& root) { Build(root, spec); };
+    out.push_back(std::move(t));
+  }
+  return out;
+}
+
+std::vector<std::shared_ptr<const ObjectTemplate>> VehicleTemplates::Load() {
+  return Templates(DataFile::Load(DataFile::AssetPath("vehicles.json")));
+}
+
+void VehicleTemplates::Build(GameObject& root, const VehicleSpec& spec) {
+  const Vector3 s = spec.size;
+  root.tag = "Player";
+  auto* rb = root.AddComponent<Rigidbody>();
+  rb->mass = spec.mass;
+  rb->drag = 0.02f;
+  rb->angularDrag = 0.3f;
+  rb->interpolate = true;
+
+  // The origin sits at axle height; the body starts just above it, so the centre of mass is low.
+  auto* body = root.AddComponent<BoxCollider>();
+  body->size = s;
+  body->center = {0, 0.1f + s.y * 0.5f, 0};
+  AddBox(root, s, body->center, spec.color);
+
+  GameObject* cabin = GameObject::Create("Cabin", &root);
+  cabin->tag = "Player";
+  cabin->transform.localPosition = {0, 0.1f + s.y + 0.3f, -s.z * 0.08f};
+  auto* roof = cabin->AddComponent<BoxCollider>();
+  roof->size = {s.x * 0.85f, 0.6f, s.z * 0.5f};
+  AddBox(*cabin, roof->size, Vector3::zero(), spec.cabinColor);
+
+  auto* controller = root.AddComponent<VehicleController>();
+  controller->maxEngineForce = spec.engineForce;
+  controller->maxSpeed = spec.maxSpeed;
+  controller->wheelBase = s.z * 0.62f;
+  controller->trackWidth = s.x - 0.2f;
+  controller->wheelRadius = spec.kind == "truck" ? 0.45f : 0.4f;
+  const char* names[] = {"Wheel FL", "Wheel FR", "Wheel RL", "Wheel RR"};
+  for (int i = 0; i < 4; ++i) {
+    GameObject* wheel = GameObject::Create(names[i], &root);
+    wheel->transform.localPosition = {(i % 2 == 0 ? -0.5f : 0.5f) * controller->trackWidth, 0,
+                                      (i < 2 ? 0.5f : -0.5f) * controller->wheelBase};
+    GameObject* tyre = GameObject::Create("Tyre", wheel);
+    tyre->transform.SetLocalEulerAngles({0, 0, 90});  // the cylinder's axis along the axle
+    auto* r = tyre->AddComponent<MeshRenderer>();
+    r->shape = MeshShape::Cylinder;
+    r->size = {controller->wheelRadius * 2, controller->wheelWidth, controller->wheelRadius * 2};
+    r->material.color = {0.08f, 0.08f, 0.08f};
+    controller->wheelModels.push_back(wheel);
+  }
+  GameObject::Create("All Audio Sources", &root);
+  root.AddComponent<Kerrow_EnterExitCar>();
+}

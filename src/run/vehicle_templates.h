@@ -1,0 +1,39 @@
+#pragma once
+// The vehicle template table (assets/vehicles.json): one entry per vehicle name "C1".."C33", in
+// template order, with its size, mass, engine and colours. The same builder makes the parked
+// vehicles of the scene and the copies the drive start spawns.
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/math.h"
+#include "platform/value.h"
+#include "platform/vehicle/object_template.h"
+
+class GameObject;
+
+struct VehicleSpec {
+  std::string name;
+  std::string kind = "sedan";
+  Vector3 size = {1.8f, 1.0f, 4.2f};  // body width, height, length
+  float mass = 1200;
+  float engineForce = 9000;
+  float maxSpeed = 34;
+  Color color = {0.8f, 0.1f, 0.1f};
+  Color cabinColor = {0.5f, 0.06f, 0.06f};
+};
+
+class VehicleTemplates {
+ public:
+  static constexpr int Count = 33;
+
+  // Always 33 specs: an entry the table lacks or gets wrong keeps the defaults (logged).
+  static std::vector<VehicleSpec> Specs(const Value& table);
+  static std::vector<VehicleSpec> LoadSpecs();
+  // Templates in the registry's order, placed at the table's start point and heading.
+  static std::vector<std::shared_ptr<const ObjectTemplate>> Load();
+  static std::vector<std::shared_ptr<const ObjectTemplate>> Templates(const Value& table);
+
+  // Fills `root` with a vehicle: body and cabin, wheels, the controller and the enter/exit script.
+  static void Build(GameObject& root, const VehicleSpec& spec);
+};

@@ -1,0 +1,227 @@
+#include "scenes/gameplay_scene.h"
+
+#include <string>
+
+#include "game_state/game_manager.h"
+#include "game_state/purchase_checr.h"
+#include "platform/character/third_person_controller.h"
+#include "platform/game_object.h"
+#include "platform/physics/box_collider.h"
+#include "platform/physics/capsule_collider.h"
+#include "platform/physics/rigidbody.h"
+#include "platform/render/camera.h"
+#include "platform/render/light.h"
+#include "platform/render/mesh_renderer.h"
+#include "platform/scene.h"
+#include "platform/ui/button.h"
+#include "platform/ui/text.h"
+#include "platform/ui/ui_factory.h"
+#include "platform/vehicle/vehicle_camera.h"
+#include "platform/vehicle/vehicle_controller.h"
+#include "platform/vehicle/vehicle_dashboard.h"
+#include "results/results_screens.h"
+#include "run/autopilot.h"
+#include "run/char_init.h"
+#include "run/kerrow_enter_exit_player.h"
+#include "run/r_vehicle_starter.h"
+#include "run/ramp_layout.h"
+#include "run/vehicle_templates.h"
+
+namespace {
+
+constexpr int kRamps = 18;
+constexpr int kCharacters = 8;
+constexpr int kVehicleClasses = 3;
+constexpr float kTopDeck = 2358.0f;  // height of the top platform and of the ramp's start deck
+
+const Color kCharacterColors[kCharacters] = {{0.9f, 0.2f, 0.2f}, {0.2f, 0.5f, 0.95f}, {0.95f, 0.8f, 0.2f}, {0.3f, 0.8f, 0.4f},
+                                             {0.8f, 0.4f, 0.9f}, {0.95f, 0.55f, 0.2f}, {0.3f, 0.85f, 0.85f}, {0.6f, 0.6f, 0.6f}};
+
+GameObject* Hidden(const std::string& name, GameObject* parent = nullptr) {
+  GameObject* g = GameObject::Create(name, parent);
+  g->SetActive(false);
+  return g;
+}
+
+MeshRenderer* Shape(GameObject* g, MeshShape shape, const Vector3& size, const Color& color, const Vector3& offset = {}) {
+  auto* r = g->AddComponent<MeshRenderer>();
+  r->shape = shape;
+  r->size = size;
+  r->offset = offset;
+  r->material.color = color;
+  return r;
+}
+
+// A parked vehicle of the scene: settled on its wheels and asleep, so it costs nothing until touched.
+void Park(GameObject& vehicle, const VehicleSpec& spec) {
+  VehicleTemplates::Build(vehicle, spec);
+  if (auto* c = vehicle.GetComponent<VehicleController>()) vehicle.transform.localPosition = {0, c->RestHeight(), 0};
+  if (auto* rb = vehicle.GetComponent<Rigidbody>()) rb->Sleep();
+}
+
+GameObject* BuildCharacter(int n, GameObject* parent, GameObject* controls) {
+  GameObject* c = Hidden("Char" + std::to_string(n), parent);
+  c->tag = "MyChar";
+  c->transform.SetLocalEulerAngles({0, 180, 0});  // facing the parked vehicles
+  auto* rb = c->AddComponent<Rigidbody>();
+  rb->mass = 70;
+  rb->interpolate = true;
+  auto* capsule = c->AddComponent<CapsuleCollider>();
+  capsule->radius = 0.3f;
+  capsule->height = 1.8f;
+  capsule->center = {0, 0.9f, 0};
+  capsule->friction = 0;
+  Shape(c, MeshShape::Capsule, {0.6f, 1.5f, 0.6f}, kCharacterColors[n - 1], {0, 0.75f, 0});
+  GameObject* head = GameObject::Create("Head", c);
+  head->transform.localPosition = {0, 1.62f, 0};
+  Shape(head, MeshShape::Sphere, {0.34f, 0.34f, 0.34f}, {0.95f, 0.8f, 0.65f});
+
+  GameObject* cam = GameObject::Create("TPSCamera", c);
+  cam->transform.localPosition = {0, 2.6f, -4.5f};
+  cam->transform.SetLocalEulerAngles({15, 0, 0});
+  cam->AddComponent<Camera>();
+
+  auto* walker = c->AddComponent<ThirdPersonController>();
+  walker->onFootControls = controls;
+  auto* probe = c->AddComponent<Kerrow_EnterExitPlayer>();
+  probe->playerType = PlayerType::TPS;
+  probe->rootOfPlayer = c;
+  probe->TPSCamera = cam;
+  return c;
+}
+
+// The vehicle lock panel: price, videos and balance with the buy button, or the drive button.
+GameObject* BuildLockPanel(GameObject* canvas, GameObject*& driveButton) {
+  const Vector2 bottom{0.5f, 0};
+  GameObject* panel = UiFactory::CreatePanel(canvas, "LockPanel");
+  auto* checr = panel->AddComponent<PurchaseChecr>();
+  GameObject* lock = UiFactory::CreateImage(panel, "LockGroup", bottom, {0, 60}, {520, 200}, {0.1f, 0.12f, 0.2f, 0.9f})->gameObject;
+  checr->priceText = UiFactory::CreateText(lock, "PriceText", "0", {0.5f, 1}, {-120, -40}, {200, 50});
+  checr->videoText = UiFactory::CreateText(lock, "VideoText", "0", {0.5f, 1}, {120, -40}, {200, 50});
+  checr->cashText = UiFactory::CreateText(lock, "CashText", "0", {0.5f, 1}, {0, -95}, {300, 40}, 24);
+  UiFactory::CreateButton(lock, "BuyBtn", "BUY", bottom, {-120, 20}, {200, 60})->AddListener(checr, "OnBuyClick");
+  UiFactory::CreateButton(lock, "WatchVideoBtn", "VIDEO", bottom, {120, 20}, {200, 60})->AddListener(checr, "OnWatchVidClick");
+  checr->lockGroup = lock;
+  Button* drive = UiFactory::CreateButton(panel, "DriveBtn", "DRIVE", bottom, {0, 80}, {260, 90}, {0.2f, 0.7f, 0.3f, 1});
+  drive->AddListener("CharInit.StartDrivePress", [] {
+    if (CharInit::_inst) CharInit::_inst->StartDrivePress();
+  });
+  checr->drivebutton = drive->gameObject;
+  Button* share = UiFactory::CreateButton(panel, "ShareBtn", "SHARE TO DRIVE", bottom, {0, 180}, {260, 60});
+  share->AddListener("Kerrow_EnterExitPlayer.ShareFbPressUnlock", [] {
+    if (Kerrow_EnterExitPlayer::inst) Kerrow_EnterExitPlayer::inst->ShareFbPressUnlock();
+  });
+  share->gameObject->SetActive(false);
+  checr->sharebtn = share->gameObject;
+  panel->SetActive(false);
+  driveButton = drive->gameObject;
+  return panel;
+}
+
+}  // namespace
+
+void BuildGameplayScene(Scene&) {
+  GameObject::Create("GameManager")->AddComponent<GameManager>();
+
+  GameObject* sun = GameObject::Create("ShadowLight");
+  sun->tag = "ShadowLight";
+  sun->transform.SetEulerAngles({50, -30, 0});
+  sun->AddComponent<Light>();
+
+  // --- UI ---------------------------------------------------------------------------------
+  GameObject* canvas = UiFactory::CreateCanvas("Canvas");
+  GameObject* startButton = nullptr;
+  BuildLockPanel(canvas, startButton);
+  GameObject* mobileControls = Hidden("MobileControls", canvas);
+  GameObject* characterControls = GameObject::Create("CharacterControls", canvas);
+  std::vector<Ref<GameObject>> playerControls;
+  for (int n = 1; n <= kCharacters; ++n) playerControls.emplace_back(Hidden("PlayerControls" + std::to_string(n), canvas));
+  GameObject* playCanvas = Hidden("Kerrow_Canvas", canvas);
+  GameObject* loading = Hidden("Loading", canvas);
+  GameObject* tutorialControls = Hidden("TutorialControls", canvas);
+  GameObject* dashboard = GameObject::Create("Dashboard", canvas);
+  auto* dash = dashboard->AddComponent<VehicleDashboard>();
+  dash->speedText = UiFactory::CreateText(dashboard, "Speed", "", {1, 0}, {-120, 40}, {220, 50});
+  BuildResultsScreens(canvas);
+
+  // --- the vehicle registry and its camera rig (the registry starts before CharInit) ----------
+  GameObject* rig = GameObject::Create("CarCameraRig");
+  rig->AddComponent<VehicleCamera>();
+  rig->AddComponent<Camera>()->depth = 1;
+  auto* starter = GameObject::Create("VehicleStarter")->AddComponent<RVehicleStarter>();
+  starter->carcamera = rig;
+  starter->mobilecontrols = mobileControls;
+  std::vector<VehicleSpec> specs = VehicleTemplates::LoadSpecs();
+  starter->vehicleTemplates = VehicleTemplates::Load();
+
+  auto* init = GameObject::Create("CharInit")->AddComponent<CharInit>();
+  init->startButton = startButton;
+  init->characterControls = characterControls;
+  init->playercanvas = playCanvas;
+  init->loadingObj = loading;
+  init->controlsObj = tutorialControls;
+  init->allPlayerControls = playerControls;
+  init->charPostoInst = {{0, 0, 0}, {-5, 0, 0}, {5, 0, 0}};
+
+  // --- the top platform and its parked vehicles ----------------------------------------------
+  GameObject* platform = GameObject::Create("TopPlatform");
+  platform->tag = "Ramp";
+  platform->transform.SetPosition({681, kTopDeck - 2, 410});
+  platform->AddComponent<BoxCollider>()->size = {110, 4, 80};
+  Shape(platform, MeshShape::Box, {110, 4, 80}, {0.5f, 0.52f, 0.55f});
+
+  GameObject* home = GameObject::Create("Home");
+  home->tag = "Home";
+  home->transform.SetPosition({681, kTopDeck, 362});
+  Shape(home, MeshShape::Box, {20, 6, 4}, {0.75f, 0.7f, 0.6f}, {0, 3, 0});
+
+  for (int k = 1; k <= kVehicleClasses; ++k) {
+    GameObject* group = Hidden("VehicleClass" + std::to_string(k));
+    init->AllVehiclesClasses.emplace_back(group);
+    if (k != 1) continue;
+    // Three rows of eleven, C1 in the middle of the row nearest the characters.
+    for (int i = 0; i < VehicleTemplates::Count; ++i) {
+      int row = i / 11, slot = i % 11;
+      int column = slot == 0 ? 0 : (slot % 2 == 1 ? (slot + 1) / 2 : -slot / 2);
+      GameObject* wrapper = GameObject::Create("Parked " + specs[i].name, group);
+      wrapper->transform.SetPosition({681.0f + column * 7.0f, kTopDeck, 415.0f - row * 15.0f});
+      Park(*GameObject::Create(specs[i].name, wrapper), specs[i]);
+    }
+  }
+
+  // --- ramps, per-ramp objects and music ------------------------------------------------------
+  GameObject* ramps = GameObject::Create("Ramps");
+  Value ramp2;
+  for (int n = 1; n <= kRamps; ++n) {
+    Value layout = RampLayout::Load(n);
+    if (n == 2) ramp2 = layout;
+    GameObject* ramp = RampLayout::Build(n, layout, ramps, [&](GameObject& vehicle, const std::string& name) {
+      for (auto& s : specs)
+        if (s.name == name) Park(vehicle, s);
+    });
+    ramp->SetActive(false);
+    init->Allramps.emplace_back(ramp);
+    init->allRampControls.emplace_back(Hidden("RampControls" + std::to_string(n), canvas));
+  }
+  GameObject* music = GameObject::Create("Music");
+  for (int n = 1; n <= kRamps; ++n) init->allAudios.emplace_back(Hidden("Music" + std::to_string(n), music));
+  GameObject::Create("BGMusic", music);
+
+  // --- characters ---------------------------------------------------------------------------
+  GameObject* characters = GameObject::Create("Characters");
+  characters->transform.SetPosition({681, kTopDeck, 428});
+  for (int n = 1; n <= kCharacters; ++n)
+    init->AllChars.emplace_back(BuildCharacter(n, characters, playerControls[n - 1].get()));
+  init->rootOfPlayer = characters;
+  GameObject* charPos = GameObject::Create("CharPos");
+  Vector3 ramp2Start = {-449.5f, 2674.7f, 458};
+  RampLayout::ReadVector(ramp2["characterStart"], ramp2Start);
+  charPos->transform.SetPosition(ramp2Start);
+  init->CharPos = charPos;
+
+  GameObject* tutorialCar = Hidden("TutorialCar");
+  Shape(tutorialCar, MeshShape::Box, {1.8f, 1.4f, 4.2f}, {0.9f, 0.9f, 0.9f});
+  init->car1 = tutorialCar;
+
+  GameObject::Create("Autopilot")->AddComponent<Autopilot>();
+}

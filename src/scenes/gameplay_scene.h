@@ -1,0 +1,5 @@
+#pragma once
+class Scene;
+// The run: the top platform with its parked vehicles, the characters, the 18 ramps, the music,
+// the controls, the lock panel and the results screens, wired for CharInit's layout step.
+void BuildGameplayScene(Scene& scene);

@@ -1,0 +1,120 @@
+#include "services/velmora_lib_handler_velmora.h"
+
+#include <algorithm>
+#include <cctype>
+
+#include "platform/engine.h"
+#include "platform/log.h"
+#include "platform/native/native_functionalities.h"
+#include "platform/registry.h"
+#include "services/game_constants_velmora.h"
+#include "services/game_data_handler.h"
+#include "services/plugin_manager.h"
+#include "services/server_data_handler.h"
+
+namespace {
+const bool registered = [] {
+  Registry::Class<VelmoraLibHandler_Velmora>("VelmoraLibHandler_Velmora")
+      .Static("Instance", &VelmoraLibHandler_Velmora::Instance)
+      .Field("isWebViewShown", &VelmoraLibHandler_Velmora::isWebViewShown)
+      .Field("nativeDialogType", &VelmoraLibHandler_Velmora::nativeDialogType)
+      .Op("ShowToast", &VelmoraLibHandler_Velmora::ShowToast)
+      .Op("GetArchitecture", &VelmoraLibHandler_Velmora::GetArchitecture)
+      .Op("AlertCallback", &VelmoraLibHandler_Velmora::AlertCallback)
+      .Op("OnShareAppNotFound", &VelmoraLibHandler_Velmora::OnShareAppNotFound);
+  return true;
+}();
+}  // namespace
+
+VelmoraLibHandler_Velmora::VelmoraLibHandler_Velmora() = default;
+VelmoraLibHandler_Velmora::~VelmoraLibHandler_Velmora() = default;
+
+void VelmoraLibHandler_Velmora::Awake() { Instance = this; }
+
+void VelmoraLibHandler_Velmora::Start() { Helper(); }
+
+NativeFunctionalities& VelmoraLibHandler_Velmora::Helper() {
+  if (!nativeFunctionalities) {
+    nativeFunctionalities = std::make_unique<NativeFunctionalities>();
+    // Answers come back as named calls on the object of this name.
+    nativeFunctionalities->Call("Initilize", {"PluginManager"});
+  }
+  return *nativeFunctionalities;
+}
+
+void VelmoraLibHandler_Velmora::OnApplicationPause(bool paused) {
+  // Back from the store page the update dialog sent the player to: go on with this version.
+  if (!paused && nativeDialogType == NativeDialogType::UPDATEPOPUP) {
+    nativeDialogType = NativeDialogType::NONE;
+    if (PluginManager::Instance) PluginManager::Instance->OnUpdateVersionCancel();
+  }
+}
+
+void VelmoraLibHandler_Velmora::ShowToast(const std::string& message) { Helper().Call("showMessage", {message}); }
+
+void VelmoraLibHandler_Velmora::ShowLoading() { Helper().Call("showLoading", {"Loading", "Wait"}); }
+
+void VelmoraLibHandler_Velmora::DismissLoading() { Helper().Call("dismissLoading"); }
+
+void VelmoraLibHandler_Velmora::ShowAlertDialog(const std::string& message, const std::string& yes, const std::string& no,
+                                                NativeDialogType type) {
+  nativeDialogType = type;
+  Helper().Call("showAlertDialog", {GameConstants_Velmora::ProductName, message, yes, no, false});
+}
+
+std::string VelmoraLibHandler_Velmora::GetArchitecture() {
+  std::string arch = NativeFunctionalities::GetSystemProperty("os.arch").substr(0, 3);
+  std::transform(arch.begin(), arch.end(), arch.begin(), [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
+  return arch;
+}
+
+void VelmoraLibHandler_Velmora::LoadWebView() {
+  auto* data = ServerDataHandler::Instance.get();
+  if (!data || !data->CommonData) return;
+  bool portrait = PluginManager::Instance && PluginManager::Instance->isPotraitGame;
+  const auto& page = data->CommonData->ExitPage;
+  Helper().Call("showWebView", {portrait ? page.Portrait_Link : page.Landscape_Link, "PluginManager"});
+}
+
+void VelmoraLibHandler_Velmora::Share(const std::string& packageName, const std::string& link) {
+  Helper().Call("nativeShare", {packageName, link});
+}
+
+void VelmoraLibHandler_Velmora::IntentShare(const std::string& link) { Helper().Call("nativeIntentShare", {link}); }
+
+void VelmoraLibHandler_Velmora::AlertCallback(const std::string& result) {
+  bool yes = result == "yes";
+  PluginManager* plugin = PluginManager::Instance.get();
+  switch (nativeDialogType) {
+    case NativeDialogType::EXITPAGE:
+      if (yes) Engine::Get().RequestQuit(0);
+      break;
+    case NativeDialogType::SHAREPOPUP:
+      if (yes && plugin) plugin->NativeShare(NativeShare::COMMON);
+      break;
+    case NativeDialogType::RATEPOPUP:
+      if (yes) {
+        if (plugin) plugin->RateUS();
+        if (GameDataHandler::Instance && GameDataHandler::Instance->GameData) GameDataHandler::Instance->GameData->isRated = true;
+      }
+      break;
+    case NativeDialogType::UPDATEPOPUP:
+      if (yes) {
+        if (plugin) plugin->RateUS();
+      } else {
+        nativeDialogType = NativeDialogType::NONE;
+        if (plugin) plugin->OnUpdateVersionCancel();
+      }
+      break;
+    case NativeDialogType::NONE: break;
+  }
+}
+
+void VelmoraLibHandler_Velmora::OnShareAppNotFound(const std::string& packageName) {
+  std::string text;
+  if (packageName == GameConstants_Velmora::FacebookPackage) text = "Facebook App Not Installed";
+  else if (packageName == GameConstants_Velmora::WhatsAppPackage) text = "WhatsApp  Not Installed";
+  else if (packageName == GameConstants_Velmora::TwitterPackage) text = "Twitter App Not Installed";
+  else if (packageName == GameConstants_Velmora::InstagramPackage) text = "Instagram App Not Installed";
+  if (!text.empty()) ShowToast(text);
+}

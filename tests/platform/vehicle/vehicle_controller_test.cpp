@@ -1,0 +1,260 @@
+#include "platform/vehicle/vehicle_controller.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "platform/character/third_person_controller.h"
+#include "platform/engine.h"
+#include "platform/game_object.h"
+#include "platform/log.h"
+#include "platform/physics/box_collider.h"
+#include "platform/physics/capsule_collider.h"
+#include "platform/physics/physics.h"
+#include "platform/physics/physics_world.h"
+#include "platform/physics/rigidbody.h"
+#include "platform/vehicle/object_template.h"
+#include "platform/vehicle/vehicle_camera.h"
+#include "platform/vehicle/vehicle_dashboard.h"
+#include "platform/vehicle/vehicle_settings.h"
+
+namespace {
+
+class VehicleTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    Engine::Get().Reset();
+    Log::SetEcho(false);
+    Physics::gravity = Physics::defaultGravity();
+    VehicleSettings::Get().ResetToDefaults();
+    Engine::Get().frameTime = 0.02;
+  }
+  void TearDown() override {
+    Engine::Get().Reset();
+    VehicleSettings::Get().ResetToDefaults();
+  }
+
+  static GameObject* Slab(const std::string& name, Vector3 pos, Vector3 size, Vector3 euler = {}) {
+    GameObject* g = GameObject::Create(name);
+    g->transform.SetPosition(pos);
+    g->transform.SetEulerAngles(euler);
+    g->AddComponent<BoxCollider>()->size = size;
+    return g;
+  }
+  static void BuildCar(GameObject& g) {
+    auto* rb = g.AddComponent<Rigidbody>();
+    rb->mass = 1200;
+    auto* hull = g.AddComponent<BoxCollider>();
+    hull->size = {1.8f, 0.8f, 4.2f};
+    hull->center = {0, 0.5f, 0};
+    g.AddComponent<VehicleController>();
+  }
+  static VehicleController* Car(Vector3 pos, float yaw = 0) {
+    ObjectTemplate t{"Car", pos, Quaternion::Euler(0, yaw, 0), BuildCar};
+    return Instantiate(t)->GetComponent<VehicleController>();
+  }
+  static void Drive(VehicleController* car, float throttle, float steer = 0) {
+    car->SetCanControl(true);
+    car->StartEngine();
+    car->externalInput = true;
+    car->throttleInput = throttle;
+    car->steerInput = steer;
+  }
+  static void Steps(int n) { Engine::Get().Step(n); }
+};
+
+TEST_F(VehicleTest, AParkedVehicleSettlesAtItsRestHeightAndLeavesTheVehicleUpdate) {
+  Slab("Ground", {0, -0.5f, 0}, {200, 1, 200});
+  VehicleController* car = Car({0, 1, 0});
+  Steps(300);
+  EXPECT_NEAR(car->transform().position().y, car->RestHeight(), 0.03f);
+  EXPECT_TRUE(car->GetComponent<Rigidbody>()->IsSleeping());
+  EXPECT_FALSE(car->inVehicleUpdate()) << "a parked vehicle at rest costs no wheel rays";
+  EXPECT_EQ(PhysicsWorld::Get().activeBodyCount(), 0);
+}
+
+TEST_F(VehicleTest, ThrottleDrivesForwardUpToTheSpeedLimitAndTheDrivenBodyNeverSleeps) {
+  Slab("Ground", {0, -0.5f, 0}, {40, 1, 4000});
+  VehicleController* car = Car({0, 0.4f, -1900});
+  car->maxSpeed = 30;
+  Drive(car, 1);
+  Steps(50);
+  EXPECT_GT(car->speed(), 4.0f);
+  Steps(1500);
+  EXPECT_NEAR(car->speed(), 30.0f, 3.0f);
+  EXPECT_NEAR(car->transform().position().x, 0.0f, 1.0f) << "straight ahead";
+  EXPECT_FALSE(car->GetComponent<Rigidbody>()->IsSleeping());
+  EXPECT_GT(Vector3::Dot(car->transform().up(), Vector3::up()), 0.99f);
+}
+
+TEST_F(VehicleTest, SteeringRightTurnsTowardsPositiveX) {
+  Slab("Ground", {0, -0.5f, 0}, {400, 1, 400});
+  VehicleController* car = Car({0, 0.4f, 0});
+  Drive(car, 0.6f, 1);
+  Steps(100);
+  EXPECT_GT(car->transform().position().x, 1.0f);
+  float yaw = car->transform().eulerAngles().y;
+  EXPECT_TRUE(yaw > 10 && yaw < 180) << yaw;
+}
+
+TEST_F(VehicleTest, WithoutControlTheVehicleIgnoresInputAndBrakes) {
+  Slab("Ground", {0, -0.5f, 0}, {40, 1, 400});
+  VehicleController* car = Car({0, 0.4f, 0});
+  Drive(car, 1);
+  Steps(100);
+  car->SetCanControl(false);
+  car->throttleInput = 1;
+  Steps(250);
+  EXPECT_NEAR(car->speed(), 0.0f, 0.2f);
+}
+
+TEST_F(VehicleTest, WheelRaysPassThroughTriggerZones) {
+  Slab("Ground", {0, -0.5f, 0}, {40, 1, 400});
+  GameObject* zone = Slab("Zone", {0, 1, 0}, {10, 4, 10});
+  zone->GetComponent<BoxCollider>()->isTrigger = true;
+  VehicleController* car = Car({0, 1, 0});
+  Steps(100);
+  EXPECT_EQ(car->groundedWheels(), 4);
+  EXPECT_NEAR(car->transform().position().y, car->RestHeight(), 0.05f) << "standing on the ground, not the zone";
+}
+
+TEST_F(VehicleTest, AnOverturnedVehicleIsPutBackOnItsWheelsWhenAutoResetIsOn) {
+  Slab("Ground", {0, -0.5f, 0}, {40, 1, 40});
+  for (bool autoReset : {false, true}) {
+    VehicleSettings::Get().autoReset = autoReset;
+    ObjectTemplate t{"Car", {0, 1.5f, 0}, Quaternion::Euler(0, 0, 180), BuildCar};
+    auto* car = Instantiate(t)->GetComponent<VehicleController>();
+    car->SetCanControl(true);
+    Steps(300);
+    EXPECT_EQ(Vector3::Dot(car->transform().up(), Vector3::up()) > 0.9f, autoReset) << autoReset;
+    GameObject::Destroy(car->gameObject);
+    Steps(1);
+  }
+}
+
+TEST_F(VehicleTest, AirborneTheDrivenVehicleTurnsItsWheelsDown) {
+  Physics::gravity = {0, -2, 0};
+  Slab("Ground", {0, -0.5f, 0}, {40, 1, 40});
+  ObjectTemplate t{"Car", {0, 30, 0}, Quaternion::Euler(35, 0, 20), BuildCar};
+  auto* car = Instantiate(t)->GetComponent<VehicleController>();
+  car->SetCanControl(true);
+  Steps(200);
+  EXPECT_GT(Vector3::Dot(car->transform().up(), Vector3::up()), 0.97f);
+  EXPECT_GT(car->transform().position().y, 5.0f) << "still in the air";
+}
+
+TEST_F(VehicleTest, InstantiateWakesTheCopyAsAWholeAtTheTemplatePlaceAndRotation) {
+  struct Probe : Component {
+    bool sawController = false;
+    Vector3 awakePos;
+    void Awake() override {
+      sawController = GetComponent<VehicleController>() != nullptr;
+      awakePos = transform().position();
+    }
+  };
+  ObjectTemplate t{"Car", {5, 6, 7}, Quaternion::Euler(0, 90, 0), [](GameObject& g) {
+                     g.AddComponent<Probe>();
+                     BuildCar(g);
+                   }};
+  GameObject* copy = Instantiate(t);
+  ASSERT_NE(copy, nullptr);
+  EXPECT_EQ(copy->name, "Car");
+  EXPECT_TRUE(copy->GetComponent<Probe>()->sawController);
+  EXPECT_EQ(copy->GetComponent<Probe>()->awakePos, Vector3(5, 6, 7));
+  EXPECT_NEAR(copy->transform.eulerAngles().y, 90.0f, 0.01f);
+  EXPECT_EQ(Instantiate(ObjectTemplate{}), nullptr);
+}
+
+TEST_F(VehicleTest, TheChaseCameraSitsBehindAndAboveItsTargetAndTheWheelCameraBesideIt) {
+  Slab("Ground", {0, -0.5f, 0}, {40, 1, 40});
+  VehicleController* car = Car({0, 0.4f, 0}, 90);
+  GameObject* rig = GameObject::Create("Rig");
+  auto* cam = rig->AddComponent<VehicleCamera>();
+  cam->height = 3;
+  cam->distance = 8;
+  cam->SetTarget(car);
+  Vector3 p = rig->transform.position();
+  EXPECT_NEAR(p.x, -8.0f, 0.1f) << "the car faces +x";
+  EXPECT_NEAR(p.y, car->transform().position().y + 3, 0.1f);
+  EXPECT_GT(Vector3::Dot(rig->transform.forward(), Vector3::right()), 0.9f);
+  cam->ChangeCamera(VehicleCameraMode::Wheel);
+  Steps(1);
+  EXPECT_LT(Vector3::Distance(rig->transform.position(), car->transform().position()), 2.0f);
+}
+
+TEST_F(VehicleTest, TheDashboardShowsTheBoundVehiclesSpeed) {
+  Slab("Ground", {0, -0.5f, 0}, {40, 1, 400});
+  VehicleController* car = Car({0, 0.4f, 0});
+  GameObject* dash = GameObject::Create("Dashboard");
+  auto* d = dash->AddComponent<VehicleDashboard>();
+  d->speedText = GameObject::Create("Speed", dash)->AddComponent<Text>();
+  d->SetVehicle(car);
+  Steps(1);
+  EXPECT_EQ(d->speedText->text, "Engine off");
+  Drive(car, 1);
+  Steps(100);
+  EXPECT_EQ(d->speedText->text, std::to_string(int(std::lround(car->speed() * 3.6f))) + " km/h");
+  EXPECT_EQ(VehicleDashboard::FindFirst(), d);
+}
+
+// ---------------------------------------------------------------------------------------------
+
+class CharacterTest : public VehicleTest {
+ protected:
+  static ThirdPersonController* Walker(Vector3 pos) {
+    GameObject* g = GameObject::Create("Walker");
+    g->transform.SetPosition(pos);
+    g->AddComponent<Rigidbody>()->mass = 70;
+    auto* capsule = g->AddComponent<CapsuleCollider>();
+    capsule->radius = 0.3f;
+    capsule->height = 1.8f;
+    capsule->center = {0, 0.9f, 0};
+    capsule->friction = 0;
+    auto* c = g->AddComponent<ThirdPersonController>();
+    c->externalInput = true;
+    return c;
+  }
+};
+
+TEST_F(CharacterTest, WalksForwardTurnsAndStaysUpright) {
+  Slab("Ground", {0, -0.5f, 0}, {100, 1, 100});
+  ThirdPersonController* w = Walker({0, 0, 0});
+  w->moveInput = 1;
+  Steps(50);
+  EXPECT_NEAR(w->transform().position().z, w->walkSpeed, 0.3f);
+  EXPECT_NEAR(w->transform().position().y, 0.0f, 0.05f);
+  EXPECT_TRUE(w->grounded());
+  w->moveInput = 0;
+  w->turnInput = 1;
+  Steps(25);  // half a second of turning right
+  EXPECT_NEAR(w->transform().eulerAngles().y, w->turnSpeed * 0.5f, 2.0f);
+  EXPECT_NEAR(Vector3::Dot(w->transform().up(), Vector3::up()), 1.0f, 1e-4f);
+}
+
+TEST_F(CharacterTest, KeepsToTheGroundWalkingDownASlope) {
+  Slab("Slope", {0, -5, 20}, {10, 1, 44}, {15, 0, 0});  // falls away along +z
+  ThirdPersonController* w = Walker({0, 0.7f, 1});
+  Steps(20);
+  w->moveInput = 1;
+  int airborneSteps = 0;
+  for (int i = 0; i < 200; ++i) {
+    Steps(1);
+    if (!w->grounded()) ++airborneSteps;
+  }
+  EXPECT_GT(w->transform().position().z, 12.0f);
+  EXPECT_LT(airborneSteps, 5);
+}
+
+TEST_F(CharacterTest, WalksIntoAParkedVehicleWithoutClimbingIt) {
+  Slab("Ground", {0, -0.5f, 0}, {100, 1, 100});
+  VehicleController* car = Car({0, 0.32f, 5}, 90);
+  Steps(5);
+  ThirdPersonController* w = Walker({0, 0, 0});
+  w->moveInput = 1;
+  Steps(150);
+  EXPECT_LT(w->transform().position().z, 4.5f);
+  EXPECT_LT(w->transform().position().y, 0.2f);
+  EXPECT_GT(Vector3::Dot(car->transform().up(), Vector3::up()), 0.99f);
+}
+
+}  // namespace

@@ -1,0 +1,136 @@
+// The real game executable in a window, under a virtual X display with Mesa's software
+// renderer: it draws a scene worth looking at, saves screenshots, and a click on a drawn button
+// reaches the button's action.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <thread>
+
+#include "platform/render/image_file.h"
+#include "support/game_process.h"
+
+namespace {
+
+bool OnPath(const std::string& tool) { return std::system(("command -v " + tool + " >/dev/null 2>&1").c_str()) == 0; }
+
+// Runs `script` with /bin/sh, output to `logPath`; kills it after `timeout`. Answers the exit status.
+int RunScript(const std::string& script, std::chrono::seconds timeout) {
+  pid_t pid = fork();
+  if (pid == 0) {
+    setpgid(0, 0);
+    execl("/bin/sh", "sh", "-c", script.c_str(), static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  auto deadline = std::chrono::steady_clock::now() + timeout;
+  for (;;) {
+    int status = 0;
+    if (waitpid(pid, &status, WNOHANG) == pid) return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    if (std::chrono::steady_clock::now() > deadline) {
+      kill(-pid, SIGKILL);
+      waitpid(pid, &status, 0);
+      return -2;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+}
+
+std::string ReadFile(const std::string& path) {
+  std::ifstream in(path);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+class WindowedGameTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(OnPath("xvfb-run")) << "xvfb-run is missing: the windowed tests need a virtual X display (bash scripts/setup installs xvfb and xauth)";
+    ASSERT_TRUE(OnPath("xauth")) << "xauth is missing (bash scripts/setup installs it)";
+  }
+  // A shell line that runs `inner` inside its own virtual display. Parallel test processes start
+  // their search for a free display number at different places.
+  std::string UnderXvfb(const std::string& inner) const {
+    return "xvfb-run -a -n " + std::to_string(100 + getpid() % 400) + " -s '-screen 0 1920x1080x24 -nolisten tcp' sh -c '" + inner + "'";
+  }
+  // Mesa's driver keeps allocations to the end that the leak checker would count as ours.
+  std::string Game(const std::string& args) const {
+    return "LIBGL_ALWAYS_SOFTWARE=1 ASAN_OPTIONS=detect_leaks=0 " + std::string(JEXARO_BINARY) + " --data-dir " + dir.path() + " " + args;
+  }
+  std::string Log() const { return ReadFile(dir.path() + "/game.log"); }
+  TempDir dir;
+};
+
+struct Picture {
+  std::size_t colours = 0;
+  double commonest = 0;  // share of the pixels in the most common colour
+};
+
+Picture Examine(const Pixels& px) {
+  std::map<uint32_t, std::size_t> counts;
+  for (std::size_t i = 0; i + 3 < px.rgba.size(); i += 4)
+    ++counts[uint32_t(px.rgba[i]) << 16 | uint32_t(px.rgba[i + 1]) << 8 | px.rgba[i + 2]];
+  std::size_t top = 0;
+  for (auto& [_, n] : counts) top = std::max(top, n);
+  return {counts.size(), double(top) / double(px.width * px.height)};
+}
+
+TEST_F(WindowedGameTest, ScreenshotShowsTheRenderedSceneAtEachSize) {
+  // The gameplay scene joins this table once it shows the world from its first frames.
+  struct Case {
+    const char* scene;
+    const char* window;
+    int width, height;
+  };
+  for (const Case& c : {Case{"RenderDemo", "1280x720", 1280, 720}, Case{"RenderDemo", "854x480", 854, 480}}) {
+    SCOPED_TRACE(std::string(c.scene) + " " + c.window);
+    std::string shot = dir.path() + "/shot.png";
+    std::string run = Game(std::string("--scene ") + c.scene + " --window " + c.window + " --frames 30 --screenshot " + shot) + " >" +
+                      dir.path() + "/game.log 2>&1";
+    ASSERT_EQ(RunScript(UnderXvfb(run), std::chrono::seconds(180)), 0) << Log();
+    Pixels px;
+    ASSERT_TRUE(ImageFile::Load(shot, px)) << Log();
+    EXPECT_EQ(px.width, c.width);
+    EXPECT_EQ(px.height, c.height);
+    // Lit shapes, fog, text and widgets make hundreds of colours; no colour fills the picture.
+    Picture p = Examine(px);
+    EXPECT_GT(p.colours, 500u);
+    EXPECT_LT(p.commonest, 0.6);
+    std::remove(shot.c_str());
+  }
+}
+
+TEST_F(WindowedGameTest, ClickOnADrawnButtonReachesItsAction) {
+  ASSERT_TRUE(OnPath("xdotool")) << "xdotool is missing: it clicks in the virtual display (bash scripts/setup installs it)";
+  // The demo's "QuitButton" is drawn 770 px from the left, 645 px from the top of a 1280x720
+  // window; its action logs the press and quits. Clicks repeat until the window has drawn it.
+  std::string inner = Game("--scene RenderDemo --frames 20000") + " >" + dir.path() +
+                      "/game.log 2>&1 & pid=$!; "
+                      "for i in $(seq 1 200); do "
+                      "  kill -0 $pid 2>/dev/null || break; "
+                      "  w=$(xdotool search --onlyvisible --name ^Jexaro$ 2>/dev/null | head -n 1); "
+                      "  [ -n \"$w\" ] && xdotool mousemove --window $w 770 645 click 1 >/dev/null 2>&1; "
+                      "  sleep 0.3; "
+                      "done; wait $pid";
+  ASSERT_EQ(RunScript(UnderXvfb(inner), std::chrono::seconds(180)), 0) << Log();
+  std::string log = Log();
+  EXPECT_NE(log.find("RenderDemo: QuitButton pressed"), std::string::npos) << log;
+}
+
+TEST_F(WindowedGameTest, WithoutADisplayItSaysSoAndFails) {
+  std::string run = "env -u DISPLAY -u WAYLAND_DISPLAY " + Game("--scene RenderDemo --frames 5") + " >" + dir.path() + "/game.log 2>&1";
+  int status = RunScript(run, std::chrono::seconds(60));
+  EXPECT_NE(status, 0);
+  EXPECT_NE(status, -2) << "it hung";
+  std::string log = Log();
+  EXPECT_NE(log.find("--headless"), std::string::npos) << log;
+  EXPECT_NE(log.find("xvfb-run"), std::string::npos) << log;
+}
+
+}  // namespace

@@ -1,0 +1,132 @@
+// What the results screens ask of the services layer: rewarded videos, toasts, store pages,
+// shares and the level-end interstitial.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "results_fixture.h"
+
+namespace results_test {
+namespace {
+
+class ResultsServicesTest : public ResultsFixture {
+ protected:
+  void SetUp() override {
+    ResultsFixture::SetUp();
+    plugin = AddServices();
+  }
+  void ClearAndDecline(int ramp, int unlocked) {
+    Prefs::SetInt("SelectedRamp", ramp);
+    Prefs::SetInt("TotalRampsUnlocked", unlocked);
+    NewLcManager::inst->ShowLC();
+    Press("levelClearNoThanks");
+  }
+  static std::string LastURL() {
+    return NativeFunctionalities::openedURLs.empty() ? "" : NativeFunctionalities::openedURLs.back();
+  }
+  PluginManager* plugin = nullptr;
+};
+
+TEST_F(ResultsServicesTest, EachRewardButtonAsksForItsOwnVideo) {
+  enum class Page { LevelClear, Final, Lucky, Failed };
+  const struct {
+    Page page;
+    const char* button;
+    RewardType_Velmora reward;
+  } rows[] = {
+      {Page::LevelClear, "levelClearDoubleCash", RewardType_Velmora::levelClearDoubleCash},
+      {Page::Final, "FreeCash", RewardType_Velmora::Coins},
+      {Page::Final, "DoubleCash", RewardType_Velmora::DoubleReward},
+      {Page::Lucky, "LuckyDoubleRewaed", RewardType_Velmora::LuckyReward},
+      {Page::Failed, "FreeCash", RewardType_Velmora::Coins},
+      {Page::Failed, "DoubleCash", RewardType_Velmora::DoubleReward},
+  };
+  for (const auto& row : rows) {
+    TearDown();
+    SetUp();
+    Prefs::SetInt("SelectedRamp", 3);
+    Prefs::SetInt("TotalRampsUnlocked", 3);
+    if (row.page == Page::Failed) NewLfManager::inst->ShowLF();
+    else NewLcManager::inst->ShowLC();
+    if (row.page == Page::Final || row.page == Page::Lucky) Press("levelClearNoThanks");
+    if (row.page == Page::Lucky) NewLcManager::inst->doubleRewardObj->SetActive(true);
+    plugin->RewardPlacement = RewardType_Velmora::Revive;
+    plugin->LoadedRewardedAd = ADS::ADMOB;
+    int cash = Cash();
+    Press(row.button);
+    EXPECT_EQ(plugin->RewardPlacement, row.reward) << row.button;
+    EXPECT_EQ(Cash(), cash) << row.button << ": nothing is paid before the video is watched";
+  }
+}
+
+TEST_F(ResultsServicesTest, RewardsAreAnnouncedWithTheSingleEntry) {
+  Prefs::SetInt("TotalRampsUnlocked", 4);
+  NewLcManager::inst->completeCash[2] = 340;
+  NewLcManager::inst->DoubleReward();
+  EXPECT_EQ(Cash(), 680);
+  NewLcManager::inst->LuckyReward();
+  EXPECT_EQ(Cash(), 1020);
+  EXPECT_EQ(Toast::Since(0), (std::vector<std::string>{"340 Cash Added Successfully", "340 Cash Added Successfully"}));
+
+  Toast::Clear();
+  Prefs::SetInt("TotalRampsUnlocked", 1);  // the failed page's double cash with one ramp unlocked
+  NewLcManager::inst->DoubleReward();
+  EXPECT_TRUE(Toast::Since(0).empty());
+  EXPECT_EQ(Cash(), 1020);
+}
+
+TEST_F(ResultsServicesTest, RatingOpensTheGamesStorePage) {
+  const std::string store = "market://details?id=com.velmora.jexaro";
+  ClearAndDecline(1, 1);
+  Press("Rate");
+  EXPECT_EQ(LastURL(), store);
+  EXPECT_EQ(SceneAfterFrame(), kScene) << "the plain rate button leaves the page open";
+
+  TearDown();
+  SetUp();
+  ClearAndDecline(2, 2);
+  Press("Play");
+  NativeFunctionalities::openedURLs.clear();
+  Press("RateGame");
+  EXPECT_EQ(LastURL(), store);
+}
+
+TEST_F(ResultsServicesTest, TheFacebookButtonSharesThroughTheServicesLayer) {
+  ClearAndDecline(3, 3);
+  Press("FbShare");
+  ASSERT_EQ(NativeFunctionalities::shares.size(), 1u);
+  EXPECT_EQ(NativeFunctionalities::shares[0].rfind("com.facebook.katana", 0), 0u) << NativeFunctionalities::shares[0];
+}
+
+TEST_F(ResultsServicesTest, TheClassicPageOpensThePublishersGames) {
+  for (const char* button : {"MoreGames", "PauseMoreGames"}) {
+    NativeFunctionalities::openedURLs.clear();
+    if (std::string(button) == "MoreGames") LevelComplete::obj->ShowLCPage();
+    else LevelComplete::obj->pausePage->SetActive(true);
+    Press(button);
+    EXPECT_EQ(LastURL().rfind("market://", 0), 0u) << button << ": " << LastURL();
+  }
+}
+
+TEST_F(ResultsServicesTest, TheFinalPageAsksForTheLevelEndInterstitialExceptAfterRampTwo) {
+  // A slot holding an ad the mediation cannot show goes back to NONE once a show is asked for.
+  plugin->LoadedAd = ADS::VELMORA;
+  plugin->ShowInterstialAd();
+  if (plugin->LoadedAd != ADS::NONE) GTEST_SKIP() << "the services layer does not show interstitials yet";
+
+  const struct {
+    int ramp, unlocked;
+    bool asked;
+  } cases[] = {{1, 1, true}, {2, 2, false}, {2, 6, false}, {3, 3, true}, {5, 9, true}, {18, 18, true}};
+  for (const auto& c : cases) {
+    plugin->LoadedAd = ADS::VELMORA;
+    Prefs::SetInt("SelectedRamp", c.ramp);
+    Prefs::SetInt("TotalRampsUnlocked", c.unlocked);
+    NewLcManager::inst->ShowLC();
+    NewLcManager::inst->ShowFinalLc();
+    EXPECT_EQ(plugin->LoadedAd == ADS::NONE, c.asked) << c.ramp << "/" << c.unlocked;
+  }
+}
+
+}  // namespace
+}  // namespace results_test

@@ -1,0 +1,59 @@
+#pragma once
+// The gameplay scene loaded in-process, with a clean store, for the run's tests.
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+
+#include "game_state/game_manager.h"
+#include "platform/engine.h"
+#include "platform/game_object.h"
+#include "platform/log.h"
+#include "platform/physics/physics.h"
+#include "platform/prefs.h"
+#include "platform/scene_manager.h"
+#include "platform/vehicle/vehicle_settings.h"
+#include "run/enter_start_stunts.h"
+#include "scenes/gameplay_scene.h"
+
+class GameplayTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    Engine::Get().Reset();
+    Prefs::DeleteAll();
+    Log::SetEcho(false);
+    VehicleSettings::Get().ResetToDefaults();
+    GameManager::replay = false;
+    GameManager::SelectedVehicle = "";
+    EnterStartStunts::startedstunts = false;
+    Physics::gravity = Physics::defaultGravity();
+    SceneManager::Register("GamePlay", 10, BuildGameplayScene);
+  }
+  void TearDown() override {
+    Engine::Get().Reset();
+    Prefs::DeleteAll();
+    VehicleSettings::Get().ResetToDefaults();
+    EnterStartStunts::startedstunts = false;
+  }
+
+  // A run as the front end leaves it: tutorial done, ramp 1, character 1, one ramp unlocked.
+  void Load(const std::map<std::string, int>& prefs = {}) {
+    std::map<std::string, int> all = {{"IsTutorialDone", 1}, {"SelectedRamp", 1}, {"SelectedChar", 1},
+                                      {"TotalRampsUnlocked", 1}, {"isPlayingTempLevel", 0}};
+    for (auto& [k, v] : prefs) all[k] = v;
+    for (auto& [k, v] : all) Prefs::SetInt(k, v);
+    SceneManager::LoadScene("GamePlay");
+    Engine::Get().Step(2);
+  }
+
+  static GameObject* Obj(const std::string& path) {
+    for (auto* g : GameObject::FindAllByName(path.substr(path.rfind('/') + 1)))
+      if (g->path() == path) return g;
+    return nullptr;
+  }
+  static bool Shown(const std::string& path) {
+    GameObject* g = Obj(path);
+    return g && g->activeInHierarchy();
+  }
+  static void Seconds(double s) { Engine::Get().Advance(s); }
+};

@@ -1,0 +1,185 @@
+#include "run/kerrow_enter_exit_player.h"
+
+#include "game_state/purchase_checr.h"
+#include "platform/analytics_events.h"
+#include "platform/character/third_person_controller.h"
+#include "platform/http/network_reachability.h"
+#include "platform/input.h"
+#include "platform/ui/button.h"
+#include "platform/vehicle/vehicle_controller.h"
+#include "run/char_init.h"
+#include "run/gameplay_fixture.h"
+#include "run/kerrow_enter_exit_car.h"
+
+namespace {
+
+class ProbeTest : public GameplayTest {
+ protected:
+  // Stands the character `gap` metres in front of parked vehicle `name`'s nose, facing it.
+  static void FaceParked(const std::string& name, float gap = 1.0f) {
+    GameObject* car = Obj("VehicleClass1/Parked " + name + "/" + name);
+    ASSERT_NE(car, nullptr);
+    GameObject* ch = Obj("Characters/Char1");
+    float halfLength = 2.1f;
+    ch->transform.SetPosition(car->transform.position() + Vector3(0, -car->transform.localPosition.y, halfLength + gap));
+    ch->transform.SetRotation(Quaternion::Euler(0, 180, 0));
+    Engine::Get().NotifyTeleported(*ch);
+    Engine::Get().Step(2);
+  }
+  static Kerrow_EnterExitPlayer* Player() { return Kerrow_EnterExitPlayer::inst.get(); }
+};
+
+TEST_F(ProbeTest, AHitOpensTheLockPanelForThatVehicleAndAMissClosesItInTheSameFrame) {
+  Load();
+  EXPECT_FALSE(Shown("Canvas/LockPanel"));
+  FaceParked("C1");
+  EXPECT_EQ(PurchaseChecr::vname, "C1");
+  EXPECT_TRUE(Shown("Canvas/LockPanel"));
+  EXPECT_TRUE(Shown("Canvas/LockPanel/DriveBtn")) << "C1 is always unlocked";
+  EXPECT_FALSE(Shown("Canvas/LockPanel/LockGroup"));
+
+  GameObject* ch = Obj("Characters/Char1");
+  ch->transform.SetRotation(Quaternion::Euler(0, 0, 0));  // back to the vehicle
+  Engine::Get().Step(1);
+  EXPECT_EQ(PurchaseChecr::vname, "");
+  EXPECT_FALSE(Shown("Canvas/LockPanel"));
+}
+
+TEST_F(ProbeTest, ALockedVehicleShowsItsPriceAndSellsOnlyForEnoughCash) {
+  Load();
+  Prefs::SetInt("VudozUdopAvailCash", 2000);
+  FaceParked("C2");  // C2 is the first vehicle to the right of C1
+  ASSERT_EQ(PurchaseChecr::vname, "C2");
+  EXPECT_TRUE(Shown("Canvas/LockPanel/LockGroup"));
+  EXPECT_FALSE(Shown("Canvas/LockPanel/DriveBtn"));
+  PurchaseChecr* panel = PurchaseChecr::obj.get();
+  EXPECT_EQ(panel->priceText->text, "2500");
+  EXPECT_EQ(panel->videoText->text, "0");
+  EXPECT_EQ(panel->cashText->text, "2000");
+
+  std::size_t events = AnalyticsEvents::Count();
+  Obj("Canvas/LockPanel/LockGroup/BuyBtn")->GetComponent<Button>()->Press();
+  EXPECT_EQ(Prefs::GetInt("C2"), 0) << "not enough cash";
+  EXPECT_EQ(Prefs::GetInt("VudozUdopAvailCash"), 2000);
+  EXPECT_EQ(AnalyticsEvents::Count(), events);
+
+  Prefs::SetInt("VudozUdopAvailCash", 3000);
+  Obj("Canvas/LockPanel/LockGroup/BuyBtn")->GetComponent<Button>()->Press();
+  EXPECT_EQ(Prefs::GetInt("C2"), 1);
+  EXPECT_EQ(Prefs::GetInt("VudozUdopAvailCash"), 500);
+  EXPECT_TRUE(Shown("Canvas/LockPanel/DriveBtn"));
+  EXPECT_FALSE(Shown("Canvas/LockPanel/LockGroup"));
+  auto sent = AnalyticsEvents::Since(events);
+  ASSERT_FALSE(sent.empty());
+  EXPECT_EQ(sent.back()["id"].AsString(), "SelecrVehicle:UnlockedC2");
+}
+
+TEST_F(ProbeTest, TheSpawnPointFollowsTheRampAndRampTwosStartStage) {
+  struct Case {
+    int ramp, startInit;
+    Vector3 spawn;
+  };
+  const Vector3 top = {681, 2358.38f, 471.8f};
+  for (const Case& c : {Case{2, 0, {-445.5f, 2675, 473.44f}}, Case{2, 1, {0, 2662.3f, 471.44f}}, Case{2, 2, top},
+                        Case{2, 7, top}, Case{1, 0, top}, Case{9, 1, top}, Case{18, 2, top}})
+    EXPECT_EQ(Kerrow_EnterExitPlayer::SpawnPoint(c.ramp, c.startInit), c.spawn) << c.ramp << "/" << c.startInit;
+}
+
+TEST_F(ProbeTest, TheDriveStartSpawnsACopyAtTheRampTopWithThePlayerInside) {
+  Load();
+  FaceParked("C1");
+  std::size_t logFrom = Log::Count();
+  Obj("Canvas/LockPanel/DriveBtn")->GetComponent<Button>()->Press();
+  EXPECT_TRUE(Log::Contains("Vehicle NameC1", logFrom));
+  EXPECT_FALSE(Shown("VehicleClass1/Parked C1")) << "the parked vehicle disappears";
+  GameObject* copy = Player()->vh.get();
+  ASSERT_NE(copy, nullptr);
+  EXPECT_EQ(copy->parent(), nullptr);
+  EXPECT_EQ(CharInit::_inst->playerVehicle.get(), copy);
+  EXPECT_EQ(Vector3::Distance(copy->transform.position(), CharInit::RampTopStart()), 0.0f);
+  EXPECT_EQ(copy->transform.rotation(), Quaternion::Euler(0, 0, 0)) << "the template's heading";
+  EXPECT_EQ(GameManager::SelectedVehicle, "C1");
+  EXPECT_EQ(Kerrow_EnterExitPlayer::_selectedname, "C1");
+  ASSERT_TRUE(Kerrow_EnterExitPlayer::originalgo);
+  EXPECT_EQ(Kerrow_EnterExitPlayer::originalgo->name, "C1");
+  GameObject* ch = Obj("C1/Char1");
+  ASSERT_NE(ch, nullptr) << "the character rides inside the copy";
+  EXPECT_FALSE(ch->activeSelf());
+  EXPECT_FALSE(Shown("Canvas/LockPanel/DriveBtn"));
+  EXPECT_FALSE(Shown("Canvas/PlayerControls1"));
+  EXPECT_TRUE(Shown("Canvas/MobileControls"));
+  EXPECT_TRUE(Shown("CarCameraRig"));
+  EXPECT_TRUE(VehicleSettings::Get().autoReset);
+  EXPECT_FALSE(Shown("Characters/Char1/TPSCamera"));
+  Seconds(2);
+  EXPECT_LT(Vector3::Distance(copy->transform.position(), CharInit::RampTopStart()), 0.3f) << "it settles on the deck";
+}
+
+TEST_F(ProbeTest, OnRampTwoTheFirstDriveOfALoadStartsAtTheFirstStage) {
+  Prefs::SetInt("StartInit", 2);
+  Load({{"SelectedRamp", 2}});
+  EXPECT_EQ(Prefs::GetInt("StartInit"), 0) << "reset when the scene loads";
+  GameObject* parked = Obj("Ramps/Ramp2/Parked C1/C1");
+  ASSERT_NE(parked, nullptr);
+  GameObject* ch = Obj("Characters/Char1");
+  ch->transform.SetPosition(parked->transform.position() + Vector3(0, -parked->transform.localPosition.y, 3.1f));
+  ch->transform.SetRotation(Quaternion::Euler(0, 180, 0));
+  Engine::Get().NotifyTeleported(*ch);
+  Engine::Get().Step(2);
+  ASSERT_EQ(PurchaseChecr::vname, "C1");
+  CharInit::_inst->StartDrivePress();
+  ASSERT_TRUE(Player()->vh);
+  EXPECT_EQ(Player()->vh->transform.position(), Vector3(-445.5f, 2675, 473.44f));
+}
+
+TEST_F(ProbeTest, TheEnterKeyTakesThePlayerIntoTheParkedVehicleItself) {
+  Load();
+  FaceParked("C1");
+  Input::SetKey(VehicleSettings::Get().enterExitKey, true);
+  Engine::Get().Step(1);
+  Input::SetKey(VehicleSettings::Get().enterExitKey, false);
+  Engine::Get().Step(1);
+  GameObject* parked = Obj("VehicleClass1/Parked C1/C1");
+  EXPECT_TRUE(parked->GetComponent<Kerrow_EnterExitCar>()->isPlayerIn);
+  EXPECT_TRUE(Shown("VehicleClass1/Parked C1/C1")) << "no copy, no hiding";
+  EXPECT_FALSE(Player()->vh);
+  Input::Reset();
+}
+
+TEST_F(ProbeTest, AShareMarksSharedFbAndSwapsTheShareButtonForDriveWithoutUnlocking) {
+  Load();
+  Prefs::SetInt("VudozUdopAvailCash", 0);
+  FaceParked("C2");
+  Network::OverrideReachability(NetworkReachability::NotReachable);
+  std::size_t logFrom = Log::Count();
+  Player()->ShareFbPressUnlock();
+  EXPECT_TRUE(Log::Contains("Check Your Internet...!", logFrom));
+  EXPECT_EQ(Prefs::GetInt("SharedFB"), 0);
+
+  Network::OverrideReachability(NetworkReachability::ReachableViaLocalAreaNetwork);
+  Player()->ShareFbPressUnlock();
+  Seconds(1.1);
+  Network::OverrideReachability(std::nullopt);
+  EXPECT_EQ(Prefs::GetInt("SharedFB"), 1);
+  EXPECT_EQ(Prefs::GetInt("C2"), 0);
+  EXPECT_TRUE(Shown("Canvas/LockPanel/DriveBtn"));
+  EXPECT_FALSE(Shown("Canvas/LockPanel/ShareBtn"));
+}
+
+TEST_F(ProbeTest, AReplayedRunSpawnsTheLastVehicleAtItsTemplatePlace) {
+  Load();
+  FaceParked("C1");
+  CharInit::_inst->StartDrivePress();
+  ASSERT_TRUE(Kerrow_EnterExitPlayer::originalgo);
+  GameManager::replay = true;
+  std::size_t logFrom = Log::Count();
+  Load();
+  EXPECT_TRUE(Log::Contains("Got in to replay drive", logFrom));
+  ASSERT_TRUE(Player()->vh);
+  EXPECT_LT(Vector3::Distance(Player()->vh->transform.position(), Kerrow_EnterExitPlayer::originalgo->position), 0.3f);
+  EXPECT_TRUE(Player()->vh->GetComponent<Kerrow_EnterExitCar>()->isPlayerIn);
+  EXPECT_FALSE(Shown("Canvas/LockPanel/DriveBtn"));
+  GameManager::replay = false;
+}
+
+}  // namespace

@@ -1,0 +1,71 @@
+// jexaro_services_server: the publisher's services server for local play and tests.
+//   jexaro_services_server [--host 127.0.0.1] [--port 8765] [--data DIR] [--port-file FILE]
+//                          [--time "dd-mm-yyyy#hh:mm:ss"]
+// --port 0 picks a free port; --port-file receives the port once the server is listening.
+// Stops on SIGINT or SIGTERM.
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "services_server.h"
+
+namespace {
+int Usage(const char* error) {
+  std::fprintf(stderr, "jexaro_services_server: %s\n", error);
+  std::fprintf(stderr,
+               "usage: jexaro_services_server [--host ADDR] [--port N] [--data DIR] [--port-file FILE] [--time TEXT]\n");
+  return 2;
+}
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::string host = "127.0.0.1", portFile;
+  int port = 8765;
+  ServicesServer::Settings settings;
+  settings.dataDir = JEXARO_SOURCE_DIR "/tools/data";
+  for (int i = 1; i < argc; ++i) {
+    std::string a = argv[i];
+    if (i + 1 >= argc) return Usage(("unknown or incomplete argument " + a).c_str());
+    std::string v = argv[++i];
+    if (a == "--host") host = v;
+    else if (a == "--data") settings.dataDir = v;
+    else if (a == "--port-file") portFile = v;
+    else if (a == "--time") settings.fixedTime = v;
+    else if (a == "--port") {
+      char* end = nullptr;
+      long p = std::strtol(v.c_str(), &end, 10);
+      if (*end || p < 0 || p > 65535) return Usage("--port needs a number from 0 to 65535");
+      port = static_cast<int>(p);
+    } else {
+      return Usage(("unknown argument " + a).c_str());
+    }
+  }
+  if (!std::filesystem::is_directory(settings.dataDir)) return Usage(("no data folder " + settings.dataDir).c_str());
+
+  // The signals are taken by sigwait below, not by a handler racing the server threads.
+  sigset_t stop;
+  sigemptyset(&stop);
+  sigaddset(&stop, SIGINT);
+  sigaddset(&stop, SIGTERM);
+  pthread_sigmask(SIG_BLOCK, &stop, nullptr);
+
+  ServicesServer server(settings);
+  if (!server.Start(host, port)) {
+    std::fprintf(stderr, "jexaro_services_server: cannot listen on %s:%d\n", host.c_str(), port);
+    return 1;
+  }
+  std::fprintf(stderr, "jexaro_services_server: serving %s on %s\n", settings.dataDir.c_str(), server.BaseURL().c_str());
+  if (!portFile.empty()) {
+    // Written aside and renamed, so a reader never sees half a number.
+    std::string part = portFile + ".part";
+    std::ofstream(part) << server.port() << "\n";
+    std::filesystem::rename(part, portFile);
+  }
+  int signal = 0;
+  sigwait(&stop, &signal);
+  server.Stop();
+  return 0;
+}
