@@ -1,8 +1,6 @@
 #pragma once
 // Enumerations shared across the services layer. Their values are stored and compared as
 // integers (the server documents carry them as numbers).
-#include <string>
-
 // Ad sources and the states of an ad slot.
 enum class ADS : int {
   VELMORA = 0,
@@ -54,6 +52,3 @@ enum class RewardType_Velmora : int {
   TempLevel = 20,
   challengetime = 21,
 };
-
-// The member name, for log lines ("saveme1"); the number itself for a value outside the enum.
-std::string RewardTypeName(RewardType_Velmora placement);
