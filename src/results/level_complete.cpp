@@ -25,6 +25,13 @@ void HideVehicleControls() {
   if (RVehicleStarter::obj) Show(RVehicleStarter::obj->mobilecontrols, false);
 }
 
+// The scene may keep the object hidden until the drive starts.
+GameObject* FindEvenHidden(const std::string& name) {
+  if (GameObject* obj = GameObject::Find(name)) return obj;
+  auto all = GameObject::FindAllByName(name);
+  return all.empty() ? nullptr : all.front();
+}
+
 bool Showing(const Ref<GameObject>& obj) { return obj && obj->activeSelf(); }
 
 // A figure with at least two digits, the way the page prints its counters ("05", "120").
@@ -43,8 +50,8 @@ void SetText(const Ref<Text>& label, const std::string& text) {
 void LevelComplete::Start() {
   Show(LCPage, false);
   obj = this;
-  if (GameObject* canvas = GameObject::Find("Kerrow_Canvas")) playcanvas = canvas;
-  if (GameObject* music = GameObject::Find("BGMusic")) bgmusic = music;
+  if (GameObject* canvas = FindEvenHidden("Kerrow_Canvas")) playcanvas = canvas;
+  if (GameObject* music = FindEvenHidden("BGMusic")) bgmusic = music;
   // Next and retry replay the scene this page lives in.
   ResultsLinks::SetLoadedLevelName(SceneManager::ActiveSceneName());
   Invoke("HideLoading", 1.0f, [this] { Show(loading, false); });

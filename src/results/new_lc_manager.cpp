@@ -83,7 +83,7 @@ void NewLcManager::ShowFinalLc() {
   if (damageText) damageText->text = damage;
   if (totalText) totalText->text = std::to_string(reward.value_or(0));
 
-  // Clearing ramp 2 hands out the free character; no ad spoils that moment.
+  // The page after ramp 2 may carry the free-character gift, so it never shows the level-end ad.
   if (TotalRampsUnlocked() >= 2 && PluginManager::Instance && SelectedRamp() != 2)
     PluginManager::Instance->ShowInterstialAd();
   if (TotalRampsUnlocked() >= 18) Prefs::SetInt("TotalRampsUnlocked", 18);
@@ -185,7 +185,9 @@ void NewLcManager::LevelClearDoubleCash() {
 void NewLcManager::DoubleReward() {
   std::optional<int> reward = CashAt(TotalRampsUnlocked() - 2);
   if (!reward) return;
-  GameManager::AddCash(2 * *reward);
+  // Paid as two credits so that a large table entry saturates the balance instead of wrapping.
+  GameManager::AddCash(*reward);
+  GameManager::AddCash(*reward);
   if (auto* pm = PluginManager::Instance.get()) pm->ShowToast(std::to_string(*reward) + " Cash Added Successfully");
 }
 

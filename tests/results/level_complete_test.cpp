@@ -51,6 +51,7 @@ TEST_F(LevelCompleteTest, OpeningThePageSilencesTheRun) {
   page().ShowLCPage();
   EXPECT_FALSE(Visible("BGMusic"));
   EXPECT_FALSE(carSounds->activeSelf());
+  EXPECT_FALSE(Visible("MobileControls"));
 
   LevelComplete::playercarsounds = nullptr;  // no vehicle handed over: nothing to silence
   page().ShowLCPage();
@@ -73,10 +74,12 @@ TEST_F(LevelCompleteTest, NextAndRetryReplayTheSceneWithoutPaying) {
     SetUp();
     page().ShowLCPage();
     GameManager::replay = true;
+    EnterStartStunts::startedstunts = true;
     int cash = Cash();
     std::size_t loads = SceneManager::History().size();
     Press(button);
     EXPECT_FALSE(GameManager::replay) << button;
+    EXPECT_FALSE(EnterStartStunts::startedstunts) << button << ": the next run arms the standstill check anew";
     Engine::Get().Step(1);
     EXPECT_EQ(SceneManager::History().size(), loads + 1) << button;
     EXPECT_EQ(SceneManager::ActiveSceneName(), kScene) << button;
@@ -117,9 +120,12 @@ TEST_F(LevelCompleteTest, PauseTogglesTheClock) {
 
 TEST_F(LevelCompleteTest, HomeFromThePausedGameResumesTimeBeforeLeaving) {
   page().pausebtn->SetActive(true);
+  EnterStartStunts::startedstunts = true;
   Press("PauseBtn");
   Press("PauseHome");
   EXPECT_EQ(Time::timeScale, 1);
+  EXPECT_FALSE(EnterStartStunts::startedstunts);
+  EXPECT_FALSE(Visible("MobileControls"));
   EXPECT_FALSE(Visible(page().pausePage));
   EXPECT_TRUE(Visible(page().loading));
   EXPECT_EQ(SceneAfterFrame(), "Menu");

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <set>
 #include <string>
 #include <utility>
@@ -126,6 +127,14 @@ TEST_F(NewLcManagerTest, DoubleAndLuckyRewardsPayTheEntryBeforeTheNewestRamp) {
     if (!c.paid) EXPECT_TRUE(Log::Contains("completeCash has no entry", logMark)) << c.unlocked;
   }
   EXPECT_EQ(SceneAfterFrame(), "SelectRamp") << "a lucky reward leaves for the ramp screen";
+}
+
+TEST_F(NewLcManagerTest, AHugeTableEntrySaturatesTheBalance) {
+  Prefs::SetInt("TotalRampsUnlocked", 3);
+  Prefs::SetInt("VudozUdopAvailCash", 5);
+  lc().completeCash[1] = std::numeric_limits<int>::max();
+  lc().DoubleReward();
+  EXPECT_EQ(Cash(), std::numeric_limits<int>::max());
 }
 
 TEST_F(NewLcManagerTest, LuckyRewardIsReportedAndLeavesWithTheNewestRamp) {

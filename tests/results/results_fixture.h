@@ -24,6 +24,8 @@
 #include "results/new_lc_manager.h"
 #include "results/new_lf_manager.h"
 #include "results/results_screens.h"
+#include "run/enter_start_stunts.h"
+#include "run/r_vehicle_starter.h"
 #include "services/plugin_manager.h"
 #include "services/velmora_lib_handler_velmora.h"
 
@@ -47,12 +49,14 @@ class ResultsFixture : public ::testing::Test {
       SceneManager::Register(name, index++, [](Scene&) {});
     SceneManager::Register(kScene, 0, [](Scene&) {
       GameObject::Create("BGMusic");
-      GameObject::Create("Kerrow_Canvas");
+      GameObject::Create("Kerrow_Canvas")->SetActive(false);  // shown when a drive starts
       GameObject* controls = GameObject::Create("Controls");
       GameObject* onFoot = GameObject::Create("CharacterControls");
       GameObject* camera = GameObject::Create("LastCamera");
       camera->SetActive(false);
       GameObject* bgSound = GameObject::Create("BgSound");
+      GameObject::Create("VehicleRegistry")->AddComponent<RVehicleStarter>()->mobilecontrols =
+          GameObject::Create("MobileControls");
       ResultsScreens screens = BuildResultsScreens(UiFactory::CreateCanvas("Canvas"));
       for (auto* manager : {&screens.levelComplete->allBgSounds, &screens.levelFailed->allBgSounds})
         manager->push_back(bgSound);
@@ -67,6 +71,7 @@ class ResultsFixture : public ::testing::Test {
   }
   void TearDown() override {
     Engine::Get().Reset();
+    EnterStartStunts::startedstunts = false;
     Physics::gravity = Physics::defaultGravity();
   }
 
