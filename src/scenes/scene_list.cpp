@@ -3,7 +3,7 @@
 #include "platform/scene_manager.h"
 #include "scenes/base_scene.h"
 #include "scenes/gameplay_scene.h"
-#include "scenes/menu_scene.h"
+#include "scenes/placeholder_scenes.h"
 #include "scenes/render_demo_scene.h"
 #include "scenes/startup_scene.h"
 
@@ -11,6 +11,8 @@ void RegisterScenes() {
   SceneManager::Register("Startup", 0, BuildStartupScene);
   SceneManager::Register("BaseScene", 1, BuildBaseScene);
   SceneManager::Register("Menu", 2, BuildMenuScene);
+  SceneManager::Register("CharSelection", 3, BuildCharSelectionScene);
+  SceneManager::Register("SelectRamp", 4, BuildSelectRampScene);
   SceneManager::Register("GamePlay", 10, BuildGameplayScene);
   SceneManager::Register("RenderDemo", 90, BuildRenderDemoScene);
 }
