@@ -19,7 +19,7 @@
 #include "platform/scene_manager.h"
 #include "platform/toast.h"
 #include "scenes/base_scene.h"
-#include "scenes/menu_scene.h"
+#include "scenes/placeholder_scenes.h"
 #include "scenes/startup_scene.h"
 #include "services/game_constants_velmora.h"
 

@@ -1,0 +1,51 @@
+#include "scenes/placeholder_scenes.h"
+
+#include <string>
+
+#include "platform/game_object.h"
+#include "platform/prefs.h"
+#include "platform/registry.h"
+#include "platform/scene.h"
+#include "platform/scene_manager.h"
+#include "platform/ui/button.h"
+#include "platform/ui/text.h"
+#include "platform/ui/ui_factory.h"
+
+namespace {
+
+// Loads the next scene of the road when its button is pressed.
+class PlaceholderScreen : public Component {
+ public:
+  std::string nextScene;
+  void Continue() { SceneManager::LoadScene(nextScene); }
+};
+
+const bool registered = [] {
+  Registry::Class<PlaceholderScreen>("PlaceholderScreen")
+      .Field("nextScene", &PlaceholderScreen::nextScene)
+      .Op("Continue", &PlaceholderScreen::Continue);
+  return true;
+}();
+
+void BuildPlaceholder(const std::string& title, const std::string& next) {
+  GameObject* canvas = UiFactory::CreateCanvas("Canvas");
+  UiFactory::CreatePanel(canvas, "Backdrop", {0.08f, 0.12f, 0.2f, 1});
+  UiFactory::CreateText(canvas, "Title", title, {0.5f, 0.5f}, {0, 120}, {900, 120}, 72);
+  auto* screen = canvas->AddComponent<PlaceholderScreen>();
+  screen->nextScene = next;
+  Button* go = UiFactory::CreateButton(canvas, "Continue", "Continue", {0.5f, 0.5f}, {0, -80}, {320, 90});
+  go->AddListener(screen, "Continue");
+}
+
+}  // namespace
+
+void BuildMenuScene(Scene&) { BuildPlaceholder("Jexaro", "CharSelection"); }
+
+void BuildCharSelectionScene(Scene&) { BuildPlaceholder("Choose your character", "SelectRamp"); }
+
+void BuildSelectRampScene(Scene&) {
+  // The ramp screen creates the ramp keys the run reads.
+  if (!Prefs::HasKey("TotalRampsUnlocked")) Prefs::SetInt("TotalRampsUnlocked", 1);
+  if (!Prefs::HasKey("SelectedRamp")) Prefs::SetInt("SelectedRamp", 1);
+  BuildPlaceholder("Ramp " + std::to_string(Prefs::GetInt("SelectedRamp", 1)), "GamePlay");
+}

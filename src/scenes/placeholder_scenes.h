@@ -1,0 +1,7 @@
+#pragma once
+class Scene;
+// Stand-ins for the front-end screens until they are built: a title and a button that walks
+// the single-player road on (Menu -> CharSelection -> SelectRamp -> GamePlay).
+void BuildMenuScene(Scene& scene);
+void BuildCharSelectionScene(Scene& scene);
+void BuildSelectRampScene(Scene& scene);
