@@ -9,7 +9,7 @@
 #include "results/level_complete.h"
 
 RVehicleStarter::RVehicleStarter() {
-  for (int n = 1; n <= 33; ++n) vehvalues["C" + std::to_string(n)] = n - 1;
+  for (int n = 1; n <= 33; ++n) vehvalues[std::string("C").append(std::to_string(n))] = n - 1;
 }
 
 void RVehicleStarter::Awake() {

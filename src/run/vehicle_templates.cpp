@@ -45,7 +45,7 @@ void AddBox(GameObject& g, const Vector3& size, const Vector3& centre, const Col
 
 std::vector<VehicleSpec> VehicleTemplates::Specs(const Value& table) {
   std::vector<VehicleSpec> specs(Count);
-  for (int i = 0; i < Count; ++i) specs[i].name = "C" + std::to_string(i + 1);
+  for (int i = 0; i < Count; ++i) specs[i].name = std::string("C").append(std::to_string(i + 1));
   const auto& list = table["vehicles"].AsList();
   if (list.size() != std::size_t(Count)) Log::Error("Vehicle table: expected 33 vehicles, found " + std::to_string(list.size()));
   for (std::size_t i = 0; i < list.size() && i < std::size_t(Count); ++i) {

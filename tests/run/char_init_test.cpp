@@ -91,6 +91,7 @@ TEST_F(CharInitTest, ATryOutOfRampTwoStartsOnFoot) {
 
 TEST_F(CharInitTest, TheStartDriveButtonFollowsThePlayModeAndTheTutorial) {
   Load({{"TotalRampsUnlocked", 6}});
+  std::size_t logFrom = Log::Count();
   // Two-player mode matchmakes instead of driving; an unknown mode does nothing at all.
   Prefs::SetInt("IsPlayingMultiPlayerMode", 1);
   CharInit::_inst->StartDrivePress();
@@ -100,7 +101,16 @@ TEST_F(CharInitTest, TheStartDriveButtonFollowsThePlayModeAndTheTutorial) {
   Prefs::SetInt("IsPlayingMultiPlayerMode", 5);
   CharInit::_inst->StartDrivePress();
   EXPECT_FALSE(Shown("Music/Music6"));
-  EXPECT_FALSE(Log::Contains("Vehicle Name"));
+  EXPECT_FALSE(Log::Contains("Vehicle Name", logFrom));
+
+  // During the tutorial the drive swaps the tutorial's car for its controls, and plays no music.
+  SetUp();
+  Load({{"IsTutorialDone", 0}, {"TotalRampsUnlocked", 6}});
+  Obj("TutorialCar")->SetActive(true);
+  CharInit::_inst->StartDrivePress();
+  EXPECT_FALSE(Shown("TutorialCar"));
+  EXPECT_TRUE(Shown("Canvas/TutorialControls"));
+  EXPECT_FALSE(Shown("Music/Music6"));
 }
 
 TEST_F(CharInitTest, TheRegistryMapsEveryVehicleNameToItsTemplate) {

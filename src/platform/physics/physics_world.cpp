@@ -620,7 +620,9 @@ void PhysicsWorld::FixedStep(float dt) {
 
 void PhysicsWorld::BeginFrame() {
   Impl& m = *impl_;
-  if (Time::frameCount != m.lastFrame + 1) m.accumulator = 0;  // the engine was reset
+  // Joining late (the first bodies of a run, or after an engine reset), take up the engine's
+  // fixed-step clock where it stands: the time not yet covered by fixed steps.
+  if (Time::frameCount != m.lastFrame + 1) m.accumulator = std::max(0.0, Time::time - Time::fixedTime);
   m.lastFrame = Time::frameCount;
   float scale = Time::timeScale < 0 ? 0 : Time::timeScale;
   float scaledDt = static_cast<float>(Time::unscaledDeltaTime * scale);

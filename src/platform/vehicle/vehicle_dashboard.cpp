@@ -7,6 +7,8 @@
 #include "platform/game_object.h"
 #include "platform/vehicle/vehicle_controller.h"
 
+void VehicleDashboard::SetVehicle(VehicleController* v) { vehicle = v; }
+
 void VehicleDashboard::Update() {
   VehicleController* v = vehicle.get();
   if (!v || !speedText) return;

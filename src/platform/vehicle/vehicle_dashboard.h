@@ -11,7 +11,7 @@ class VehicleDashboard : public Component {
   Ref<VehicleController> vehicle;
   Ref<Text> speedText;
 
-  void SetVehicle(VehicleController* v) { vehicle = v; }
+  void SetVehicle(VehicleController* v);
   void Update() override;
 
   // The first dashboard of the loaded scenes, shown or hidden, or null.

@@ -282,12 +282,13 @@ TEST_F(PhysicsWorldTest, AStaticTriangleMeshHoldsABody) {
 
 TEST_F(PhysicsWorldTest, InterpolatedBodiesMoveEveryFrameAndBodiesAtRestStandExactlyStill) {
   Physics::gravity = {0, 0, 0};
+  Engine::Get().frameTime = 1.0 / 60;  // 50 steps a second against 60 frames
+  Engine::Get().Step(7);  // the first bodies arrive with the fixed-step clock part-way through a step
   GameObject* smooth = Box("Smooth", {0, 0, 0}, {1, 1, 1});
   Rigidbody* a = Body(smooth);
   a->interpolate = true;
   GameObject* plain = Box("Plain", {0, 0, 5}, {1, 1, 1});
   Rigidbody* b = Body(plain);
-  Engine::Get().frameTime = 1.0 / 60;  // 50 steps a second against 60 frames
   Engine::Get().Step(2);
   a->SetVelocity({1, 0, 0});
   b->SetVelocity({1, 0, 0});
