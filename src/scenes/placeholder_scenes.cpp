@@ -41,11 +41,22 @@ void BuildPlaceholder(const std::string& title, const std::string& next) {
 
 void BuildMenuScene(Scene&) { BuildPlaceholder("Jexaro", "CharSelection"); }
 
-void BuildCharSelectionScene(Scene&) { BuildPlaceholder("Choose your character", "SelectRamp"); }
+void BuildCharSelectionScene(Scene&) {
+  // The character screen creates the character keys: only the first character is free.
+  if (!Prefs::HasKey("CharUnlocked1")) {
+    for (int n = 2; n <= 8; ++n) Prefs::SetInt("CharUnlocked" + std::to_string(n), 0);
+    Prefs::SetInt("CharUnlocked1", 1);
+  }
+  if (!Prefs::HasKey("SelectedChar")) Prefs::SetInt("SelectedChar", 1);
+  BuildPlaceholder("Choose your character", "SelectRamp");
+}
 
 void BuildSelectRampScene(Scene&) {
   // The ramp screen creates the ramp keys the run reads.
   if (!Prefs::HasKey("TotalRampsUnlocked")) Prefs::SetInt("TotalRampsUnlocked", 1);
   if (!Prefs::HasKey("SelectedRamp")) Prefs::SetInt("SelectedRamp", 1);
+  // The vehicle-class page creates its keys with the first class.
+  if (!Prefs::HasKey("VehicleClassSelected")) Prefs::SetInt("VehicleClassSelected", 1);
+  if (!Prefs::HasKey("CharToInstPos")) Prefs::SetInt("CharToInstPos", 1);
   BuildPlaceholder("Ramp " + std::to_string(Prefs::GetInt("SelectedRamp", 1)), "GamePlay");
 }
