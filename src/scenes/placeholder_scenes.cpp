@@ -17,7 +17,11 @@ namespace {
 class PlaceholderScreen : public Component {
  public:
   std::string nextScene;
-  void Continue() { SceneManager::LoadScene(nextScene); }
+  bool marksTutorialDone = false;
+  void Continue() {
+    if (marksTutorialDone) Prefs::SetInt("IsTutorialDone", 1);
+    SceneManager::LoadScene(nextScene);
+  }
 };
 
 const bool registered = [] {
@@ -48,7 +52,16 @@ void BuildCharSelectionScene(Scene&) {
     Prefs::SetInt("CharUnlocked1", 1);
   }
   if (!Prefs::HasKey("SelectedChar")) Prefs::SetInt("SelectedChar", 1);
-  BuildPlaceholder("Choose your character", "SelectRamp");
+  // Until the tutorial is done the road goes through it first.
+  BuildPlaceholder("Choose your character", Prefs::GetInt("IsTutorialDone") == 1 ? "SelectRamp" : "TutorialScene");
+}
+
+void BuildTutorialScene(Scene&) {
+  if (!Prefs::HasKey("IsTutorialDone")) Prefs::SetInt("IsTutorialDone", 0);
+  BuildPlaceholder("Tutorial", "SelectRamp");
+  // Finishing the tutorial run is what marks it done.
+  auto* screen = GameObject::Find("Canvas")->GetComponent<PlaceholderScreen>();
+  screen->marksTutorialDone = true;
 }
 
 void BuildSelectRampScene(Scene&) {

@@ -1,8 +1,10 @@
 #include "scenes/render_demo_scene.h"
 
+#include <cmath>
 #include <filesystem>
 #include <string>
 
+#include "platform/audio/audio_listener.h"
 #include "platform/data_folder.h"
 #include "platform/engine.h"
 #include "platform/game_object.h"
@@ -24,7 +26,6 @@
 #include "platform/ui/slider.h"
 #include "platform/ui/text.h"
 #include "platform/ui/ui_factory.h"
-#include "platform/audio/audio_listener.h"
 
 namespace {
 
@@ -141,15 +142,15 @@ void Character(GameObject* parent, const Vector3& at) {
 void BuildRenderDemoScene(Scene&) {
   GameObject* camera = GameObject::Create("Main Camera");
   camera->tag = "MainCamera";
-  camera->transform.localPosition = {55, 92, -60};
-  camera->transform.LookAt({0, 25, 120});
+  camera->transform.localPosition = {34, 76, -72};
+  camera->transform.LookAt({0, 42, 60});
   camera->AddComponent<Camera>();
   camera->AddComponent<AudioListener>();
   camera->AddComponent<DemoFlyCamera>();
 
   GameObject* sun = GameObject::Create("Directional Light");
   sun->tag = "ShadowLight";
-  sun->transform.localRotation = Quaternion::Euler(50, -30, 0);
+  sun->transform.localRotation = Quaternion::Euler(45, 120, 0);
   sun->AddComponent<Light>()->intensity = 0.9f;
 
   GameObject* world = GameObject::Create("World");

@@ -13,6 +13,7 @@ void RegisterScenes() {
   SceneManager::Register("Menu", 2, BuildMenuScene);
   SceneManager::Register("CharSelection", 3, BuildCharSelectionScene);
   SceneManager::Register("SelectRamp", 4, BuildSelectRampScene);
+  SceneManager::Register("TutorialScene", 5, BuildTutorialScene);
   SceneManager::Register("GamePlay", 10, BuildGameplayScene);
   SceneManager::Register("RenderDemo", 90, BuildRenderDemoScene);
 }
