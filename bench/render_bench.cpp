@@ -2,8 +2,9 @@
 // p99) at 1280x720 and 854x480, for quality levels 2, 3 and 4 (low, medium, high). A frame is
 // everything the game does for one (events, scripts, physics, drawing the world and the UI,
 // presenting it). Without a display it runs itself under xvfb-run with Mesa's software renderer.
-//   render_bench [--scene NAME] [--frames N] [--warmup N] [--levels 2,3,4]
-// The scene defaults to "GamePlay", or "RenderDemo" while there is no gameplay scene.
+//   render_bench [--scene NAME] [--frames N] [--warmup N] [--levels 2,3,4] [--shots DIR]
+// The scene defaults to "GamePlay", or "RenderDemo" while there is no gameplay scene. With
+// --shots, the last frame of each row is saved as DIR/render_<size>_q<level>.png.
 #include <stdlib.h>
 #include <unistd.h>
 
@@ -66,6 +67,7 @@ int main(int argc, char** argv) {
 
   const int frames = std::max(1, std::atoi(Arg(argc, argv, "--frames", "600")));
   const int warmup = std::max(0, std::atoi(Arg(argc, argv, "--warmup", "60")));
+  const std::string shots = Arg(argc, argv, "--shots", "");
   std::vector<int> levels;
   for (std::string s = Arg(argc, argv, "--levels", "2,3,4"); !s.empty();) {
     auto comma = s.find(',');
@@ -73,7 +75,7 @@ int main(int argc, char** argv) {
     s = comma == std::string::npos ? "" : s.substr(comma + 1);
   }
 
-  Log::SetEcho(std::getenv("RENDER_BENCH_LOG") != nullptr);
+  Log::SetEcho(false);
   std::string dir = (std::filesystem::temp_directory_path() / "jexaro-render-bench-XXXXXX").string();
   if (!mkdtemp(dir.data())) {
     std::perror("mkdtemp");
@@ -123,6 +125,12 @@ int main(int argc, char** argv) {
           if (i >= warmup) ms.push_back(std::chrono::duration<double, std::milli>(Clock::now() - t0).count());
         }
         double total = std::chrono::duration<double>(Clock::now() - begin).count();
+        if (!shots.empty()) {
+          window.renderer().CaptureScreenshot(shots + "/render_" + std::to_string(w) + "x" + std::to_string(h) + "_q" +
+                                              std::to_string(level) + ".png");
+          engine.Frame(engine.frameTime);
+          window.Present();
+        }
         std::sort(ms.begin(), ms.end());
         std::string q = std::to_string(level) + " " + QualitySettings::Profile(level).name;
         std::printf("%4dx%-5d %-22s %8.1f %9.2f %9.2f %9.2f %8d %8d\n", w, h, q.c_str(), ms.size() / total,

@@ -15,6 +15,7 @@
 #include "platform/random.h"
 #include "platform/scene_manager.h"
 #include "platform/window/window_runner.h"
+#include "run/autopilot.h"
 #include "scenes/scene_list.h"
 #include "scenes/startup_scene.h"
 
@@ -53,6 +54,11 @@ int RunGame(const Options& o) {
   engine.frameTime = 1.0 / o.fps;
   if (!o.servicesURL.empty()) SetServicesAddress(o.servicesURL);
   RegisterScenes();
+  if (o.autopilot) {
+    SceneManager::AddSceneLoaded([](Scene&) {
+      if (Autopilot::inst) Autopilot::inst->SetOn(true);
+    });
+  }
 
   std::string first = o.scene.empty() ? SceneManager::NameOfBuildIndex(0) : o.scene;
   if (!SceneManager::IsRegistered(first)) {

@@ -12,6 +12,7 @@ bool ToInt(const std::string& s, long long& out) {
 const char* UsageText() {
   return "usage: jexaro [--headless] [--automation] [--data-dir DIR] [--scene NAME] [--seed N]\n"
          "              [--fps N] [--frames N] [--window WxH] [--screenshot FILE] [--services URL]\n"
+         "              [--autopilot]\n"
          "  --headless        run without window, audio or real input\n"
          "  --automation      (with --headless) answer JSON requests on stdin, one per line\n"
          "  --data-dir DIR    keep progress in DIR instead of the default data folder\n"
@@ -22,6 +23,7 @@ const char* UsageText() {
          "  --window WxH      window size (default 1280x720)\n"
          "  --screenshot FILE save a PNG of the last frame (use with --frames)\n"
          "  --services URL    base address of the publisher's services server\n"
+         "  --autopilot       let the autopilot play the run (a demo)\n"
          "                    (default: $JEXARO_SERVICES_URL, else http://127.0.0.1:8765)\n";
 }
 
@@ -52,6 +54,7 @@ bool ParseOptions(const std::vector<std::string>& args, Options& o, std::string&
     else if (a == "--data-dir") { if (!value(o.dataDir)) return false; }
     else if (a == "--scene") { if (!value(o.scene)) return false; }
     else if (a == "--screenshot") { if (!value(o.screenshot)) return false; }
+    else if (a == "--autopilot") o.autopilot = true;
     else if (a == "--services") { if (!value(o.servicesURL)) return false; }
     else if (a == "--seed") { if (!number(0, INT64_MAX, n)) return false; o.seed = static_cast<uint64_t>(n); }
     else if (a == "--fps") { if (!number(1, 1000, n)) return false; o.fps = static_cast<int>(n); }

@@ -16,6 +16,7 @@ struct Options {
   int windowWidth = 1280, windowHeight = 720;
   std::string screenshot;         // save a PNG of the last frame (with --frames)
   std::string servicesURL;        // base address of the publisher's services server (empty: default)
+  bool autopilot = false;         // a demo run: the autopilot plays every scene that has one
   bool help = false;
 };
 

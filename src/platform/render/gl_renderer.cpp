@@ -17,6 +17,7 @@
 #include "platform/render/quality_settings.h"
 #include "platform/render/render_settings.h"
 #include "platform/render/screen.h"
+#include "platform/render/shadow_fit.h"
 #include "platform/time.h"
 #include "platform/ui/ui_painter.h"
 
@@ -363,11 +364,14 @@ void GlRenderer::DrawScene(const RenderView& view, const QualityProfile& q, int 
   float intensity = light ? light->intensity : 0;
   bool shadows = q.shadows && light && light->shadows && q.shadowMapSize > 0;
 
-  // Shadows cover a box around the part of the view nearest the camera, where they show.
+  // Shadows cover the part of the view nearest the camera, out to the shadow distance; what
+  // casts into it lies in the sphere around that slice of the view (or up-sun of it).
   Vector3 forward = view.rotation * Vector3::forward();
-  float radius = q.shadowDistance * 0.5f;
-  Vector3 centre = view.position + forward * radius;
-  list_.Gather(view, centre, shadows ? radius : 0);
+  float d = q.shadowDistance;
+  float halfH = d * std::tan(view.fieldOfView * Mathf::Deg2Rad * 0.5f), halfW = halfH * view.aspect;
+  float radius = std::sqrt(halfW * halfW + halfH * halfH + d * d * 0.25f);
+  Vector3 centre = view.position + forward * (d * 0.5f);
+  list_.Gather(view, centre, shadows ? radius + 30 : 0);
 
   float scale = Mathf::Clamp(q.renderScale, 0.25f, 1.0f);
   int sw = std::max(1, int(std::lround(w * scale))), sh = std::max(1, int(std::lround(h * scale)));
@@ -376,20 +380,8 @@ void GlRenderer::DrawScene(const RenderView& view, const QualityProfile& q, int 
 
   Matrix4x4 shadowMatrix;
   if (shadows) {
-    // Light space snapped to whole texels so shadow edges hold still while the camera moves.
-    Quaternion lightRot = Quaternion::LookRotation(lightDir, std::fabs(lightDir.y) > 0.99f ? Vector3::forward() : Vector3::up());
-    Vector3 right = lightRot * Vector3::right(), up = lightRot * Vector3::up();
-    float texel = 2 * radius / q.shadowMapSize;
-    float cx = std::floor(Vector3::Dot(centre, right) / texel) * texel;
-    float cy = std::floor(Vector3::Dot(centre, up) / texel) * texel;
-    float cz = Vector3::Dot(centre, lightDir);
-    Vector3 snapped = right * cx + up * cy + lightDir * cz;
-    float depth = radius * 6;
-    Matrix4x4 lightView = Matrix4x4::View(snapped - lightDir * depth * 0.5f, lightRot);
-    Matrix4x4 lightProj = Matrix4x4::Ortho(-radius, radius, -radius, radius, 0.1f, depth);
-    Matrix4x4 lightVP = lightProj * lightView;
-    DrawShadows(lightVP, q.shadowMapSize);
-    shadowMatrix = lightVP;
+    shadowMatrix = FitShadowMap(view, lightDir, q.shadowDistance, q.shadowMapSize);
+    DrawShadows(shadowMatrix, q.shadowMapSize);
   }
 
   glBindFramebuffer(GL_FRAMEBUFFER, offscreen ? sceneFbo_ : 0);

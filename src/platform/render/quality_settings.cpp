@@ -13,8 +13,8 @@ const std::array<QualityProfile, QualitySettings::kLevelCount> kProfiles = {{
     {"Fast", 0.5f, 220, false, 0, 0},
     {"Simple", 0.6f, 300, false, 0, 0},
     {"Good", 0.8f, 500, false, 0, 0},
-    {"Beautiful", 1.0f, 900, true, 1024, 80},
-    {"Fantastic", 1.0f, 1500, true, 2048, 120},
+    {"Beautiful", 1.0f, 900, true, 1024, 60},
+    {"Fantastic", 1.0f, 1500, true, 2048, 100},
 }};
 int level = QualitySettings::kDefaultLevel;
 }  // namespace

@@ -7,7 +7,7 @@
 std::string KeyName(int code) {
   if (code >= SDLK_a && code <= SDLK_z) return std::string(1, static_cast<char>('A' + (code - SDLK_a)));
   if (code >= SDLK_0 && code <= SDLK_9) return std::string(1, static_cast<char>('0' + (code - SDLK_0)));
-  if (code >= SDLK_F1 && code <= SDLK_F12) return "F" + std::to_string(code - SDLK_F1 + 1);
+  if (code >= SDLK_F1 && code <= SDLK_F12) return std::string("F").append(std::to_string(code - SDLK_F1 + 1));
   static const std::map<int, std::string> named = {
       {SDLK_SPACE, "Space"},          {SDLK_ESCAPE, "Escape"},       {SDLK_AC_BACK, "Escape"},
       {SDLK_RETURN, "Return"},        {SDLK_KP_ENTER, "KeypadEnter"}, {SDLK_TAB, "Tab"},

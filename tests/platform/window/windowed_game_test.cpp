@@ -82,16 +82,27 @@ Picture Examine(const Pixels& px) {
 }
 
 TEST_F(WindowedGameTest, ScreenshotShowsTheRenderedSceneAtEachSize) {
-  // The gameplay scene joins this table once it shows the world from its first frames.
+  // The player's choices that the front end stores before a run opens.
+  {
+    GameProcess setup({"--headless", "--automation", "--data-dir", dir.path(), "--scene", "RenderDemo"});
+    for (const char* key : {"IsTutorialDone", "SelectedChar", "SelectedRamp", "TotalRampsUnlocked", "VehicleClassSelected",
+                            "CharToInstPos"})
+      ASSERT_EQ(setup.Send({{"cmd", "prefs.set"}, {"key", key}, {"int", 1}})["ok"], true);
+    setup.Send({{"cmd", "quit"}});
+    ASSERT_EQ(setup.Wait(), 0);
+  }
   struct Case {
     const char* scene;
     const char* window;
     int width, height;
+    double commonestBelow;  // the gameplay scene opens on a wide, evenly lit deck
+    int frames;             // ... once its loading overlay has gone
   };
-  for (const Case& c : {Case{"RenderDemo", "1280x720", 1280, 720}, Case{"RenderDemo", "854x480", 854, 480}}) {
+  for (const Case& c : {Case{"GamePlay", "1280x720", 1280, 720, 0.8, 120}, Case{"RenderDemo", "1280x720", 1280, 720, 0.6, 30},
+                        Case{"RenderDemo", "854x480", 854, 480, 0.6, 30}}) {
     SCOPED_TRACE(std::string(c.scene) + " " + c.window);
     std::string shot = dir.path() + "/shot.png";
-    std::string run = Game(std::string("--scene ") + c.scene + " --window " + c.window + " --frames 30 --screenshot " + shot) + " >" +
+    std::string run = Game(std::string("--scene ") + c.scene + " --window " + c.window + " --frames " + std::to_string(c.frames) + " --screenshot " + shot) + " >" +
                       dir.path() + "/game.log 2>&1";
     ASSERT_EQ(RunScript(UnderXvfb(run), std::chrono::seconds(180)), 0) << Log();
     Pixels px;
@@ -101,7 +112,7 @@ TEST_F(WindowedGameTest, ScreenshotShowsTheRenderedSceneAtEachSize) {
     // Lit shapes, fog, text and widgets make hundreds of colours; no colour fills the picture.
     Picture p = Examine(px);
     EXPECT_GT(p.colours, 500u);
-    EXPECT_LT(p.commonest, 0.6);
+    EXPECT_LT(p.commonest, c.commonestBelow);
     std::remove(shot.c_str());
   }
 }

@@ -1,0 +1,122 @@
+// Sounds on scene objects: they play while their object is shown and stop when it is hidden,
+// on the silent null device of headless runs and on SDL_mixer (here on SDL's dummy driver).
+#include <gtest/gtest.h>
+
+#include <SDL_mixer.h>
+
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <fstream>
+
+#include "platform/audio/audio_device.h"
+#include "platform/audio/audio_listener.h"
+#include "platform/audio/audio_source.h"
+#include "platform/audio/mixer_audio.h"
+#include "platform/engine.h"
+#include "platform/game_object.h"
+#include "platform/log.h"
+#include "support/game_process.h"
+
+namespace {
+
+// A second of a 440 Hz tone, 16-bit mono.
+void WriteTone(const std::string& path) {
+  const uint32_t rate = 22050, samples = rate;
+  std::ofstream out(path, std::ios::binary);
+  auto u32 = [&](uint32_t v) { out.write(reinterpret_cast<const char*>(&v), 4); };
+  auto u16 = [&](uint16_t v) { out.write(reinterpret_cast<const char*>(&v), 2); };
+  out.write("RIFF", 4);
+  u32(36 + samples * 2);
+  out.write("WAVEfmt ", 8);
+  u32(16);
+  u16(1);
+  u16(1);
+  u32(rate);
+  u32(rate * 2);
+  u16(2);
+  u16(16);
+  out.write("data", 4);
+  u32(samples * 2);
+  for (uint32_t i = 0; i < samples; ++i) u16(static_cast<uint16_t>(static_cast<int16_t>(8000 * std::sin(i * 2 * 3.14159 * 440 / rate))));
+}
+
+class AudioTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    Engine::Get().Reset();
+    Log::SetEcho(false);
+    AudioListener::volume = 1;
+    AudioListener::pause = false;
+    clip = dir.path() + "/tone.wav";
+    WriteTone(clip);
+  }
+  void TearDown() override {
+    Engine::Get().Reset();
+    AudioListener::volume = 1;
+  }
+  AudioSource* Source(bool loop, bool playOnAwake = true) {
+    GameObject* g = GameObject::Create("Speaker");
+    g->SetActive(false);  // configured before it wakes, as a scene builder does
+    auto* s = g->AddComponent<AudioSource>();
+    s->clip = clip;
+    s->loop = loop;
+    s->playOnAwake = playOnAwake;
+    g->SetActive(true);
+    return s;
+  }
+  TempDir dir;
+  std::string clip;
+};
+
+TEST_F(AudioTest, ASourcePlaysWhileItsObjectIsShown) {
+  AudioSource* music = Source(true);
+  EXPECT_TRUE(music->isPlaying());
+  music->gameObject->SetActive(false);
+  EXPECT_FALSE(music->isPlaying());
+  music->gameObject->SetActive(true);
+  EXPECT_TRUE(music->isPlaying());
+  music->Stop();
+  EXPECT_FALSE(music->isPlaying());
+
+  AudioSource* quiet = Source(true, false);
+  EXPECT_FALSE(quiet->isPlaying());
+  quiet->Play();
+  EXPECT_TRUE(quiet->isPlaying());
+}
+
+TEST_F(AudioTest, TheMixerPlaysStopsAndFollowsTheMasterVolumeEvenWithoutASoundCard) {
+  setenv("SDL_AUDIODRIVER", "dummy", 1);
+  {
+    MixerAudio mixer;
+    ASSERT_TRUE(mixer.Open());
+    Engine::Get().AddSystem(&mixer);
+    EXPECT_EQ(&AudioDevice::Current(), &mixer);
+
+    AudioSource* engineSound = Source(true);
+    EXPECT_TRUE(engineSound->isPlaying());
+    engineSound->PlayOneShot(clip, 0.5f);
+    int shot = mixer.Play(clip, 1, false);
+    EXPECT_TRUE(mixer.IsPlaying(shot));  // a second long: still playing
+    mixer.Stop(shot);
+    EXPECT_FALSE(mixer.IsPlaying(shot));
+    engineSound->gameObject->SetActive(false);
+    EXPECT_FALSE(engineSound->isPlaying());
+
+    AudioListener::volume = 0.5f;
+    Engine::Get().Step(1);
+    EXPECT_EQ(Mix_MasterVolume(-1), MIX_MAX_VOLUME / 2);
+
+    EXPECT_EQ(mixer.Play("no-such-sound", 1, false), -1);
+    EXPECT_TRUE(Log::Contains("Audio clip 'no-such-sound' couldn't be loaded"));
+    Engine::Get().Reset();
+  }
+  // Closed, the mixer hands back to the null device.
+  int loop = AudioDevice::Current().Play(clip, 1, true);
+  EXPECT_TRUE(AudioDevice::Current().IsPlaying(loop));
+  EXPECT_FALSE(AudioDevice::Current().IsPlaying(AudioDevice::Current().Play(clip, 1, false)));
+  AudioDevice::Current().Stop(loop);
+  unsetenv("SDL_AUDIODRIVER");
+}
+
+}  // namespace
