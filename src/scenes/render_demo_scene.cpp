@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <string>
 
+#include "front_end/fps_display.h"
 #include "platform/audio/audio_listener.h"
 #include "platform/data_folder.h"
 #include "platform/engine.h"
@@ -147,6 +148,7 @@ void BuildRenderDemoScene(Scene&) {
   camera->AddComponent<Camera>();
   camera->AddComponent<AudioListener>();
   camera->AddComponent<DemoFlyCamera>();
+  camera->AddComponent<FpsDisplay>();
 
   GameObject* sun = GameObject::Create("Directional Light");
   sun->tag = "ShadowLight";
