@@ -1,0 +1,15 @@
+#pragma once
+// A zone that ends the stunt as complete a moment after the vehicle drove into it, opening the
+// classic results page through the driven vehicle.
+#include "platform/component.h"
+
+class Collider;
+
+class CallLevelComplete : public Component {
+ public:
+  float Delaytime = 0;  // seconds
+
+  void OnTriggerEnter(Collider& other) override;
+
+  void callcomplete();
+};

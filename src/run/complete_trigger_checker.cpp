@@ -1,0 +1,44 @@
+#include "run/complete_trigger_checker.h"
+
+#include "platform/log.h"
+#include "platform/physics/physics.h"
+#include "platform/prefs.h"
+#include "platform/registry.h"
+#include "platform/scene_manager.h"
+#include "results/new_lc_manager.h"
+#include "run/zone_support.h"
+
+void CompleteTriggerChecker::Start() {
+  inst = this;
+  completed = false;
+  Prefs::SetInt("IsCompleted", 0);
+}
+
+void CompleteTriggerChecker::OnTriggerEnter(Collider& other) {
+  if (Prefs::GetInt("IsFailed") != 0 || Prefs::GetInt("IsCompleted") != 0) return;
+  if (!ZoneSupport::Tagged(other, "Player")) return;
+  completed = true;
+  if (Prefs::GetInt("isPlayingTempLevel") == 1) {
+    SceneManager::LoadScene("SelectRamp");
+    return;
+  }
+  // Pulls the vehicle down into the goal so that it settles there instead of bouncing out.
+  Physics::gravity = {0, -40.81f, 0};
+  Log::Info("LC");
+  Prefs::SetInt("IsCompleted", 1);
+  Invoke("ShowLC", timeToCallLcPage);
+}
+
+void CompleteTriggerChecker::ShowLC() {
+  if (NewLcManager::inst) NewLcManager::inst->ShowLC();
+  else Log::Error("CompleteTriggerChecker: the scene has no level-complete screen");
+}
+
+static const bool registered = [] {
+  Registry::Class<CompleteTriggerChecker>("CompleteTriggerChecker")
+      .Static("inst", &CompleteTriggerChecker::inst)
+      .Field("completed", &CompleteTriggerChecker::completed)
+      .Field("timeToCallLcPage", &CompleteTriggerChecker::timeToCallLcPage)
+      .Op("ShowLC", &CompleteTriggerChecker::ShowLC);
+  return true;
+}();

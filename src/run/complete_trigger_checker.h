@@ -1,0 +1,21 @@
+#pragma once
+// The goal zone of a ramp. Reaching it ends a normal run as completed: the vehicle is pulled
+// down hard into the goal and the level-complete screen follows after a short pause. A try-out
+// goes straight back to the ramp selection. Once the run has failed the goal is closed.
+#include "platform/component.h"
+#include "platform/object.h"
+
+class Collider;
+
+class CompleteTriggerChecker : public Component {
+ public:
+  static inline Ref<CompleteTriggerChecker> inst;
+
+  bool completed = false;       // the goal has been reached in this scene
+  float timeToCallLcPage = 0;   // seconds between the goal and the level-complete screen
+
+  void Start() override;
+  void OnTriggerEnter(Collider& other) override;
+
+  void ShowLC();
+};

@@ -1,0 +1,21 @@
+#pragma once
+// The end of a carried section: the screen fades while the vehicle is turned to face the way
+// on, then the vehicle is released (it stays on the carrier), the driving controls come back
+// and the chase camera returns to its usual place.
+#include "platform/component.h"
+#include "platform/object.h"
+
+class Collider;
+class GameObject;
+
+class UnFreeze : public Component {
+ public:
+  Ref<GameObject> playerCar;    // the driven vehicle, taken from the run on entry
+  Ref<GameObject> controlsObj;  // the driving controls
+  Ref<GameObject> fadecanvas;
+
+  void OnTriggerEnter(Collider& other) override;
+
+  void Fade();
+  void UnFreezeAll();
+};
