@@ -7,6 +7,7 @@
 #include "platform/prefs.h"
 #include "platform/registry.h"
 #include "platform/vehicle/vehicle_settings.h"
+#include "run/driven_vehicle.h"
 #include "run/kerrow_enter_exit_car.h"
 #include "run/kerrow_enter_exit_player.h"
 #include "run/r_vehicle_starter.h"
@@ -88,6 +89,7 @@ void CharInit::TryOutStart() {
   _selectedname = "C1";
   if (!originalgo) return;
   GameObject* spawned = Instantiate(*originalgo, RampTopStart(), originalgo->rotation);
+  EquipDrivenVehicle(spawned);
   vh = spawned;
   Kerrow_EnterExitCar::PutPlayerInto(spawned, rootOfPlayer.get());
   if (spawned) GameManager::SelectedVehicle = spawned->name;

@@ -10,6 +10,7 @@
 #include "platform/game_object.h"
 #include "platform/input.h"
 #include "platform/log.h"
+#include "platform/prefs.h"
 #include "platform/registry.h"
 #include "platform/render/renderer.h"
 #include "platform/vehicle/vehicle_camera.h"
@@ -152,6 +153,12 @@ void Kerrow_EnterExitCar::CheckComplete() {
 
 void Kerrow_EnterExitCar::Complete() {
   if (alreadyShownLevelComplete) return;
+  // A run that the goal or a fail zone has already ended has its screen; a car coming to rest
+  // in the goal must not open the classic page and pay a second time.
+  if (Prefs::GetInt("IsCompleted") == 1 || Prefs::GetInt("IsFailed") == 1) {
+    Log::Info("Stunt completion ignored: the run has already ended");
+    return;
+  }
   if (LevelComplete::obj) LevelComplete::obj->ShowLCPage();
   Log::Info("Stund Completed success..");
   alreadyShownLevelComplete = true;

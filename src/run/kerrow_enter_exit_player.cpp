@@ -18,6 +18,7 @@
 #include "run/char_init.h"
 #include "run/kerrow_enter_exit_car.h"
 #include "run/r_vehicle_starter.h"
+#include "run/driven_vehicle.h"
 
 VehicleSettings& Kerrow_EnterExitPlayer::Settings() {
   if (!settings_) settings_ = &VehicleSettings::Get();
@@ -104,6 +105,7 @@ void Kerrow_EnterExitPlayer::StartDrivePress() {
   originalgo = tmpl;
 
   GameObject* copy = Instantiate(*tmpl, SpawnPoint(Prefs::GetInt("SelectedRamp"), Prefs::GetInt("StartInit")), tmpl->rotation);
+  EquipDrivenVehicle(copy);
   vh = copy;
   if (CharInit::_inst) CharInit::_inst->playerVehicle = copy;
   Kerrow_EnterExitCar::PutPlayerInto(copy, rootOfPlayer.get());
@@ -123,6 +125,7 @@ void Kerrow_EnterExitPlayer::ReplayDrive() {
     return;
   }
   vh = Instantiate(*originalgo);
+  EquipDrivenVehicle(vh.get());
   Kerrow_EnterExitCar::PutPlayerInto(vh.get(), rootOfPlayer.get());
   HideOnFootControls();
   Settings().autoReset = true;

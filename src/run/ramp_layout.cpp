@@ -8,6 +8,7 @@
 #include "platform/physics/data_file.h"
 #include "platform/render/mesh_renderer.h"
 #include "run/ramp_path.h"
+#include "run/zone_kinds.h"
 
 namespace {
 
@@ -92,6 +93,7 @@ GameObject* RampLayout::Build(int number, const Value& layout, GameObject* paren
     auto* c = z->AddComponent<BoxCollider>();
     c->size = size;
     c->isTrigger = true;
+    if (zone["kind"].IsString()) ZoneKinds::Attach(*z, zone["kind"].AsString(), zone);
   }
   for (const Value& spot : layout["parked"].AsList()) {
     Vector3 pos;

@@ -19,9 +19,12 @@
 #include "platform/vehicle/vehicle_camera.h"
 #include "platform/vehicle/vehicle_controller.h"
 #include "platform/vehicle/vehicle_dashboard.h"
+#include "results/new_lc_manager.h"
+#include "results/new_lf_manager.h"
 #include "results/results_screens.h"
 #include "run/autopilot.h"
 #include "run/char_init.h"
+#include "run/init_trigger.h"
 #include "run/kerrow_enter_exit_player.h"
 #include "run/r_vehicle_starter.h"
 #include "run/ramp_layout.h"
@@ -118,6 +121,52 @@ GameObject* BuildLockPanel(GameObject* canvas, GameObject*& driveButton) {
   return panel;
 }
 
+// Ramp 2 begins with two stops: the first holds the vehicle until the player gets down, the second
+// sends the character over to choose the stunt vehicle. Its popups and the get-down button live on
+// the run's canvas; every stop of the ramp shares them.
+void WireRamp2Start(GameObject* ramp, GameObject* canvas, GameObject* playCanvas, GameObject* rig,
+                    GameObject* characterControls, const std::vector<Ref<GameObject>>& chars, GameObject* firstStand,
+                    GameObject* stuntGroup, const Vector3& topPlatformStand) {
+  if (!ramp) return;
+  std::vector<InitTrigger*> stops = ramp->GetComponentsInChildren<InitTrigger>(true);
+  if (stops.empty()) return;
+  const Vector2 centre{0.5f, 0.5f};
+  Button* getDown = UiFactory::CreateButton(canvas, "GetDownBtn", "GET DOWN", {1, 0}, {-180, 120}, {260, 90});
+  getDown->gameObject->SetActive(false);
+  GameObject* inst = UiFactory::CreateImage(canvas, "InstPopUp", centre, {0, 0}, {640, 300}, {0.1f, 0.12f, 0.2f, 0.92f})->gameObject;
+  UiFactory::CreateText(inst, "Message", "Get down and choose your stunt vehicle", centre, {0, 50}, {600, 120}, 30);
+  Button* ok = UiFactory::CreateButton(inst, "InstOkBtn", "OK", centre, {0, -90}, {200, 70});
+  inst->SetActive(false);
+  GameObject* choose = UiFactory::CreateImage(canvas, "ChooseCarPopUp", centre, {0, 0}, {640, 300}, {0.1f, 0.12f, 0.2f, 0.92f})->gameObject;
+  UiFactory::CreateText(choose, "Message", "Walk to a vehicle and drive it down the ramp", centre, {0, 50}, {600, 120}, 30);
+  Button* close = UiFactory::CreateButton(choose, "CloseCarChooseBtn", "OK", centre, {0, -90}, {200, 70});
+  choose->SetActive(false);
+
+  // After the first stop the character walks back to the first vehicle for the next stage; after
+  // the second it stands on the top platform among the stunt vehicles, beside the ramp's start.
+  GameObject* topStand = GameObject::Create("Ramp2TopStand", ramp);
+  topStand->transform.SetPosition(topPlatformStand);
+  std::vector<Ref<GameObject>> stands{Ref<GameObject>(firstStand), Ref<GameObject>(topStand)};
+  std::vector<Ref<GameObject>> stuntVehicles{Ref<GameObject>(stuntGroup)};
+
+  for (InitTrigger* stop : stops) {
+    stop->GetDownBtn = getDown->gameObject;
+    stop->Kerrow_Canvas = playCanvas;
+    stop->KerrowCamera = rig;
+    stop->CharacterControl = characterControls;
+    stop->CharPos = stands;
+    stop->AllChars = chars;
+    stop->InstPopUp = inst;
+    stop->ChooseCarPopUp = choose;
+    stop->AllVehicles = stuntVehicles;
+  }
+  // One set of buttons serves both stops; each press goes to the stop that is waiting for it.
+  InitTrigger* first = stops.front();
+  getDown->AddListener(first, "OnGetDownBtnClicked");
+  ok->AddListener(first, "InstOkBtnClicked");
+  close->AddListener(first, "CloseCarChoosePopUp");
+}
+
 }  // namespace
 
 void BuildGameplayScene(Scene&) {
@@ -142,7 +191,7 @@ void BuildGameplayScene(Scene&) {
   GameObject* dashboard = GameObject::Create("Dashboard", canvas);
   auto* dash = dashboard->AddComponent<VehicleDashboard>();
   dash->speedText = UiFactory::CreateText(dashboard, "Speed", "", {1, 0}, {-120, 40}, {220, 50});
-  BuildResultsScreens(canvas);
+  ResultsScreens results = BuildResultsScreens(canvas);
 
   // --- the vehicle registry and its camera rig (the registry starts before CharInit) ----------
   GameObject* rig = GameObject::Create("CarCameraRig");
@@ -205,7 +254,21 @@ void BuildGameplayScene(Scene&) {
   }
   GameObject* music = GameObject::Create("Music");
   for (int n = 1; n <= kRamps; ++n) init->allAudios.emplace_back(Hidden("Music" + std::to_string(n), music));
-  GameObject::Create("BGMusic", music);
+  GameObject* bgMusic = GameObject::Create("BGMusic", music);
+
+  // --- the results screens silence the run and take its controls away -----------------------
+  std::vector<Ref<GameObject>> bgSounds = init->allAudios;
+  bgSounds.emplace_back(bgMusic);
+  if (results.levelComplete) {
+    results.levelComplete->allBgSounds = bgSounds;
+    results.levelComplete->controlsCanvas = mobileControls;
+  }
+  if (results.levelFailed) {
+    results.levelFailed->allBgSounds = bgSounds;
+    results.levelFailed->controlsCanvas = mobileControls;
+    results.levelFailed->characterControls = characterControls;
+    results.levelFailed->lastCamera = rig;
+  }
 
   // --- characters ---------------------------------------------------------------------------
   GameObject* characters = GameObject::Create("Characters");
@@ -218,6 +281,9 @@ void BuildGameplayScene(Scene&) {
   RampLayout::ReadVector(ramp2["characterStart"], ramp2Start);
   charPos->transform.SetPosition(ramp2Start);
   init->CharPos = charPos;
+
+  WireRamp2Start(init->Allramps[1].get(), canvas, playCanvas, rig, characterControls, init->AllChars, charPos,
+                 init->AllVehiclesClasses[0].get(), characters->transform.position());
 
   GameObject* tutorialCar = Hidden("TutorialCar");
   Shape(tutorialCar, MeshShape::Box, {1.8f, 1.4f, 4.2f}, {0.9f, 0.9f, 0.9f});

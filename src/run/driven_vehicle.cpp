@@ -1,0 +1,11 @@
+#include "run/driven_vehicle.h"
+
+#include "platform/game_object.h"
+#include "run/check_trigger.h"
+#include "run/player_car_reverse_fall.h"
+
+void EquipDrivenVehicle(GameObject* vehicle) {
+  if (!vehicle) return;
+  if (!vehicle->GetComponent<CheckTrigger>()) vehicle->AddComponent<CheckTrigger>();
+  if (!vehicle->GetComponent<PlayerCarReverseFall>()) vehicle->AddComponent<PlayerCarReverseFall>();
+}

@@ -1,0 +1,55 @@
+#include "run/zone_kinds.h"
+
+#include <functional>
+#include <map>
+
+#include "platform/game_object.h"
+#include "platform/log.h"
+#include "run/call_level_complete.h"
+#include "run/char_fail.h"
+#include "run/collectings.h"
+#include "run/complete_trigger_checker.h"
+#include "run/enter_start_stunts.h"
+#include "run/fail_trigger_checket.h"
+#include "run/final_collect.h"
+#include "run/init_trigger.h"
+
+namespace {
+
+float Number(const Value& settings, const char* key, float fallback) {
+  return settings[key].IsNumber() ? static_cast<float>(settings[key].AsDouble()) : fallback;
+}
+
+using Factory = std::function<void(GameObject&, const Value&)>;
+
+const std::map<std::string, Factory>& Kinds() {
+  static const std::map<std::string, Factory> kinds = {
+      {"EnterStartStunts", [](GameObject& z, const Value&) { z.AddComponent<EnterStartStunts>(); }},
+      // The goal waits a moment so the player sees the landing before the screen opens.
+      {"CompleteTriggerChecker",
+       [](GameObject& z, const Value& s) { z.AddComponent<CompleteTriggerChecker>()->timeToCallLcPage = Number(s, "delay", 2.0f); }},
+      {"FailTriggerChecket", [](GameObject& z, const Value&) { z.AddComponent<FailTriggerChecket>(); }},
+      {"CallLevelComplete",
+       [](GameObject& z, const Value& s) { z.AddComponent<CallLevelComplete>()->Delaytime = Number(s, "delay", 1.0f); }},
+      {"charFail", [](GameObject& z, const Value&) { z.AddComponent<charFail>(); }},
+      {"collectings", [](GameObject& z, const Value&) { z.AddComponent<collectings>(); }},
+      {"FinalCollect", [](GameObject& z, const Value&) { z.AddComponent<FinalCollect>(); }},
+      {"InitTrigger", [](GameObject& z, const Value&) { z.AddComponent<InitTrigger>(); }},
+      // Volumes that only carry a tag: fall-outs for the stunt cash, camera zones found by name.
+      {"FallOut", [](GameObject& z, const Value&) { z.tag = "FallOut"; }},
+      {"CameraZone", [](GameObject&, const Value&) {}},
+  };
+  return kinds;
+}
+
+}  // namespace
+
+bool ZoneKinds::Attach(GameObject& zone, const std::string& kind, const Value& settings) {
+  auto it = Kinds().find(kind);
+  if (it == Kinds().end()) {
+    Log::Error("Ramp layout: zone " + zone.name + " has an unknown kind '" + kind + "'");
+    return false;
+  }
+  it->second(zone, settings);
+  return true;
+}
