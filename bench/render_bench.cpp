@@ -2,7 +2,7 @@
 // p99) at 1280x720 and 854x480, for quality levels 2, 3 and 4 (low, medium, high). A frame is
 // everything the game does for one (events, scripts, physics, drawing the world and the UI,
 // presenting it). Without a display it runs itself under xvfb-run with Mesa's software renderer.
-//   render_bench [--scene NAME] [--frames N] [--warmup N] [--levels 2,3,4] [--shots DIR]
+//   render_bench [--scene NAME] [--frames N] [--warmup N (default 120: the run opens behind its loading overlay)] [--levels 2,3,4] [--shots DIR]
 // The scene defaults to "GamePlay", or "RenderDemo" while there is no gameplay scene. With
 // --shots, the last frame of each row is saved as DIR/render_<size>_q<level>.png.
 #include <stdlib.h>
@@ -66,7 +66,7 @@ int main(int argc, char** argv) {
   if (!display || !*display) return UnderXvfb(argc, argv);
 
   const int frames = std::max(1, std::atoi(Arg(argc, argv, "--frames", "600")));
-  const int warmup = std::max(0, std::atoi(Arg(argc, argv, "--warmup", "60")));
+  const int warmup = std::max(0, std::atoi(Arg(argc, argv, "--warmup", "120")));
   const std::string shots = Arg(argc, argv, "--shots", "");
   std::vector<int> levels;
   for (std::string s = Arg(argc, argv, "--levels", "2,3,4"); !s.empty();) {
@@ -83,6 +83,11 @@ int main(int argc, char** argv) {
   }
   DataFolder::Set(dir);
   Prefs::Open(dir);
+  // The choices the front end stores before a run: ramp 1 with the first character, on foot
+  // among the parked vehicles.
+  for (const char* key : {"IsTutorialDone", "SelectedChar", "SelectedRamp", "TotalRampsUnlocked", "VehicleClassSelected",
+                          "CharToInstPos"})
+    Prefs::SetInt(key, 1);
   RegisterScenes();
   std::string scene = Arg(argc, argv, "--scene", SceneManager::IsRegistered("GamePlay") ? "GamePlay" : "RenderDemo");
   if (!SceneManager::IsRegistered(scene)) {
