@@ -10,6 +10,7 @@
 #include "platform/automation.h"
 #include "platform/data_folder.h"
 #include "platform/engine.h"
+#include "platform/game_analytics.h"
 #include "platform/log.h"
 #include "platform/prefs.h"
 #include "platform/random.h"
@@ -48,6 +49,7 @@ int RunGame(const Options& o) {
   if (!o.dataDir.empty()) DataFolder::Set(o.dataDir);
   Log::Info("Data folder: " + DataFolder::Path());
   Prefs::Open(DataFolder::Path());
+  GameAnalytics::SetLogFile(DataFolder::Path() + "/analytics.log");
   if (o.seed) Random::Seed(*o.seed);
 
   Engine& engine = Engine::Get();

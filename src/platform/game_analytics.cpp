@@ -1,7 +1,25 @@
 #include "platform/game_analytics.h"
 
+#include <fstream>
+
 #include "platform/analytics_events.h"
 #include "platform/log.h"
+
+namespace {
+std::string& LogFile() {
+  static std::string path;
+  return path;
+}
+// Each event is one line of the log file, so a session's events can be read after the game has
+// gone: "<kind>\t<status>\t<id>[\t<value>]".
+void Append(const std::string& line) {
+  if (LogFile().empty()) return;
+  std::ofstream out(LogFile(), std::ios::app);
+  if (out) out << line << '\n';
+}
+}  // namespace
+
+void GameAnalytics::SetLogFile(const std::string& path) { LogFile() = path; }
 
 const char* GameAnalytics::StatusName(GAProgressionStatus status) {
   switch (status) {
@@ -16,16 +34,19 @@ const char* GameAnalytics::StatusName(GAProgressionStatus status) {
 
 void GameAnalytics::NewDesignEvent(const std::string& eventId) {
   AnalyticsEvents::Record(Value::Record{{"sdk", "GameAnalytics"}, {"kind", "design"}, {"id", eventId}});
+  Append("design\t\t" + eventId);
   Log::Info("GameAnalytics design event " + eventId);
 }
 
 void GameAnalytics::NewDesignEvent(const std::string& eventId, float value) {
   AnalyticsEvents::Record(Value::Record{{"sdk", "GameAnalytics"}, {"kind", "design"}, {"id", eventId}, {"value", value}});
+  Append("design\t\t" + eventId + "\t" + std::to_string(value));
   Log::Info("GameAnalytics design event " + eventId + " " + std::to_string(value));
 }
 
 void GameAnalytics::NewProgressionEvent(GAProgressionStatus status, const std::string& progression) {
   AnalyticsEvents::Record(Value::Record{
       {"sdk", "GameAnalytics"}, {"kind", "progression"}, {"status", StatusName(status)}, {"id", progression}});
+  Append(std::string("progression\t") + StatusName(status) + "\t" + progression);
   Log::Info(std::string("GameAnalytics progression event ") + StatusName(status) + " " + progression);
 }

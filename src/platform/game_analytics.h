@@ -1,7 +1,7 @@
 #pragma once
 // The GameAnalytics client as the game screens call it: design events with one id and
 // progression events with a status and a name. Every event is recorded in order (the automation
-// driver's "events") and logged.
+// driver's "events"), logged, and appended to the analytics log file.
 #include <string>
 
 enum class GAProgressionStatus { Undefined = 0, Start = 1, Complete = 2, Fail = 3, Tutorial = 4 };
@@ -12,4 +12,7 @@ class GameAnalytics {
   static void NewDesignEvent(const std::string& eventId, float value);
   static void NewProgressionEvent(GAProgressionStatus status, const std::string& progression);
   static const char* StatusName(GAProgressionStatus status);
+  // Events are also appended to this file (the game uses "analytics.log" in its data folder);
+  // empty: no file.
+  static void SetLogFile(const std::string& path);
 };

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <nlohmann/json.hpp>
 
 #include "platform/engine.h"
@@ -202,6 +203,28 @@ TEST(AutomationProcess, BadCommandLinesAreRefusedClearly) {
     GameProcess game(args);
     EXPECT_EQ(game.Wait(), 2);
   }
+}
+
+}  // namespace
+
+namespace {
+
+TEST(AutomationProcess, AnalyticsEventsAreAnsweredInOrderAndKeptInTheDataFolder) {
+  TempDir dir;
+  GameProcess game({"--headless", "--automation", "--data-dir", dir.path(), "--scene", "GamePlay"});
+  game.Send({{"cmd", "prefs.set"}, {"key", "VudozUdopAvailCash"}, {"int", 5000}});
+  std::size_t before = game.Send({{"cmd", "events"}, {"since", 0}})["next"];
+  game.Send({{"cmd", "set"}, {"target", "PurchaseChecr.vname"}, {"value", "C4"}});
+  ASSERT_EQ(game.Send({{"cmd", "call"}, {"target", "PurchaseChecr.OnBuyClick"}})["ok"], true);
+  json events = game.Send({{"cmd", "events"}, {"since", before}});
+  ASSERT_EQ(events["events"].size(), 1u) << events;
+  EXPECT_EQ(events["events"][0]["id"], "SelecrVehicle:UnlockedC4");
+  game.Send({{"cmd", "quit"}});
+  ASSERT_EQ(game.Wait(), 0);
+  std::ifstream log(dir.path() + "/analytics.log");
+  std::string line, last;
+  while (std::getline(log, line)) last = line;
+  EXPECT_EQ(last, "design\t\tSelecrVehicle:UnlockedC4");
 }
 
 }  // namespace
