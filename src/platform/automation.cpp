@@ -9,6 +9,7 @@
 #include "platform/engine.h"
 #include "platform/game_object.h"
 #include "platform/input.h"
+#include "platform/json/json_value.h"
 #include "platform/log.h"
 #include "platform/prefs.h"
 #include "platform/registry.h"
@@ -21,37 +22,8 @@ using json = nlohmann::json;
 
 namespace {
 
-json ToJson(const Value& v) {
-  if (v.IsNull()) return nullptr;
-  if (v.IsBool()) return v.AsBool();
-  if (v.IsInt()) return v.AsInt();
-  if (v.IsDouble()) return v.AsDouble();
-  if (v.IsString()) return v.AsString();
-  if (v.IsList()) {
-    json a = json::array();
-    for (auto& e : v.AsList()) a.push_back(ToJson(e));
-    return a;
-  }
-  json o = json::object();
-  for (auto& [k, e] : v.AsRecord()) o[k] = ToJson(e);
-  return o;
-}
-
-Value FromJson(const json& j) {
-  if (j.is_null()) return Value();
-  if (j.is_boolean()) return Value(j.get<bool>());
-  if (j.is_number_integer() || j.is_number_unsigned()) return Value(j.get<int64_t>());
-  if (j.is_number_float()) return Value(j.get<double>());
-  if (j.is_string()) return Value(j.get<std::string>());
-  if (j.is_array()) {
-    Value::List l;
-    for (auto& e : j) l.push_back(FromJson(e));
-    return l;
-  }
-  Value::Record r;
-  for (auto it = j.begin(); it != j.end(); ++it) r[it.key()] = FromJson(it.value());
-  return r;
-}
+using JsonValue::FromJson;
+using JsonValue::ToJson;
 
 struct Failure {
   std::string error;

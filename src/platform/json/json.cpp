@@ -4,9 +4,11 @@
 #include <limits>
 #include <nlohmann/json.hpp>
 
+#include "platform/json/json_value.h"
+
 using nlohmann::json;
 
-namespace {
+namespace JsonValue {
 
 Value FromJson(const json& j) {
   switch (j.type()) {
@@ -52,7 +54,10 @@ json ToJson(const Value& v) {
   return nullptr;
 }
 
-}  // namespace
+}  // namespace JsonValue
+
+using JsonValue::FromJson;
+using JsonValue::ToJson;
 
 bool Json::Parse(const std::string& text, Value& out, std::string& error) {
   try {
