@@ -2,6 +2,8 @@
 // Constants of the services layer, and the application's own identity as the store knows it.
 #include <string>
 
+#include "game_state/game_constants.h"
+
 class GameConstants_Velmora {
  public:
   // The services layer's local record in the persistent data folder.
@@ -10,9 +12,9 @@ class GameConstants_Velmora {
   // Preference keys.
   static constexpr const char* MENUAD_DOWNLOADED = "last_download_time";
   static constexpr const char* PreviousAdPkg = "previous_pkg";
-  static constexpr const char* INSTALLCOUNT_INCREASE = "CountIncreasedOnInstall";
-  static constexpr const char* NOTIFICATION_IDS = "NotificationIds";
-  static constexpr const char* LANGUAGE_INDEX = "LanguageIndex";
+  static constexpr const char* INSTALLCOUNT_INCREASE = GameConstants::INSTALLCOUNT_INCREASE;
+  static constexpr const char* NOTIFICATION_IDS = GameConstants::NOTIFICATION_IDS;
+  static constexpr const char* LANGUAGE_INDEX = GameConstants::LANGUAGE_INDEX;
 
   // Name of the house-ad picture.
   static constexpr const char* VelmoraAd = "velmora_ad";
@@ -34,8 +36,8 @@ class GameConstants_Velmora {
   static constexpr const char* StoreDetailsLink = "market://details?id=";
   static constexpr const char* StorePublisherLink = "market://search?q=pub:";
   static constexpr const char* StoreDetailsWebLink = "https://play.google.com/store/apps/details?id=";
-  static constexpr const char* FacebookPackage = "com.facebook.katana";
-  static constexpr const char* TwitterPackage = "com.twitter.android";
-  static constexpr const char* WhatsAppPackage = "com.whatsapp";
+  static constexpr const char* FacebookPackage = GameConstants::FB_PACKAGENAME;
+  static constexpr const char* TwitterPackage = GameConstants::TWITTER_PACKAGENAME;
+  static constexpr const char* WhatsAppPackage = GameConstants::WHATSAPP_PACKAGENAME;
   static constexpr const char* InstagramPackage = "com.instagram.android";
 };
