@@ -5,7 +5,7 @@
 #include "platform/game_object.h"
 #include "platform/log.h"
 #include "platform/physics/box_collider.h"
-#include "platform/physics/data_file.h"
+#include "platform/json/data_file.h"
 #include "platform/render/mesh_renderer.h"
 #include "run/ramp_path.h"
 #include "run/zone_kinds.h"

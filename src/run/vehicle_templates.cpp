@@ -3,7 +3,7 @@
 #include "platform/game_object.h"
 #include "platform/log.h"
 #include "platform/physics/box_collider.h"
-#include "platform/physics/data_file.h"
+#include "platform/json/data_file.h"
 #include "platform/physics/rigidbody.h"
 #include "platform/render/mesh_renderer.h"
 #include "platform/vehicle/vehicle_controller.h"

@@ -1,4 +1,4 @@
-#include "platform/physics/data_file.h"
+#include "platform/json/data_file.h"
 
 #include <cstdlib>
 #include <fstream>
