@@ -1,18 +1,14 @@
 #include "platform/json/data_file.h"
 
-#include <cstdlib>
 #include <fstream>
 #include <sstream>
 
 #include "platform/json/json.h"
 #include "platform/log.h"
+#include "platform/resources.h"
 
 
-std::string DataFile::AssetPath(const std::string& relative) {
-  const char* env = std::getenv("JEXARO_ASSETS");
-  std::string root = env && *env ? env : std::string(JEXARO_SOURCE_DIR) + "/assets";
-  return root + "/" + relative;
-}
+std::string DataFile::AssetPath(const std::string& relative) { return Resources::AssetsPath() + "/" + relative; }
 
 bool DataFile::Exists(const std::string& path) { return std::ifstream(path).good(); }
 
