@@ -23,6 +23,7 @@
 #include "results/new_lf_manager.h"
 #include "results/results_screens.h"
 #include "run/autopilot.h"
+#include "run/char_fail.h"
 #include "run/char_init.h"
 #include "run/init_trigger.h"
 #include "run/kerrow_enter_exit_player.h"
@@ -218,6 +219,14 @@ void BuildGameplayScene(Scene&) {
   platform->transform.SetPosition({681, kTopDeck - 2, 410});
   platform->AddComponent<BoxCollider>()->size = {110, 4, 80};
   Shape(platform, MeshShape::Box, {110, 4, 80}, {0.5f, 0.52f, 0.55f});
+
+  // A character who walks off the top platform falls into this and the run starts again.
+  GameObject* deckFall = GameObject::Create("DeckCharFall");
+  deckFall->transform.SetPosition({681, kTopDeck - 60, 410});
+  auto* fallZone = deckFall->AddComponent<BoxCollider>();
+  fallZone->size = {400, 20, 400};
+  fallZone->isTrigger = true;
+  deckFall->AddComponent<charFail>();
 
   GameObject* home = GameObject::Create("Home");
   home->tag = "Home";

@@ -84,4 +84,12 @@ TEST_F(RunOutcomeDriverTest, AFallIntoTheFailZonePaysFiveHundredAndPlayRetriesTh
   EXPECT_EQ(Pref("IsFailed"), 0) << "the new run's fail zone reset the flag";
 }
 
+TEST_F(RunOutcomeDriverTest, ACharacterWhoFallsOffTheDeckRestartsTheRun) {
+  ASSERT_EQ(Do({{"cmd", "teleport"}, {"name", "Char1"}, {"position", {681, 2310, 300}}})["ok"], true);
+  Do({{"cmd", "advance"}, {"seconds", 3}});
+  json scene = Do({{"cmd", "scene"}});
+  EXPECT_EQ(scene["scene"], "GamePlay");
+  EXPECT_EQ(scene["history"].size(), 3u) << scene;
+}
+
 }  // namespace
