@@ -124,7 +124,9 @@ TEST_F(NewLcManagerTest, DoubleAndLuckyRewardsPayTheEntryBeforeTheNewestRamp) {
     EXPECT_EQ(Cash(), 10 + entry) << c.unlocked;
     EXPECT_EQ(Visible(lc().doubleRewardObj), !c.paid) << c.unlocked;
     EXPECT_EQ(Prefs::GetInt("SelectedRamp"), c.paid ? c.unlocked : 1) << c.unlocked;
-    if (!c.paid) EXPECT_TRUE(Log::Contains("completeCash has no entry", logMark)) << c.unlocked;
+    if (!c.paid) {
+      EXPECT_TRUE(Log::Contains("completeCash has no entry", logMark)) << c.unlocked;
+    }
   }
   EXPECT_EQ(SceneAfterFrame(), "SelectRamp") << "a lucky reward leaves for the ramp screen";
 }
