@@ -78,6 +78,17 @@ void Autopilot::Release() {
 
 void Autopilot::Update() {
   if (!on) return;
+  // Ramp 2's stops: get down when the stop offers it, and close the stunt-vehicle note.
+  for (const char* name : {"GetDownBtn", "CloseCarChooseBtn"}) {
+    GameObject* g = GameObject::Find(name);
+    Button* button = g ? g->GetComponent<Button>() : nullptr;
+    if (!button || !button->IsPressable()) continue;
+    panelShownFor_ += Time::deltaTime;
+    if (panelShownFor_ < readTime) return;
+    panelShownFor_ = 0;
+    button->Press();
+    return;
+  }
   Kerrow_EnterExitCar* car = Kerrow_EnterExitCar::obj.get();
   if (car && car->isPlayerIn && car->carController) Drive();
   else if (Kerrow_EnterExitPlayer::inst && Kerrow_EnterExitPlayer::inst->gameObject->activeInHierarchy()) Walk();
@@ -136,7 +147,9 @@ void Autopilot::Drive() {
   }
   Transform& t = controller->transform();
   bool pastGoal = false;
-  Vector3 aim = LookAhead(path->points, t.position(), 12.0f + std::fabs(controller->speed()) * 0.5f, pastGoal);
+  int stage = Prefs::GetInt("SelectedRamp") == 2 ? Prefs::GetInt("StartInit") : -1;
+  const std::vector<Vector3>& route = path->RouteFor(stage);
+  Vector3 aim = LookAhead(route, t.position(), 12.0f + std::fabs(controller->speed()) * 0.5f, pastGoal);
   Vector3 to = aim - t.position();
   float yaw = YawTo(t.forward(), {to.x, 0, to.z});
   controller->steerInput = Mathf::Clamp(yaw / 15.0f, -1.0f, 1.0f);

@@ -110,5 +110,13 @@ GameObject* RampLayout::Build(int number, const Value& layout, GameObject* paren
     Vector3 p;
     if (ReadVector(pt, p)) path->points.push_back(p);
   }
+  for (const Value& stage : layout["stagePaths"].AsList()) {
+    std::vector<Vector3> route;
+    for (const Value& pt : stage.AsList()) {
+      Vector3 p;
+      if (ReadVector(pt, p)) route.push_back(p);
+    }
+    if (route.size() >= 2) path->stages.push_back(std::move(route));
+  }
   return ramp;
 }

@@ -9,6 +9,13 @@
 class RampPath : public Component {
  public:
   std::vector<Vector3> points;
+  // Routes driven before the main line on ramps that start with stages (ramp 2), by stage number
+  // ("StartInit"): each ends at the stop where the character gets down.
+  std::vector<std::vector<Vector3>> stages;
+
+  const std::vector<Vector3>& RouteFor(int stage) const {
+    return stage >= 0 && stage < static_cast<int>(stages.size()) ? stages[stage] : points;
+  }
 
   // The path of the ramp on show, or null.
   static RampPath* Active();

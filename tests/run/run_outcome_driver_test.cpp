@@ -92,4 +92,17 @@ TEST_F(RunOutcomeDriverTest, ACharacterWhoFallsOffTheDeckRestartsTheRun) {
   EXPECT_EQ(scene["history"].size(), 3u) << scene;
 }
 
+TEST_F(RunOutcomeDriverTest, OnRampTwoTheRunGoesThroughBothStartStopsBeforeTheStunt) {
+  Do({{"cmd", "prefs.set"}, {"key", "SelectedRamp"}, {"int", 2}});
+  Do({{"cmd", "prefs.set"}, {"key", "TotalRampsUnlocked"}, {"int", 2}});
+  ASSERT_EQ(Do({{"cmd", "load"}, {"scene", "GamePlay"}})["ok"], true);
+  ASSERT_EQ(Do({{"cmd", "autopilot"}, {"on", true}})["ok"], true);
+  // The first stop holds the car until the player gets down; the second sends the character to
+  // the top platform; the drive from there is the stunt.
+  ASSERT_TRUE(AdvanceUntil([&] { return Pref("StartInit") == 1; }, 30)) << "never got down at the first stop";
+  ASSERT_TRUE(AdvanceUntil([&] { return Pref("StartInit") == 2; }, 30)) << "never reached the second stop";
+  ASSERT_TRUE(AdvanceUntil([&] { return Pref("IsCompleted") == 1; }, 90)) << "never reached the goal";
+  EXPECT_EQ(Pref("IsFailed"), 0);
+}
+
 }  // namespace
