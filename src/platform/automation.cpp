@@ -63,12 +63,8 @@ Vector3 NeedVector(const json& req, const char* field) {
 }
 
 json Describe(GameObject& g) {
-  json o;
+  json o = ToJson(DescribeObject(&g));
   o["path"] = g.path();
-  o["name"] = g.name;
-  o["active"] = g.activeSelf();
-  o["activeInHierarchy"] = g.activeInHierarchy();
-  o["position"] = Vec(g.transform.position());
   for (auto& c : g.components())
     if (auto t = c->DisplayedText()) {
       o["text"] = *t;

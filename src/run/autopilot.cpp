@@ -76,6 +76,14 @@ void Autopilot::Release() {
   }
 }
 
+// Like a player, it looks at what a button offers for `readTime` before pressing it.
+void Autopilot::PressAfterReading(Button& button) {
+  panelShownFor_ += Time::deltaTime;
+  if (panelShownFor_ < readTime) return;
+  panelShownFor_ = 0;
+  button.Press();
+}
+
 void Autopilot::Update() {
   if (!on) return;
   // Ramp 2's stops: get down when the stop offers it, and close the stunt-vehicle note.
@@ -83,10 +91,7 @@ void Autopilot::Update() {
     GameObject* g = GameObject::Find(name);
     Button* button = g ? g->GetComponent<Button>() : nullptr;
     if (!button || !button->IsPressable()) continue;
-    panelShownFor_ += Time::deltaTime;
-    if (panelShownFor_ < readTime) return;
-    panelShownFor_ = 0;
-    button->Press();
+    PressAfterReading(*button);
     return;
   }
   Kerrow_EnterExitCar* car = Kerrow_EnterExitCar::obj.get();
@@ -106,10 +111,7 @@ void Autopilot::Walk() {
   if (!target.empty() && PurchaseChecr::vname == target && panel && panel->drivebutton &&
       panel->drivebutton->activeInHierarchy()) {
     walker->moveInput = walker->turnInput = 0;
-    panelShownFor_ += Time::deltaTime;
-    if (panelShownFor_ < readTime) return;
-    panelShownFor_ = 0;
-    if (auto* button = panel->drivebutton->GetComponent<Button>()) button->Press();
+    if (auto* button = panel->drivebutton->GetComponent<Button>()) PressAfterReading(*button);
     return;
   }
   panelShownFor_ = 0;

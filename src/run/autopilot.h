@@ -8,6 +8,7 @@
 #include "platform/component.h"
 #include "platform/object.h"
 
+class Button;
 class GameObject;
 
 class Autopilot : public Component {
@@ -27,5 +28,6 @@ class Autopilot : public Component {
   void Walk();
   void Drive();
   void Release();
+  void PressAfterReading(Button& button);
   float panelShownFor_ = 0;
 };

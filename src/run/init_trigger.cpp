@@ -26,12 +26,7 @@ void InitTrigger::OnTriggerEnter(Collider& other) {
   if (Prefs::GetInt("StartInit") == 1) {
     if (Prefs::GetInt("SelectedRamp") == 2) Show(Level1, true);
     for (auto& vehicle : AllVehicles) Show(vehicle, true);
-    Show(GetDownBtn, false);
-    Show(Kerrow_Canvas, false);
-    Show(KerrowCamera, false);
-    Show(CharacterControl, true);
-    DestroyCar();
-    MoveCharacterTo(Prefs::GetInt("StartInit"));
+    StepOut();
     i += 1;
     Prefs::SetInt("StartInit", Prefs::GetInt("StartInit") + 1);
     Invoke("ChooseCar", 2.0f);
@@ -52,13 +47,18 @@ void InitTrigger::InstOkBtnClicked() {
   Show(KerrowCamera, true);
 }
 
-void InitTrigger::OnGetDownBtnClicked() {
+// The player leaves the vehicle at a stop: on foot again, the car gone, standing at the stage's place.
+void InitTrigger::StepOut() {
   Show(GetDownBtn, false);
   Show(Kerrow_Canvas, false);
   Show(KerrowCamera, false);
   Show(CharacterControl, true);
   DestroyCar();
   MoveCharacterTo(Prefs::GetInt("StartInit"));
+}
+
+void InitTrigger::OnGetDownBtnClicked() {
+  StepOut();
   i += 1;
   Prefs::SetInt("StartInit", i);
   if (i > 1) i = 0;

@@ -38,6 +38,7 @@ class InitTrigger : public Component {
   void ChooseCar();
 
  private:
+  void StepOut();
   GameObject* SelectedCharacter() const;
   GameObject* DashboardVehicle() const;
   void MoveCharacterTo(int stage) const;

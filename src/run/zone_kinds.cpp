@@ -35,9 +35,9 @@ const std::map<std::string, Factory>& Kinds() {
       {"collectings", [](GameObject& z, const Value&) { z.AddComponent<collectings>(); }},
       {"FinalCollect", [](GameObject& z, const Value&) { z.AddComponent<FinalCollect>(); }},
       {"InitTrigger", [](GameObject& z, const Value&) { z.AddComponent<InitTrigger>(); }},
-      // Volumes that only carry a tag: fall-outs for the stunt cash, camera zones found by name.
+      // A volume that only carries a tag: fall-outs for the stunt cash. (Camera zones need no
+      // kind; the driven vehicle finds them by name.)
       {"FallOut", [](GameObject& z, const Value&) { z.tag = "FallOut"; }},
-      {"CameraZone", [](GameObject&, const Value&) {}},
   };
   return kinds;
 }

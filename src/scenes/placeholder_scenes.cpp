@@ -31,7 +31,7 @@ const bool registered = [] {
   return true;
 }();
 
-void BuildPlaceholder(const std::string& title, const std::string& next) {
+PlaceholderScreen* BuildPlaceholder(const std::string& title, const std::string& next) {
   GameObject* canvas = UiFactory::CreateCanvas("Canvas");
   UiFactory::CreatePanel(canvas, "Backdrop", {0.08f, 0.12f, 0.2f, 1});
   UiFactory::CreateText(canvas, "Title", title, {0.5f, 0.5f}, {0, 120}, {900, 120}, 72);
@@ -39,6 +39,7 @@ void BuildPlaceholder(const std::string& title, const std::string& next) {
   screen->nextScene = next;
   Button* go = UiFactory::CreateButton(canvas, "Continue", "Continue", {0.5f, 0.5f}, {0, -80}, {320, 90});
   go->AddListener(screen, "Continue");
+  return screen;
 }
 
 }  // namespace
@@ -58,10 +59,8 @@ void BuildCharSelectionScene(Scene&) {
 
 void BuildTutorialScene(Scene&) {
   if (!Prefs::HasKey("IsTutorialDone")) Prefs::SetInt("IsTutorialDone", 0);
-  BuildPlaceholder("Tutorial", "SelectRamp");
   // Finishing the tutorial run is what marks it done.
-  auto* screen = GameObject::Find("Canvas")->GetComponent<PlaceholderScreen>();
-  screen->marksTutorialDone = true;
+  BuildPlaceholder("Tutorial", "SelectRamp")->marksTutorialDone = true;
 }
 
 void BuildSelectRampScene(Scene&) {
