@@ -10,11 +10,11 @@
 #include <string>
 #include <vector>
 
-#include "platform/engine.h"
-#include "platform/log.h"
+#include "platform/core/engine.h"
+#include "platform/core/log.h"
 #include "platform/physics/physics_world.h"
-#include "platform/prefs.h"
-#include "platform/scene_manager.h"
+#include "platform/storage/prefs.h"
+#include "platform/core/scene_manager.h"
 #include "run/autopilot.h"
 #include "run/kerrow_enter_exit_car.h"
 #include "scenes/gameplay_scene.h"

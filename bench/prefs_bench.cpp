@@ -11,8 +11,8 @@
 #include <thread>
 #include <vector>
 
-#include "platform/log.h"
-#include "platform/prefs.h"
+#include "platform/core/log.h"
+#include "platform/storage/prefs.h"
 
 namespace {
 

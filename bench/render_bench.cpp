@@ -17,13 +17,13 @@
 #include <string>
 #include <vector>
 
-#include "platform/automation.h"
-#include "platform/data_folder.h"
-#include "platform/engine.h"
-#include "platform/log.h"
-#include "platform/prefs.h"
+#include "platform/automation/automation.h"
+#include "platform/storage/data_folder.h"
+#include "platform/core/engine.h"
+#include "platform/core/log.h"
+#include "platform/storage/prefs.h"
 #include "platform/render/quality_settings.h"
-#include "platform/scene_manager.h"
+#include "platform/core/scene_manager.h"
 #include "platform/window/game_window.h"
 #include "scenes/scene_list.h"
 

@@ -7,14 +7,14 @@
 #include <iostream>
 #include <thread>
 
-#include "platform/automation.h"
-#include "platform/data_folder.h"
-#include "platform/engine.h"
-#include "platform/game_analytics.h"
-#include "platform/log.h"
-#include "platform/prefs.h"
-#include "platform/random.h"
-#include "platform/scene_manager.h"
+#include "platform/automation/automation.h"
+#include "platform/storage/data_folder.h"
+#include "platform/core/engine.h"
+#include "platform/sdk/game_analytics/game_analytics.h"
+#include "platform/core/log.h"
+#include "platform/storage/prefs.h"
+#include "platform/core/random.h"
+#include "platform/core/scene_manager.h"
 #include "platform/window/window_runner.h"
 #include "run/autopilot.h"
 #include "scenes/scene_list.h"

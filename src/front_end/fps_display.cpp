@@ -2,9 +2,9 @@
 
 #include <string>
 
-#include "platform/registry.h"
+#include "platform/core/registry.h"
 #include "platform/render/screen.h"
-#include "platform/time.h"
+#include "platform/core/time.h"
 
 // The readout measures real frames, so a paused game still shows how fast it draws.
 void FpsDisplay::Start() { startTime = Time::realtimeSinceStartup; }

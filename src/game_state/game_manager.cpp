@@ -5,9 +5,9 @@
 #include <limits>
 
 #include "game_state/prefs_array.h"
-#include "platform/log.h"
-#include "platform/prefs.h"
-#include "platform/registry.h"
+#include "platform/core/log.h"
+#include "platform/storage/prefs.h"
+#include "platform/core/registry.h"
 
 namespace {
 constexpr int kVehicleCount = 33;

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/component.h"
+#include "platform/core/component.h"
 
 // A component whose state and operations are all static; a scene that carries it makes sure
 // "C1" and the race vehicle exist when it starts.

@@ -2,10 +2,10 @@
 
 #include <string_view>
 
-#include "platform/base64.h"
-#include "platform/log.h"
-#include "platform/prefs.h"
-#include "platform/registry.h"
+#include "platform/core/base64.h"
+#include "platform/core/log.h"
+#include "platform/storage/prefs.h"
+#include "platform/core/registry.h"
 
 namespace {
 constexpr uint8_t kIntArrayType = 1;

@@ -1,9 +1,9 @@
 #include "game_state/purchase_checr.h"
 
 #include "game_state/game_manager.h"
-#include "platform/game_analytics.h"
-#include "platform/game_object.h"
-#include "platform/registry.h"
+#include "platform/sdk/game_analytics/game_analytics.h"
+#include "platform/core/game_object.h"
+#include "platform/core/registry.h"
 
 void PurchaseChecr::Awake() { obj = this; }
 

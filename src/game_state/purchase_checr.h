@@ -3,8 +3,8 @@
 // the vehicle's price, its rewarded-video count and the player's balance, and sells it for cash.
 #include <string>
 
-#include "platform/component.h"
-#include "platform/object.h"
+#include "platform/core/component.h"
+#include "platform/core/object.h"
 #include "platform/ui/text.h"
 
 class GameObject;

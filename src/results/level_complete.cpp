@@ -4,11 +4,11 @@
 #include <cstdlib>
 
 #include "game_state/game_manager.h"
-#include "platform/game_object.h"
-#include "platform/prefs.h"
-#include "platform/registry.h"
-#include "platform/scene_manager.h"
-#include "platform/time.h"
+#include "platform/core/game_object.h"
+#include "platform/storage/prefs.h"
+#include "platform/core/registry.h"
+#include "platform/core/scene_manager.h"
+#include "platform/core/time.h"
 #include "platform/tween/tween.h"
 #include "results/results_links.h"
 #include "results/results_page.h"

@@ -5,9 +5,9 @@
 // pause button and pause page.
 #include <string>
 
-#include "platform/component.h"
-#include "platform/object.h"
-#include "platform/routine.h"
+#include "platform/core/component.h"
+#include "platform/core/object.h"
+#include "platform/core/routine.h"
 #include "platform/ui/button.h"
 #include "platform/ui/graphic.h"
 #include "platform/ui/text.h"

@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/component.h"
-#include "platform/object.h"
+#include "platform/core/component.h"
+#include "platform/core/object.h"
 #include "platform/ui/text.h"
 #include "services/game_constants_velmora.h"
 

@@ -1,6 +1,6 @@
 #include "results/results_links.h"
 
-#include "platform/log.h"
+#include "platform/core/log.h"
 
 namespace ResultsLinks {
 

@@ -1,8 +1,8 @@
 #pragma once
 // Small pieces the results pages share: showing and hiding optional scene objects and the
 // entrance moves of their panels and buttons.
-#include "platform/game_object.h"
-#include "platform/object.h"
+#include "platform/core/game_object.h"
+#include "platform/core/object.h"
 
 namespace ResultsPage {
 

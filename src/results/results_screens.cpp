@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "platform/game_object.h"
-#include "platform/math.h"
+#include "platform/core/game_object.h"
+#include "platform/core/math.h"
 #include "platform/render/particle_system.h"
 #include "platform/ui/button.h"
 #include "platform/ui/rect_transform.h"

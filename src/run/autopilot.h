@@ -5,8 +5,8 @@
 // ramp's centre line, takes the kicker and stops past the goal. Off, it hands the controls back.
 #include <string>
 
-#include "platform/component.h"
-#include "platform/object.h"
+#include "platform/core/component.h"
+#include "platform/core/object.h"
 
 class Button;
 class GameObject;

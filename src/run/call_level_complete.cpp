@@ -1,7 +1,7 @@
 #include "run/call_level_complete.h"
 
-#include "platform/log.h"
-#include "platform/registry.h"
+#include "platform/core/log.h"
+#include "platform/core/registry.h"
 #include "run/kerrow_enter_exit_car.h"
 #include "run/zone_support.h"
 

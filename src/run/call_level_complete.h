@@ -1,7 +1,7 @@
 #pragma once
 // A zone that ends the stunt as complete a moment after the vehicle drove into it, opening the
 // classic results page through the driven vehicle.
-#include "platform/component.h"
+#include "platform/core/component.h"
 
 class Collider;
 

@@ -1,7 +1,7 @@
 #include "run/char_fail.h"
 
-#include "platform/registry.h"
-#include "platform/scene_manager.h"
+#include "platform/core/registry.h"
+#include "platform/core/scene_manager.h"
 #include "run/zone_support.h"
 
 void charFail::OnTriggerEnter(Collider& other) {

@@ -1,6 +1,6 @@
 #pragma once
 // Below the walkways: a character who falls in starts the run over, the whole scene reloaded.
-#include "platform/component.h"
+#include "platform/core/component.h"
 
 class Collider;
 

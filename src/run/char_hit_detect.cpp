@@ -1,8 +1,8 @@
 #include "run/char_hit_detect.h"
 
 #include "platform/animation/animator.h"
-#include "platform/log.h"
-#include "platform/registry.h"
+#include "platform/core/log.h"
+#include "platform/core/registry.h"
 #include "run/zone_support.h"
 
 namespace {

@@ -1,8 +1,8 @@
 #pragma once
 // A bystander on the ramp. It stands still after a moment; hit by the vehicle it turns into a
 // ragdoll that lies there for a few seconds and then disappears. It can be hit once.
-#include "platform/component.h"
-#include "platform/object.h"
+#include "platform/core/component.h"
+#include "platform/core/object.h"
 
 struct Collision;
 class GameObject;

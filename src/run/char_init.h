@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/component.h"
-#include "platform/math.h"
-#include "platform/object.h"
+#include "platform/core/component.h"
+#include "platform/core/math.h"
+#include "platform/core/object.h"
 #include "platform/vehicle/object_template.h"
 
 class GameObject;

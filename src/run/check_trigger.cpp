@@ -1,8 +1,8 @@
 #include "run/check_trigger.h"
 
-#include "platform/game_object.h"
+#include "platform/core/game_object.h"
 #include "platform/physics/collider.h"
-#include "platform/registry.h"
+#include "platform/core/registry.h"
 #include "platform/vehicle/vehicle_camera.h"
 
 void CheckTrigger::Start() { obj = this; }

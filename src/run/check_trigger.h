@@ -2,8 +2,8 @@
 // On the driven vehicle: watches the camera zones it drives through by their names. Passing a
 // "CamChange2" zone shows the jump from beside the front wheel for a moment before the chase
 // view comes back.
-#include "platform/component.h"
-#include "platform/object.h"
+#include "platform/core/component.h"
+#include "platform/core/object.h"
 
 class Collider;
 

@@ -1,7 +1,7 @@
 #include "run/collectings.h"
 
-#include "platform/log.h"
-#include "platform/registry.h"
+#include "platform/core/log.h"
+#include "platform/core/registry.h"
 #include "platform/render/mesh_renderer.h"
 #include "run/zone_support.h"
 

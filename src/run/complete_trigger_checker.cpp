@@ -1,10 +1,10 @@
 #include "run/complete_trigger_checker.h"
 
-#include "platform/log.h"
+#include "platform/core/log.h"
 #include "platform/physics/physics.h"
-#include "platform/prefs.h"
-#include "platform/registry.h"
-#include "platform/scene_manager.h"
+#include "platform/storage/prefs.h"
+#include "platform/core/registry.h"
+#include "platform/core/scene_manager.h"
 #include "results/new_lc_manager.h"
 #include "run/zone_support.h"
 

@@ -2,8 +2,8 @@
 // The goal zone of a ramp. Reaching it ends a normal run as completed: the vehicle is pulled
 // down hard into the goal and the level-complete screen follows after a short pause. A try-out
 // goes straight back to the ramp selection. Once the run has failed the goal is closed.
-#include "platform/component.h"
-#include "platform/object.h"
+#include "platform/core/component.h"
+#include "platform/core/object.h"
 
 class Collider;
 

@@ -1,6 +1,6 @@
 #include "run/driven_vehicle.h"
 
-#include "platform/game_object.h"
+#include "platform/core/game_object.h"
 #include "run/check_trigger.h"
 #include "run/player_car_reverse_fall.h"
 

@@ -1,8 +1,8 @@
 #include "run/enter_start_stunts.h"
 
-#include "platform/game_object.h"
-#include "platform/log.h"
-#include "platform/registry.h"
+#include "platform/core/game_object.h"
+#include "platform/core/log.h"
+#include "platform/core/registry.h"
 #include "platform/vehicle/vehicle_camera.h"
 #include "platform/vehicle/vehicle_dashboard.h"
 #include "platform/vehicle/vehicle_settings.h"

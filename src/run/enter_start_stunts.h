@@ -3,8 +3,8 @@
 // building go away, an overturned vehicle is no longer put back on its wheels, and from now on
 // the vehicle coming to rest ends the run. The flag survives scene loads and only the classic
 // results page's reset clears it.
-#include "platform/component.h"
-#include "platform/object.h"
+#include "platform/core/component.h"
+#include "platform/core/object.h"
 
 class Collider;
 class GameObject;

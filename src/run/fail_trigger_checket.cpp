@@ -1,9 +1,9 @@
 #include "run/fail_trigger_checket.h"
 
-#include "platform/log.h"
-#include "platform/prefs.h"
-#include "platform/registry.h"
-#include "platform/scene_manager.h"
+#include "platform/core/log.h"
+#include "platform/storage/prefs.h"
+#include "platform/core/registry.h"
+#include "platform/core/scene_manager.h"
 #include "results/new_lf_manager.h"
 #include "run/complete_trigger_checker.h"
 #include "run/zone_support.h"

@@ -1,6 +1,6 @@
 #include "run/final_collect.h"
 
-#include "platform/registry.h"
+#include "platform/core/registry.h"
 #include "run/zone_support.h"
 
 void FinalCollect::OnTriggerEnter(Collider& other) {

@@ -1,6 +1,6 @@
 #pragma once
 // The last pickup of a ramp: its effect goes off where it hangs and the pickup is gone for good.
-#include "platform/component.h"
+#include "platform/core/component.h"
 
 class Collider;
 

@@ -2,10 +2,10 @@
 
 #include <string>
 
-#include "platform/log.h"
+#include "platform/core/log.h"
 #include "platform/physics/rigidbody.h"
-#include "platform/prefs.h"
-#include "platform/registry.h"
+#include "platform/storage/prefs.h"
+#include "platform/core/registry.h"
 #include "platform/vehicle/vehicle_controller.h"
 #include "platform/vehicle/vehicle_dashboard.h"
 #include "run/kerrow_enter_exit_car.h"

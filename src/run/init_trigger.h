@@ -5,8 +5,8 @@
 // spawn point of the next drive start. Each stop fires once.
 #include <vector>
 
-#include "platform/component.h"
-#include "platform/object.h"
+#include "platform/core/component.h"
+#include "platform/core/object.h"
 
 class Collider;
 class GameObject;

@@ -6,12 +6,12 @@
 #include <vector>
 
 #include "game_state/game_manager.h"
-#include "platform/data_folder.h"
-#include "platform/game_object.h"
-#include "platform/input.h"
-#include "platform/log.h"
-#include "platform/prefs.h"
-#include "platform/registry.h"
+#include "platform/storage/data_folder.h"
+#include "platform/core/game_object.h"
+#include "platform/core/input.h"
+#include "platform/core/log.h"
+#include "platform/storage/prefs.h"
+#include "platform/core/registry.h"
 #include "platform/render/renderer.h"
 #include "platform/vehicle/vehicle_camera.h"
 #include "platform/vehicle/vehicle_controller.h"

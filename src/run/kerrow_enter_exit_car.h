@@ -5,11 +5,11 @@
 // declares the stunt complete as soon as the vehicle stops moving across and up or down.
 #include <string>
 
-#include "platform/component.h"
-#include "platform/math.h"
-#include "platform/object.h"
+#include "platform/core/component.h"
+#include "platform/core/math.h"
+#include "platform/core/object.h"
 #include "platform/render/light.h"
-#include "platform/routine.h"
+#include "platform/core/routine.h"
 
 class GameObject;
 class VehicleController;

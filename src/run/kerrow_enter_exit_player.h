@@ -5,8 +5,8 @@
 #include <memory>
 #include <string>
 
-#include "platform/component.h"
-#include "platform/object.h"
+#include "platform/core/component.h"
+#include "platform/core/object.h"
 #include "platform/physics/physics.h"
 #include "platform/vehicle/object_template.h"
 

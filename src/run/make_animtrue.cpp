@@ -2,7 +2,7 @@
 
 #include "platform/animation/animator.h"
 #include "platform/physics/rigidbody.h"
-#include "platform/registry.h"
+#include "platform/core/registry.h"
 #include "platform/vehicle/vehicle_camera.h"
 #include "run/char_init.h"
 #include "run/zone_support.h"

@@ -2,8 +2,8 @@
 // The start of a carried section: the vehicle that drives in is fixed onto an animated carrier
 // (a lift, a crane, a moving platform), the driving controls go away and the chase camera pulls
 // back for the ride; a moment later the carrier starts moving and takes the vehicle along.
-#include "platform/component.h"
-#include "platform/object.h"
+#include "platform/core/component.h"
+#include "platform/core/object.h"
 
 class Collider;
 class GameObject;

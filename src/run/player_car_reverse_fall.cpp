@@ -1,11 +1,11 @@
 #include "run/player_car_reverse_fall.h"
 
-#include "platform/game_object.h"
-#include "platform/log.h"
+#include "platform/core/game_object.h"
+#include "platform/core/log.h"
 #include "platform/physics/collider.h"
 #include "platform/physics/collision.h"
-#include "platform/random.h"
-#include "platform/registry.h"
+#include "platform/core/random.h"
+#include "platform/core/registry.h"
 #include "results/level_complete.h"
 
 void PlayerCarReverseFall::Start() { scoreValArray = {100, 150, 200}; }

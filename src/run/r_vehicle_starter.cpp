@@ -1,9 +1,9 @@
 #include "run/r_vehicle_starter.h"
 
-#include "platform/game_object.h"
-#include "platform/log.h"
-#include "platform/prefs.h"
-#include "platform/registry.h"
+#include "platform/core/game_object.h"
+#include "platform/core/log.h"
+#include "platform/storage/prefs.h"
+#include "platform/core/registry.h"
 #include "platform/vehicle/vehicle_camera.h"
 #include "platform/vehicle/vehicle_controller.h"
 #include "results/level_complete.h"

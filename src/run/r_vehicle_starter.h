@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/component.h"
-#include "platform/object.h"
+#include "platform/core/component.h"
+#include "platform/core/object.h"
 #include "platform/vehicle/object_template.h"
 
 class GameObject;

@@ -2,8 +2,8 @@
 
 #include <cmath>
 
-#include "platform/game_object.h"
-#include "platform/log.h"
+#include "platform/core/game_object.h"
+#include "platform/core/log.h"
 #include "platform/physics/box_collider.h"
 #include "platform/json/data_file.h"
 #include "platform/render/mesh_renderer.h"

@@ -5,8 +5,8 @@
 #include <functional>
 #include <string>
 
-#include "platform/math.h"
-#include "platform/value.h"
+#include "platform/core/math.h"
+#include "platform/core/value.h"
 
 class GameObject;
 

@@ -1,8 +1,8 @@
 #include "run/ramp_path.h"
 
-#include "platform/engine.h"
-#include "platform/game_object.h"
-#include "platform/registry.h"
+#include "platform/core/engine.h"
+#include "platform/core/game_object.h"
+#include "platform/core/registry.h"
 
 RampPath* RampPath::Active() {
   RampPath* found = nullptr;

@@ -3,8 +3,8 @@
 // aims along. Each ramp object carries one.
 #include <vector>
 
-#include "platform/component.h"
-#include "platform/math.h"
+#include "platform/core/component.h"
+#include "platform/core/math.h"
 
 class RampPath : public Component {
  public:

@@ -2,8 +2,8 @@
 // The end of a carried section: the screen fades while the vehicle is turned to face the way
 // on, then the vehicle is released (it stays on the carrier), the driving controls come back
 // and the chase camera returns to its usual place.
-#include "platform/component.h"
-#include "platform/object.h"
+#include "platform/core/component.h"
+#include "platform/core/object.h"
 
 class Collider;
 class GameObject;

@@ -1,7 +1,7 @@
 #include "run/vehicle_templates.h"
 
-#include "platform/game_object.h"
-#include "platform/log.h"
+#include "platform/core/game_object.h"
+#include "platform/core/log.h"
 #include "platform/physics/box_collider.h"
 #include "platform/json/data_file.h"
 #include "platform/physics/rigidbody.h"

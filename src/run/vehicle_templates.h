@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/math.h"
-#include "platform/value.h"
+#include "platform/core/math.h"
+#include "platform/core/value.h"
 #include "platform/vehicle/object_template.h"
 
 class GameObject;

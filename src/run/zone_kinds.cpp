@@ -3,8 +3,8 @@
 #include <functional>
 #include <map>
 
-#include "platform/game_object.h"
-#include "platform/log.h"
+#include "platform/core/game_object.h"
+#include "platform/core/log.h"
 #include "run/call_level_complete.h"
 #include "run/char_fail.h"
 #include "run/collectings.h"

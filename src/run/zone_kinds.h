@@ -3,7 +3,7 @@
 // layout files: {"name": "Goal", "kind": "CompleteTriggerChecker", "delay": 2.0, ...}.
 #include <string>
 
-#include "platform/value.h"
+#include "platform/core/value.h"
 
 class GameObject;
 

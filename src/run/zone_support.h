@@ -4,8 +4,8 @@
 // collider off.
 #include <string>
 
-#include "platform/game_object.h"
-#include "platform/object.h"
+#include "platform/core/game_object.h"
+#include "platform/core/object.h"
 #include "platform/physics/collider.h"
 #include "platform/physics/collision.h"
 

@@ -1,8 +1,8 @@
 #include "scenes/base_scene.h"
 
-#include "platform/component.h"
-#include "platform/game_object.h"
-#include "platform/scene.h"
+#include "platform/core/component.h"
+#include "platform/core/game_object.h"
+#include "platform/core/scene.h"
 #include "services/game_data_handler.h"
 #include "services/plugin_manager.h"
 

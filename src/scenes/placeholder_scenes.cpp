@@ -2,11 +2,11 @@
 
 #include <string>
 
-#include "platform/game_object.h"
-#include "platform/prefs.h"
-#include "platform/registry.h"
-#include "platform/scene.h"
-#include "platform/scene_manager.h"
+#include "platform/core/game_object.h"
+#include "platform/storage/prefs.h"
+#include "platform/core/registry.h"
+#include "platform/core/scene.h"
+#include "platform/core/scene_manager.h"
 #include "platform/ui/button.h"
 #include "platform/ui/text.h"
 #include "platform/ui/ui_factory.h"

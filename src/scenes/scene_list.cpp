@@ -1,6 +1,6 @@
 #include "scenes/scene_list.h"
 
-#include "platform/scene_manager.h"
+#include "platform/core/scene_manager.h"
 #include "scenes/base_scene.h"
 #include "scenes/gameplay_scene.h"
 #include "scenes/placeholder_scenes.h"

@@ -2,8 +2,8 @@
 
 #include <cstdlib>
 
-#include "platform/game_object.h"
-#include "platform/scene.h"
+#include "platform/core/game_object.h"
+#include "platform/core/scene.h"
 #include "services/game_constants_velmora.h"
 #include "services/game_data_handler.h"
 #include "services/internet_handler.h"

@@ -6,7 +6,7 @@
 #include <optional>
 #include <string>
 
-#include "platform/registry.h"
+#include "platform/core/registry.h"
 
 class DateTime {
  public:

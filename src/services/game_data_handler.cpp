@@ -5,11 +5,11 @@
 #include <fstream>
 #include <sstream>
 
-#include "platform/data_folder.h"
+#include "platform/storage/data_folder.h"
 #include "platform/json/json.h"
 #include "platform/json/json_fields.h"
-#include "platform/log.h"
-#include "platform/registry.h"
+#include "platform/core/log.h"
+#include "platform/core/registry.h"
 #include "services/game_constants_velmora.h"
 
 namespace {

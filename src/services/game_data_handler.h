@@ -4,8 +4,8 @@
 #include <optional>
 #include <string>
 
-#include "platform/component.h"
-#include "platform/object.h"
+#include "platform/core/component.h"
+#include "platform/core/object.h"
 #include "services/game_data.h"
 
 class GameDataHandler : public Component {

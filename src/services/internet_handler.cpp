@@ -1,8 +1,8 @@
 #include "services/internet_handler.h"
 
 #include "platform/http/http_client.h"
-#include "platform/registry.h"
-#include "platform/time.h"
+#include "platform/core/registry.h"
+#include "platform/core/time.h"
 
 namespace {
 const bool registered = [] {

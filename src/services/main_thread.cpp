@@ -3,8 +3,8 @@
 #include <exception>
 #include <optional>
 
-#include "platform/log.h"
-#include "platform/registry.h"
+#include "platform/core/log.h"
+#include "platform/core/registry.h"
 
 namespace {
 

@@ -7,8 +7,8 @@
 #include <mutex>
 #include <vector>
 
-#include "platform/component.h"
-#include "platform/value.h"
+#include "platform/core/component.h"
+#include "platform/core/value.h"
 
 class MainThread : public Component {
  public:

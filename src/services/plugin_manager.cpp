@@ -5,16 +5,16 @@
 #include <charconv>
 #include <vector>
 
-#include "platform/game_object.h"
+#include "platform/core/game_object.h"
 #include "platform/http/http_client.h"
 #include "platform/http/network_reachability.h"
 #include "platform/json/json.h"
 #include "platform/json/json_fields.h"
-#include "platform/log.h"
+#include "platform/core/log.h"
 #include "platform/native/native_functionalities.h"
-#include "platform/registry.h"
-#include "platform/scene_manager.h"
-#include "platform/time.h"
+#include "platform/core/registry.h"
+#include "platform/core/scene_manager.h"
+#include "platform/core/time.h"
 #include "services/game_constants_velmora.h"
 #include "services/game_data_handler.h"
 #include "services/internet_handler.h"

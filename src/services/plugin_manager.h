@@ -9,8 +9,8 @@
 #include <optional>
 #include <string>
 
-#include "platform/component.h"
-#include "platform/object.h"
+#include "platform/core/component.h"
+#include "platform/core/object.h"
 #include "services/date_time.h"
 #include "services/services_types.h"
 

@@ -3,9 +3,9 @@
 #include "platform/http/http_client.h"
 #include "platform/json/json.h"
 #include "platform/json/json_fields.h"
-#include "platform/log.h"
-#include "platform/registry.h"
-#include "platform/resources.h"
+#include "platform/core/log.h"
+#include "platform/core/registry.h"
+#include "platform/core/resources.h"
 #include "services/plugin_manager.h"
 #include "services/velmora_lib_handler_velmora.h"
 

@@ -4,8 +4,8 @@
 #include <optional>
 #include <string>
 
-#include "platform/component.h"
-#include "platform/object.h"
+#include "platform/core/component.h"
+#include "platform/core/object.h"
 #include "services/base_data.h"
 #include "services/common_data.h"
 

@@ -1,9 +1,9 @@
 #include "services/track_installs_handler.h"
 
 #include "platform/http/http_client.h"
-#include "platform/log.h"
-#include "platform/prefs.h"
-#include "platform/registry.h"
+#include "platform/core/log.h"
+#include "platform/storage/prefs.h"
+#include "platform/core/registry.h"
 #include "services/game_constants_velmora.h"
 
 namespace {

@@ -3,8 +3,8 @@
 // preference "CountIncreasedOnInstall" keeps it from being sent again.
 #include <string>
 
-#include "platform/component.h"
-#include "platform/object.h"
+#include "platform/core/component.h"
+#include "platform/core/object.h"
 
 class TrackInstallsHandler : public Component {
  public:

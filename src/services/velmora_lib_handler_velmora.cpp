@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <cctype>
 
-#include "platform/engine.h"
-#include "platform/log.h"
+#include "platform/core/engine.h"
+#include "platform/core/log.h"
 #include "platform/native/native_functionalities.h"
-#include "platform/registry.h"
+#include "platform/core/registry.h"
 #include "services/game_constants_velmora.h"
 #include "services/game_data_handler.h"
 #include "services/plugin_manager.h"

@@ -4,8 +4,8 @@
 #include <memory>
 #include <string>
 
-#include "platform/component.h"
-#include "platform/object.h"
+#include "platform/core/component.h"
+#include "platform/core/object.h"
 #include "services/services_types.h"
 
 class NativeFunctionalities;

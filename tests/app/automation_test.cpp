@@ -1,18 +1,18 @@
-#include "platform/automation.h"
+#include "platform/automation/automation.h"
 
 #include <gtest/gtest.h>
 
 #include <fstream>
 #include <nlohmann/json.hpp>
 
-#include "platform/engine.h"
-#include "platform/game_object.h"
-#include "platform/input.h"
-#include "platform/log.h"
-#include "platform/prefs.h"
-#include "platform/registry.h"
-#include "platform/scene_manager.h"
-#include "platform/toast.h"
+#include "platform/core/engine.h"
+#include "platform/core/game_object.h"
+#include "platform/core/input.h"
+#include "platform/core/log.h"
+#include "platform/storage/prefs.h"
+#include "platform/core/registry.h"
+#include "platform/core/scene_manager.h"
+#include "platform/ui/toast.h"
 #include "platform/ui/button.h"
 #include "platform/ui/text.h"
 #include "support/game_process.h"

@@ -7,8 +7,8 @@
 #include <string>
 
 #include "game_state/prefs_array.h"
-#include "platform/log.h"
-#include "platform/prefs.h"
+#include "platform/core/log.h"
+#include "platform/storage/prefs.h"
 
 namespace {
 const std::string kRaceVehicle = "multiPlayerSelectedVehicle";

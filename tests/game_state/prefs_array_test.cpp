@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/log.h"
-#include "platform/prefs.h"
+#include "platform/core/log.h"
+#include "platform/storage/prefs.h"
 
 namespace {
 const std::string kKey = "TestArray";

@@ -3,13 +3,13 @@
 #include <gtest/gtest.h>
 
 #include "game_state/game_manager.h"
-#include "platform/analytics_events.h"
-#include "platform/engine.h"
-#include "platform/game_object.h"
-#include "platform/log.h"
-#include "platform/prefs.h"
-#include "platform/registry.h"
-#include "platform/scene_manager.h"
+#include "platform/sdk/game_analytics/analytics_events.h"
+#include "platform/core/engine.h"
+#include "platform/core/game_object.h"
+#include "platform/core/log.h"
+#include "platform/storage/prefs.h"
+#include "platform/core/registry.h"
+#include "platform/core/scene_manager.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "game_state/game_manager.h"
-#include "platform/registry.h"
+#include "platform/core/registry.h"
 #include "results_fixture.h"
 
 namespace results_test {

@@ -7,7 +7,7 @@
 #include <string>
 #include <utility>
 
-#include "platform/registry.h"
+#include "platform/core/registry.h"
 #include "results_fixture.h"
 
 namespace results_test {

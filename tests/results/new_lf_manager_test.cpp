@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/registry.h"
+#include "platform/core/registry.h"
 #include "results_fixture.h"
 
 namespace results_test {

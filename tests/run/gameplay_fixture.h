@@ -6,12 +6,12 @@
 #include <string>
 
 #include "game_state/game_manager.h"
-#include "platform/engine.h"
-#include "platform/game_object.h"
-#include "platform/log.h"
+#include "platform/core/engine.h"
+#include "platform/core/game_object.h"
+#include "platform/core/log.h"
 #include "platform/physics/physics.h"
-#include "platform/prefs.h"
-#include "platform/scene_manager.h"
+#include "platform/storage/prefs.h"
+#include "platform/core/scene_manager.h"
 #include "platform/vehicle/vehicle_settings.h"
 #include "run/enter_start_stunts.h"
 #include "scenes/gameplay_scene.h"

@@ -1,6 +1,6 @@
 #include "run/kerrow_enter_exit_car.h"
 
-#include "platform/input.h"
+#include "platform/core/input.h"
 #include "platform/physics/rigidbody.h"
 #include "platform/vehicle/vehicle_camera.h"
 #include "platform/vehicle/vehicle_controller.h"

@@ -1,10 +1,10 @@
 #include "run/kerrow_enter_exit_player.h"
 
 #include "game_state/purchase_checr.h"
-#include "platform/analytics_events.h"
+#include "platform/sdk/game_analytics/analytics_events.h"
 #include "platform/character/third_person_controller.h"
 #include "platform/http/network_reachability.h"
-#include "platform/input.h"
+#include "platform/core/input.h"
 #include "platform/ui/button.h"
 #include "platform/vehicle/vehicle_controller.h"
 #include "run/char_init.h"

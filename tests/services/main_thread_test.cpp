@@ -9,11 +9,11 @@
 #include <stdexcept>
 #include <thread>
 
-#include "platform/engine.h"
-#include "platform/game_object.h"
-#include "platform/log.h"
-#include "platform/scene_manager.h"
-#include "platform/time.h"
+#include "platform/core/engine.h"
+#include "platform/core/game_object.h"
+#include "platform/core/log.h"
+#include "platform/core/scene_manager.h"
+#include "platform/core/time.h"
 
 namespace {
 

@@ -10,14 +10,14 @@
 #include <fstream>
 #include <thread>
 
-#include "platform/data_folder.h"
-#include "platform/engine.h"
+#include "platform/storage/data_folder.h"
+#include "platform/core/engine.h"
 #include "platform/http/network_reachability.h"
-#include "platform/log.h"
+#include "platform/core/log.h"
 #include "platform/native/native_functionalities.h"
-#include "platform/prefs.h"
-#include "platform/scene_manager.h"
-#include "platform/toast.h"
+#include "platform/storage/prefs.h"
+#include "platform/core/scene_manager.h"
+#include "platform/ui/toast.h"
 #include "scenes/base_scene.h"
 #include "scenes/placeholder_scenes.h"
 #include "scenes/startup_scene.h"

@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
-#include "platform/game_object.h"
-#include "platform/registry.h"
-#include "platform/time.h"
+#include "platform/core/game_object.h"
+#include "platform/core/registry.h"
+#include "platform/core/time.h"
 
 AnimatorKeyframe Animator::Sample(float t) const {
   if (keyframes.empty()) return {t, transform().localPosition, transform().localRotation};

@@ -5,8 +5,8 @@
 // it animates nothing and only its enabled state matters to the scripts that toggle it.
 #include <vector>
 
-#include "platform/component.h"
-#include "platform/math.h"
+#include "platform/core/component.h"
+#include "platform/core/math.h"
 
 struct AnimatorKeyframe {
   float time = 0;  // seconds from the start of the track

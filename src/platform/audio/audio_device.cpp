@@ -3,7 +3,7 @@
 #include <filesystem>
 #include <set>
 
-#include "platform/resources.h"
+#include "platform/core/resources.h"
 
 namespace {
 class NullAudio : public AudioDevice {

@@ -4,8 +4,8 @@
 
 #include "platform/audio/audio_device.h"
 #include "platform/audio/audio_listener.h"
-#include "platform/math.h"
-#include "platform/registry.h"
+#include "platform/core/math.h"
+#include "platform/core/registry.h"
 
 float AudioSource::Effective(float scale) const { return mute ? 0.0f : Mathf::Clamp01(volume * scale); }
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/component.h"
+#include "platform/core/component.h"
 
 class AudioSource : public Component {
  public:

@@ -4,8 +4,8 @@
 #include <SDL_mixer.h>
 
 #include "platform/audio/audio_listener.h"
-#include "platform/log.h"
-#include "platform/math.h"
+#include "platform/core/log.h"
+#include "platform/core/math.h"
 
 namespace {
 constexpr int kChannels = 32;

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "platform/audio/audio_device.h"
-#include "platform/engine.h"
+#include "platform/core/engine.h"
 
 struct Mix_Chunk;
 

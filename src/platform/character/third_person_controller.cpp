@@ -2,12 +2,12 @@
 
 #include <algorithm>
 
-#include "platform/game_object.h"
-#include "platform/input.h"
+#include "platform/core/game_object.h"
+#include "platform/core/input.h"
 #include "platform/physics/capsule_collider.h"
 #include "platform/physics/physics.h"
 #include "platform/physics/rigidbody.h"
-#include "platform/time.h"
+#include "platform/core/time.h"
 
 void ThirdPersonController::Awake() {
   if (auto* rb = GetComponent<Rigidbody>()) rb->constraints = RigidbodyConstraints::FreezeRotation;

@@ -2,8 +2,8 @@
 // The walking character: forward/back on the vertical axis, turning on the horizontal one, on a
 // capsule Rigidbody that cannot tip over and keeps to the ground on slopes and steps down.
 // The origin is at the character's feet.
-#include "platform/component.h"
-#include "platform/object.h"
+#include "platform/core/component.h"
+#include "platform/core/object.h"
 
 class GameObject;
 

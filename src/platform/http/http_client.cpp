@@ -9,7 +9,7 @@
 #include <thread>
 #include <vector>
 
-#include "platform/log.h"
+#include "platform/core/log.h"
 
 namespace {
 // A body larger than this is refused: the game only fetches small documents and pictures.

@@ -4,8 +4,8 @@
 #include <sstream>
 
 #include "platform/json/json.h"
-#include "platform/log.h"
-#include "platform/resources.h"
+#include "platform/core/log.h"
+#include "platform/core/resources.h"
 
 
 std::string DataFile::AssetPath(const std::string& relative) { return Resources::AssetsPath() + "/" + relative; }

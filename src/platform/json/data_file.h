@@ -3,7 +3,7 @@
 // handed to game code as Values so it never sees a JSON library.
 #include <string>
 
-#include "platform/value.h"
+#include "platform/core/value.h"
 
 class DataFile {
  public:

@@ -3,7 +3,7 @@
 // JSON library. Integers stay integers; other numbers become doubles.
 #include <string>
 
-#include "platform/value.h"
+#include "platform/core/value.h"
 
 class Json {
  public:

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "platform/json/json_reader.h"
-#include "platform/value.h"
+#include "platform/core/value.h"
 
 class JsonFieldReader {
  public:

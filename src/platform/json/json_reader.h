@@ -12,7 +12,7 @@
 #include <type_traits>
 #include <vector>
 
-#include "platform/value.h"
+#include "platform/core/value.h"
 
 class JsonReader {
  public:

@@ -3,7 +3,7 @@
 // JSON speakers (the document reader, the automation driver). Game code uses json.h instead.
 #include <nlohmann/json.hpp>
 
-#include "platform/value.h"
+#include "platform/core/value.h"
 
 namespace JsonValue {
 Value FromJson(const nlohmann::json& j);

@@ -1,9 +1,9 @@
 #include "platform/native/native_alert_dialog.h"
 
-#include "platform/game_object.h"
-#include "platform/log.h"
+#include "platform/core/game_object.h"
+#include "platform/core/log.h"
 #include "platform/native/native_functionalities.h"
-#include "platform/registry.h"
+#include "platform/core/registry.h"
 #include "platform/ui/button.h"
 #include "platform/ui/graphic.h"
 #include "platform/ui/ui_factory.h"

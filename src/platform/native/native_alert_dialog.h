@@ -4,7 +4,7 @@
 // The answer goes back to the helper's receiver as AlertCallback("yes" / "no").
 #include <string>
 
-#include "platform/component.h"
+#include "platform/core/component.h"
 
 class GameObject;
 

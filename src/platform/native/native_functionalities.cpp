@@ -4,12 +4,12 @@
 
 #include <map>
 
-#include "platform/engine.h"
-#include "platform/game_object.h"
-#include "platform/log.h"
+#include "platform/core/engine.h"
+#include "platform/core/game_object.h"
+#include "platform/core/log.h"
 #include "platform/native/native_alert_dialog.h"
-#include "platform/registry.h"
-#include "platform/toast.h"
+#include "platform/core/registry.h"
+#include "platform/ui/toast.h"
 
 namespace {
 

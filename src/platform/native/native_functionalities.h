@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/value.h"
+#include "platform/core/value.h"
 
 class NativeFunctionalities {
  public:

@@ -2,7 +2,7 @@
 // Conversions between the engine's math types and Bullet's (platform-internal).
 #include <btBulletDynamicsCommon.h>
 
-#include "platform/math.h"
+#include "platform/core/math.h"
 
 inline btVector3 ToBt(const Vector3& v) { return {v.x, v.y, v.z}; }
 inline Vector3 FromBt(const btVector3& v) { return {float(v.x()), float(v.y()), float(v.z())}; }

@@ -4,8 +4,8 @@
 // when a script moves it. A trigger never pushes anything: it reports OnTriggerEnter/Exit.
 #include <memory>
 
-#include "platform/component.h"
-#include "platform/math.h"
+#include "platform/core/component.h"
+#include "platform/core/math.h"
 
 class btCollisionShape;
 class Rigidbody;

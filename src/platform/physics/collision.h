@@ -2,7 +2,7 @@
 // What a solid contact reports to the scripts of both objects: the other side and how hard they met.
 #include <vector>
 
-#include "platform/math.h"
+#include "platform/core/math.h"
 
 class Collider;
 class GameObject;

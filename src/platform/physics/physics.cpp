@@ -1,6 +1,6 @@
 #include "platform/physics/physics.h"
 
-#include "platform/game_object.h"
+#include "platform/core/game_object.h"
 #include "platform/physics/collider.h"
 #include "platform/physics/physics_world.h"
 #include "platform/physics/rigidbody.h"

@@ -2,7 +2,7 @@
 // World-wide physics settings and queries.
 #include <limits>
 
-#include "platform/math.h"
+#include "platform/core/math.h"
 
 class Collider;
 class GameObject;

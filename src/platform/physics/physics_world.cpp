@@ -6,15 +6,15 @@
 #include <unordered_map>
 #include <vector>
 
-#include "platform/game_object.h"
-#include "platform/log.h"
+#include "platform/core/game_object.h"
+#include "platform/core/log.h"
 #include "platform/physics/bullet_convert.h"
 #include "platform/physics/collider.h"
 #include "platform/physics/collision.h"
 #include "platform/physics/physics.h"
 #include "platform/physics/ray_query.h"
 #include "platform/physics/rigidbody.h"
-#include "platform/time.h"
+#include "platform/core/time.h"
 
 namespace {
 

@@ -6,8 +6,8 @@
 #include <functional>
 #include <memory>
 
-#include "platform/engine.h"
-#include "platform/math.h"
+#include "platform/core/engine.h"
+#include "platform/core/math.h"
 
 class btDiscreteDynamicsWorld;
 class btRigidBody;

@@ -2,8 +2,8 @@
 // A body moved by the physics world. Its colliders are those on its object and on child objects
 // that have no body of their own. Settings written to the fields take effect at the next step;
 // velocities go straight to the simulation.
-#include "platform/component.h"
-#include "platform/math.h"
+#include "platform/core/component.h"
+#include "platform/core/math.h"
 
 enum class RigidbodyConstraints : int {
   None = 0,

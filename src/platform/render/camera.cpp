@@ -2,8 +2,8 @@
 
 #include <cmath>
 
-#include "platform/game_object.h"
-#include "platform/registry.h"
+#include "platform/core/game_object.h"
+#include "platform/core/registry.h"
 #include "platform/render/screen.h"
 
 float Camera::aspect() const { return Screen::height > 0 ? float(Screen::width) / float(Screen::height) : 1.0f; }

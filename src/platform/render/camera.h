@@ -1,8 +1,8 @@
 #pragma once
 // A camera. The enabled camera with the highest depth on an active object renders the scene.
 // Screen points are pixels from the lower-left corner of the screen (as the pointer's).
-#include "platform/component.h"
-#include "platform/math.h"
+#include "platform/core/component.h"
+#include "platform/core/math.h"
 #include "platform/render/matrix4.h"
 
 class Camera : public Component {

@@ -2,7 +2,7 @@
 // The volume a camera sees, as six planes, for throwing away what cannot be on screen.
 #include <array>
 
-#include "platform/math.h"
+#include "platform/core/math.h"
 #include "platform/render/matrix4.h"
 
 class Frustum {

@@ -8,8 +8,8 @@
 #include <cstddef>
 #include <filesystem>
 
-#include "platform/game_object.h"
-#include "platform/log.h"
+#include "platform/core/game_object.h"
+#include "platform/core/log.h"
 #include "platform/render/camera.h"
 #include "platform/render/gl.h"
 #include "platform/render/image_file.h"
@@ -18,7 +18,7 @@
 #include "platform/render/render_settings.h"
 #include "platform/render/screen.h"
 #include "platform/render/shadow_fit.h"
-#include "platform/time.h"
+#include "platform/core/time.h"
 #include "platform/ui/ui_painter.h"
 
 namespace {

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/engine.h"
+#include "platform/core/engine.h"
 #include "platform/render/render_list.h"
 #include "platform/render/renderer.h"
 #include "platform/render/texture_cache.h"

@@ -8,8 +8,8 @@
 #include <cstring>
 #include <filesystem>
 
-#include "platform/log.h"
-#include "platform/resources.h"
+#include "platform/core/log.h"
+#include "platform/core/resources.h"
 
 bool ImageFile::Load(const std::string& path, Pixels& out) {
   int w = 0, h = 0, n = 0;

@@ -1,7 +1,7 @@
 #pragma once
 // The scene's directional light; it shines along its transform's forward direction.
-#include "platform/component.h"
-#include "platform/math.h"
+#include "platform/core/component.h"
+#include "platform/core/math.h"
 
 class Light : public Component {
  public:

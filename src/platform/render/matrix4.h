@@ -2,7 +2,7 @@
 // A 4x4 matrix for drawing: column-major like OpenGL, so `m` goes to glUniformMatrix4fv as is.
 // World space is the scripts' (y up, z forward, left-handed); the view matrix turns it into
 // OpenGL's eye space (looking down -z).
-#include "platform/math.h"
+#include "platform/core/math.h"
 
 struct Matrix4x4 {
   float m[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};

@@ -3,8 +3,8 @@
 // composed of several child objects, each with its own shape.
 #include <string>
 
-#include "platform/component.h"
-#include "platform/math.h"
+#include "platform/core/component.h"
+#include "platform/core/math.h"
 
 enum class MeshShape { Box, Wedge, Cylinder, Sphere, Capsule, Plane };
 

@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
-#include "platform/game_object.h"
-#include "platform/registry.h"
-#include "platform/time.h"
+#include "platform/core/game_object.h"
+#include "platform/core/registry.h"
+#include "platform/core/time.h"
 
 void ParticleSystem::Play() {
   playing_ = true;

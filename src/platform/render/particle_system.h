@@ -6,8 +6,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "platform/component.h"
-#include "platform/math.h"
+#include "platform/core/component.h"
+#include "platform/core/math.h"
 
 class ParticleSystem : public Component {
  public:

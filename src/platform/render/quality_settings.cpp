@@ -2,8 +2,8 @@
 
 #include <array>
 
-#include "platform/log.h"
-#include "platform/registry.h"
+#include "platform/core/log.h"
+#include "platform/core/registry.h"
 
 namespace {
 // Under Mesa's software renderer fragment work scales with the pixels drawn, vertex work with

@@ -4,12 +4,12 @@
 #include <cmath>
 #include <numeric>
 
-#include "platform/engine.h"
-#include "platform/game_object.h"
+#include "platform/core/engine.h"
+#include "platform/core/game_object.h"
 #include "platform/render/mesh_renderer.h"
 #include "platform/render/particle_system.h"
 #include "platform/render/sprite_renderer.h"
-#include "platform/scene.h"
+#include "platform/core/scene.h"
 #include "platform/ui/text.h"
 
 namespace {

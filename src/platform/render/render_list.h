@@ -10,7 +10,7 @@
 #include <tuple>
 #include <vector>
 
-#include "platform/math.h"
+#include "platform/core/math.h"
 #include "platform/render/frustum.h"
 #include "platform/render/matrix4.h"
 #include "platform/render/shape_mesh.h"

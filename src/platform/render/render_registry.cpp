@@ -1,5 +1,5 @@
 // What tools may read and change of the scene's look through the registry.
-#include "platform/registry.h"
+#include "platform/core/registry.h"
 #include "platform/render/light.h"
 #include "platform/render/mesh_renderer.h"
 #include "platform/render/sprite_renderer.h"

@@ -1,7 +1,7 @@
 #pragma once
 // Scene-wide lighting: the ambient light that fills what the sun does not reach, and distance
 // fog in the camera's background colour that hides the edge of the view distance.
-#include "platform/math.h"
+#include "platform/core/math.h"
 
 class RenderSettings {
  public:

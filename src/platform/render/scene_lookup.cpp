@@ -1,5 +1,5 @@
-#include "platform/engine.h"
-#include "platform/game_object.h"
+#include "platform/core/engine.h"
+#include "platform/core/game_object.h"
 #include "platform/render/camera.h"
 #include "platform/render/light.h"
 

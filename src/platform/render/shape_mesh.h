@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "platform/math.h"
+#include "platform/core/math.h"
 #include "platform/render/mesh_renderer.h"
 
 struct MeshVertex {

@@ -3,8 +3,8 @@
 // in the object's x-y plane, seen from both sides, unlit.
 #include <string>
 
-#include "platform/component.h"
-#include "platform/math.h"
+#include "platform/core/component.h"
+#include "platform/core/math.h"
 
 class SpriteRenderer : public Component {
  public:

@@ -1,6 +1,6 @@
 #include "platform/render/texture_cache.h"
 
-#include "platform/log.h"
+#include "platform/core/log.h"
 #include "platform/render/gl.h"
 #include "platform/render/image_file.h"
 

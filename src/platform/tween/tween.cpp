@@ -4,9 +4,9 @@
 #include <cctype>
 #include <string>
 
-#include "platform/game_object.h"
-#include "platform/log.h"
-#include "platform/time.h"
+#include "platform/core/game_object.h"
+#include "platform/core/log.h"
+#include "platform/core/time.h"
 
 namespace {
 

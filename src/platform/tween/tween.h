@@ -41,8 +41,8 @@
 #include <functional>
 #include <optional>
 
-#include "platform/component.h"
-#include "platform/math.h"
+#include "platform/core/component.h"
+#include "platform/core/math.h"
 #include "platform/tween/easing.h"
 #include "platform/tween/tween_args.h"
 

@@ -9,9 +9,9 @@
 #include <type_traits>
 #include <variant>
 
-#include "platform/game_object.h"
-#include "platform/math.h"
-#include "platform/object.h"
+#include "platform/core/game_object.h"
+#include "platform/core/math.h"
+#include "platform/core/object.h"
 #include "platform/tween/easing.h"
 
 enum class LoopType { None, Loop, PingPong };

@@ -1,8 +1,8 @@
 #include "platform/ui/button.h"
 
-#include "platform/game_object.h"
-#include "platform/log.h"
-#include "platform/registry.h"
+#include "platform/core/game_object.h"
+#include "platform/core/log.h"
+#include "platform/core/registry.h"
 #include "platform/ui/text.h"
 
 void Button::AddListener(Component* target, const std::string& op, std::optional<std::string> arg) {

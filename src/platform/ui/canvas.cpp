@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "platform/registry.h"
+#include "platform/core/registry.h"
 
 float Canvas::ScaleFactor(int w, int h) const {
   if (referenceResolution.x <= 0 || referenceResolution.y <= 0 || w <= 0 || h <= 0) return 1;

@@ -4,8 +4,8 @@
 // blend of both (`matchWidthOrHeight`), so a 1280x720 layout fills any window. Canvases draw
 // over the world in `sortingOrder`, then hierarchy order. A scene-root object named "Canvas"
 // without this component is a canvas with the default settings.
-#include "platform/component.h"
-#include "platform/math.h"
+#include "platform/core/component.h"
+#include "platform/core/math.h"
 
 class Canvas : public Component {
  public:

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "platform/game_object.h"
+#include "platform/core/game_object.h"
 #include "platform/render/screen.h"
 #include "platform/ui/button.h"
 #include "platform/ui/dropdown.h"

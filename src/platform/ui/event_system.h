@@ -12,9 +12,9 @@
 // Headless tests drive the same calls.
 #include <vector>
 
-#include "platform/engine.h"
-#include "platform/math.h"
-#include "platform/object.h"
+#include "platform/core/engine.h"
+#include "platform/core/math.h"
+#include "platform/core/object.h"
 #include "platform/ui/rect.h"
 #include "platform/ui/ui_layout.h"
 

@@ -4,8 +4,8 @@
 // slider or other control on it or above it.
 #include <string>
 
-#include "platform/component.h"
-#include "platform/math.h"
+#include "platform/core/component.h"
+#include "platform/core/math.h"
 
 class Graphic : public Component {
  public:

@@ -1,8 +1,8 @@
 #include "platform/ui/gui.h"
 
-#include "platform/engine.h"
-#include "platform/game_object.h"
-#include "platform/log.h"
+#include "platform/core/engine.h"
+#include "platform/core/game_object.h"
+#include "platform/core/log.h"
 
 namespace {
 std::vector<GuiLabel>& Labels() {

@@ -13,8 +13,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/component.h"
-#include "platform/math.h"
+#include "platform/core/component.h"
+#include "platform/core/math.h"
 #include "platform/ui/rect.h"
 #include "platform/ui/text_anchor.h"
 

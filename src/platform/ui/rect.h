@@ -1,7 +1,7 @@
 #pragma once
 // An axis-aligned rectangle: position of its lower-left corner (UI, y up) or upper-left corner
 // (immediate-mode GUI, y down), and its size.
-#include "platform/math.h"
+#include "platform/core/math.h"
 
 struct Rect {
   float x = 0, y = 0, width = 0, height = 0;

@@ -1,6 +1,6 @@
 #include "platform/ui/rect_transform.h"
 
-#include "platform/game_object.h"
+#include "platform/core/game_object.h"
 
 Vector2 RectTransform::anchoredPosition() const { return {transform().localPosition.x, transform().localPosition.y}; }
 

@@ -8,8 +8,8 @@
 //     the anchors' reference point, so position tweens move UI too. localScale scales the
 //     element and its children about the pivot.
 // A UI object without a RectTransform fills its parent.
-#include "platform/component.h"
-#include "platform/math.h"
+#include "platform/core/component.h"
+#include "platform/core/math.h"
 #include "platform/ui/rect.h"
 
 class RectTransform : public Component {

@@ -2,8 +2,8 @@
 // A scrolling window onto a larger `content` (a child with its own RectTransform): the
 // content is clipped to this element's rectangle and moves with a drag or the mouse wheel,
 // never past its edges. Presses that turn into drags scroll instead of pressing buttons.
-#include "platform/component.h"
-#include "platform/object.h"
+#include "platform/core/component.h"
+#include "platform/core/object.h"
 
 class GameObject;
 

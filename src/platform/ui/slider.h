@@ -4,8 +4,8 @@
 #include <functional>
 #include <vector>
 
-#include "platform/component.h"
-#include "platform/math.h"
+#include "platform/core/component.h"
+#include "platform/core/math.h"
 
 class Slider : public Component {
  public:

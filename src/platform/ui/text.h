@@ -4,7 +4,7 @@
 #include <optional>
 #include <string>
 
-#include "platform/math.h"
+#include "platform/core/math.h"
 #include "platform/ui/graphic.h"
 #include "platform/ui/text_anchor.h"
 

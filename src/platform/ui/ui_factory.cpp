@@ -1,6 +1,6 @@
 #include "platform/ui/ui_factory.h"
 
-#include "platform/game_object.h"
+#include "platform/core/game_object.h"
 #include "platform/ui/button.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/dropdown.h"

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/math.h"
+#include "platform/core/math.h"
 #include "platform/ui/text_anchor.h"
 
 class Button;

@@ -2,10 +2,10 @@
 
 #include <algorithm>
 
-#include "platform/engine.h"
-#include "platform/game_object.h"
+#include "platform/core/engine.h"
+#include "platform/core/game_object.h"
 #include "platform/render/screen.h"
-#include "platform/scene.h"
+#include "platform/core/scene.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/scroll_view.h"

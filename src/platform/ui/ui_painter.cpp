@@ -6,7 +6,7 @@
 #include <cmath>
 #include <string>
 
-#include "platform/game_object.h"
+#include "platform/core/game_object.h"
 #include "platform/render/render_list.h"
 #include "platform/render/texture_cache.h"
 #include "platform/ui/button.h"

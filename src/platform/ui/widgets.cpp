@@ -1,8 +1,8 @@
 #include <cmath>
 
-#include "platform/game_object.h"
-#include "platform/log.h"
-#include "platform/registry.h"
+#include "platform/core/game_object.h"
+#include "platform/core/log.h"
+#include "platform/core/registry.h"
 #include "platform/ui/dropdown.h"
 #include "platform/ui/graphic.h"
 #include "platform/ui/rect_transform.h"

@@ -1,7 +1,7 @@
 #include "platform/vehicle/object_template.h"
 
-#include "platform/game_object.h"
-#include "platform/log.h"
+#include "platform/core/game_object.h"
+#include "platform/core/log.h"
 
 GameObject* Instantiate(const ObjectTemplate& tmpl, const Vector3& position, const Quaternion& rotation,
                         GameObject* parent) {

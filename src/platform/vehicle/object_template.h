@@ -7,7 +7,7 @@
 #include <memory>
 #include <string>
 
-#include "platform/math.h"
+#include "platform/core/math.h"
 
 class GameObject;
 

@@ -2,9 +2,9 @@
 
 #include <cmath>
 
-#include "platform/engine.h"
-#include "platform/game_object.h"
-#include "platform/time.h"
+#include "platform/core/engine.h"
+#include "platform/core/game_object.h"
+#include "platform/core/time.h"
 #include "platform/vehicle/vehicle_controller.h"
 
 void VehicleCamera::SetTarget(VehicleController* vehicle) {

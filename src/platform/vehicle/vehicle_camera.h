@@ -1,9 +1,9 @@
 #pragma once
 // The camera rig of the driven vehicle: a chase view from behind and above, or the wheel view
 // from low beside the front wheel. The rig object carries (or parents) the Camera that renders.
-#include "platform/component.h"
-#include "platform/math.h"
-#include "platform/object.h"
+#include "platform/core/component.h"
+#include "platform/core/math.h"
+#include "platform/core/object.h"
 
 class VehicleController;
 

@@ -5,9 +5,9 @@
 #include <algorithm>
 #include <cmath>
 
-#include "platform/engine.h"
-#include "platform/game_object.h"
-#include "platform/input.h"
+#include "platform/core/engine.h"
+#include "platform/core/game_object.h"
+#include "platform/core/input.h"
 #include "platform/physics/bullet_convert.h"
 #include "platform/physics/physics_world.h"
 #include "platform/physics/ray_query.h"

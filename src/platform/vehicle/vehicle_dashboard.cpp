@@ -3,8 +3,8 @@
 #include <cmath>
 #include <string>
 
-#include "platform/engine.h"
-#include "platform/game_object.h"
+#include "platform/core/engine.h"
+#include "platform/core/game_object.h"
 #include "platform/vehicle/vehicle_controller.h"
 
 void VehicleDashboard::SetVehicle(VehicleController* v) { vehicle = v; }

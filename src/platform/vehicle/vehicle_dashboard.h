@@ -1,7 +1,7 @@
 #pragma once
 // The driving dashboard: shows the speed (km/h) and engine state of the vehicle bound to it.
-#include "platform/component.h"
-#include "platform/object.h"
+#include "platform/core/component.h"
+#include "platform/core/object.h"
 #include "platform/ui/text.h"
 
 class VehicleController;

@@ -4,9 +4,9 @@
 
 #include <cstdlib>
 
-#include "platform/engine.h"
-#include "platform/input.h"
-#include "platform/log.h"
+#include "platform/core/engine.h"
+#include "platform/core/input.h"
+#include "platform/core/log.h"
 #include "platform/render/gl.h"
 #include "platform/render/screen.h"
 #include "platform/window/key_names.h"

@@ -4,8 +4,8 @@
 #include <chrono>
 #include <cstdio>
 
-#include "platform/engine.h"
-#include "platform/log.h"
+#include "platform/core/engine.h"
+#include "platform/core/log.h"
 #include "platform/window/game_window.h"
 
 int RunInWindow(const WindowRun& run, const std::function<void()>& start) {

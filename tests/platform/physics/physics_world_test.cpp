@@ -5,16 +5,16 @@
 #include <string>
 #include <vector>
 
-#include "platform/engine.h"
-#include "platform/game_object.h"
-#include "platform/log.h"
+#include "platform/core/engine.h"
+#include "platform/core/game_object.h"
+#include "platform/core/log.h"
 #include "platform/physics/box_collider.h"
 #include "platform/physics/capsule_collider.h"
 #include "platform/physics/collision.h"
 #include "platform/physics/mesh_collider.h"
 #include "platform/physics/physics.h"
 #include "platform/physics/rigidbody.h"
-#include "platform/time.h"
+#include "platform/core/time.h"
 
 namespace {
 

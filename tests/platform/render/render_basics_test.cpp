@@ -2,9 +2,9 @@
 // meshes, quality levels, headless screen capture and particle effects.
 #include <gtest/gtest.h>
 
-#include "platform/engine.h"
-#include "platform/game_object.h"
-#include "platform/log.h"
+#include "platform/core/engine.h"
+#include "platform/core/game_object.h"
+#include "platform/core/log.h"
 #include "platform/render/camera.h"
 #include "platform/render/image_file.h"
 #include "platform/render/matrix4.h"

@@ -2,9 +2,9 @@
 // draw order, 3D texts and shadow casters. All of it runs without a window.
 #include <gtest/gtest.h>
 
-#include "platform/engine.h"
-#include "platform/game_object.h"
-#include "platform/log.h"
+#include "platform/core/engine.h"
+#include "platform/core/game_object.h"
+#include "platform/core/log.h"
 #include "platform/render/mesh_renderer.h"
 #include "platform/render/particle_system.h"
 #include "platform/render/render_list.h"

@@ -3,10 +3,10 @@
 #include <string>
 #include <vector>
 
-#include "platform/engine.h"
-#include "platform/game_object.h"
-#include "platform/log.h"
-#include "platform/time.h"
+#include "platform/core/engine.h"
+#include "platform/core/game_object.h"
+#include "platform/core/log.h"
+#include "platform/core/time.h"
 #include "platform/tween/easing.h"
 #include "platform/tween/tween.h"
 

@@ -5,10 +5,10 @@
 #include <string>
 #include <vector>
 
-#include "platform/engine.h"
-#include "platform/game_object.h"
-#include "platform/log.h"
-#include "platform/registry.h"
+#include "platform/core/engine.h"
+#include "platform/core/game_object.h"
+#include "platform/core/log.h"
+#include "platform/core/registry.h"
 #include "platform/render/screen.h"
 #include "platform/ui/button.h"
 #include "platform/ui/canvas.h"

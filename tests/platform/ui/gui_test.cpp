@@ -3,8 +3,8 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/engine.h"
-#include "platform/game_object.h"
+#include "platform/core/engine.h"
+#include "platform/core/game_object.h"
 #include "platform/render/screen.h"
 
 namespace {

@@ -1,11 +1,11 @@
 // Canvas scaling and the layout of UI elements in screen pixels (y up from the bottom).
 #include <gtest/gtest.h>
 
-#include "platform/engine.h"
-#include "platform/game_object.h"
-#include "platform/log.h"
+#include "platform/core/engine.h"
+#include "platform/core/game_object.h"
+#include "platform/core/log.h"
 #include "platform/render/screen.h"
-#include "platform/scene_manager.h"
+#include "platform/core/scene_manager.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/graphic.h"
 #include "platform/ui/text.h"

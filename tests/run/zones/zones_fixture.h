@@ -10,16 +10,16 @@
 #include <map>
 #include <string>
 
-#include "platform/engine.h"
-#include "platform/game_object.h"
-#include "platform/log.h"
+#include "platform/core/engine.h"
+#include "platform/core/game_object.h"
+#include "platform/core/log.h"
 #include "platform/physics/box_collider.h"
 #include "platform/physics/physics.h"
 #include "platform/physics/rigidbody.h"
-#include "platform/prefs.h"
-#include "platform/random.h"
-#include "platform/scene_manager.h"
-#include "platform/time.h"
+#include "platform/storage/prefs.h"
+#include "platform/core/random.h"
+#include "platform/core/scene_manager.h"
+#include "platform/core/time.h"
 #include "platform/ui/ui_factory.h"
 #include "platform/vehicle/vehicle_camera.h"
 #include "platform/vehicle/vehicle_dashboard.h"

@@ -1,9 +1,9 @@
-#include "platform/registry.h"
+#include "platform/core/registry.h"
 
 #include <deque>
 
-#include "platform/engine.h"
-#include "platform/log.h"
+#include "platform/core/engine.h"
+#include "platform/core/log.h"
 
 namespace {
 std::deque<Registry::ClassInfo>& Classes() {

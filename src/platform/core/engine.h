@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/routine.h"
-#include "platform/scene_manager.h"
+#include "platform/core/routine.h"
+#include "platform/core/scene_manager.h"
 
 class Component;
 class GameObject;

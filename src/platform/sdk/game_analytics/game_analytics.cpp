@@ -1,9 +1,9 @@
-#include "platform/game_analytics.h"
+#include "platform/sdk/game_analytics/game_analytics.h"
 
 #include <fstream>
 
-#include "platform/analytics_events.h"
-#include "platform/log.h"
+#include "platform/sdk/game_analytics/analytics_events.h"
+#include "platform/core/log.h"
 
 namespace {
 std::string& LogFile() {

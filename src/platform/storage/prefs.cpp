@@ -1,4 +1,4 @@
-#include "platform/prefs.h"
+#include "platform/storage/prefs.h"
 
 #include <sqlite3.h>
 
@@ -17,8 +17,8 @@
 #include <thread>
 #include <utility>
 
-#include "platform/data_folder.h"
-#include "platform/log.h"
+#include "platform/storage/data_folder.h"
+#include "platform/core/log.h"
 
 namespace {
 

@@ -1,21 +1,21 @@
-#include "platform/automation.h"
+#include "platform/automation/automation.h"
 
 #include <functional>
 #include <iostream>
 #include <map>
 #include <nlohmann/json.hpp>
 
-#include "platform/analytics_events.h"
-#include "platform/engine.h"
-#include "platform/game_object.h"
-#include "platform/input.h"
+#include "platform/sdk/game_analytics/analytics_events.h"
+#include "platform/core/engine.h"
+#include "platform/core/game_object.h"
+#include "platform/core/input.h"
 #include "platform/json/json_value.h"
-#include "platform/log.h"
-#include "platform/prefs.h"
-#include "platform/registry.h"
-#include "platform/scene_manager.h"
-#include "platform/time.h"
-#include "platform/toast.h"
+#include "platform/core/log.h"
+#include "platform/storage/prefs.h"
+#include "platform/core/registry.h"
+#include "platform/core/scene_manager.h"
+#include "platform/core/time.h"
+#include "platform/ui/toast.h"
 #include "platform/ui/button.h"
 
 using json = nlohmann::json;

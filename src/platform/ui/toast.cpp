@@ -1,8 +1,8 @@
-#include "platform/toast.h"
+#include "platform/ui/toast.h"
 
 #include <mutex>
 
-#include "platform/log.h"
+#include "platform/core/log.h"
 
 namespace {
 std::mutex mu;

@@ -1,4 +1,4 @@
-#include "platform/analytics_events.h"
+#include "platform/sdk/game_analytics/analytics_events.h"
 
 #include <mutex>
 

@@ -1,15 +1,15 @@
-#include "platform/engine.h"
+#include "platform/core/engine.h"
 
 #include <algorithm>
 #include <exception>
 #include <optional>
 
-#include "platform/game_object.h"
-#include "platform/input.h"
-#include "platform/log.h"
-#include "platform/registry.h"
-#include "platform/scene.h"
-#include "platform/time.h"
+#include "platform/core/game_object.h"
+#include "platform/core/input.h"
+#include "platform/core/log.h"
+#include "platform/core/registry.h"
+#include "platform/core/scene.h"
+#include "platform/core/time.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "platform/input.h"
+#include "platform/core/input.h"
 
 #include <map>
 #include <set>

@@ -1,4 +1,4 @@
-#include "platform/prefs.h"
+#include "platform/storage/prefs.h"
 
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -21,7 +21,7 @@
 #include <random>
 #include <thread>
 
-#include "platform/log.h"
+#include "platform/core/log.h"
 
 namespace {
 

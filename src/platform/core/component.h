@@ -9,8 +9,8 @@
 #include <optional>
 #include <string>
 
-#include "platform/object.h"
-#include "platform/routine.h"
+#include "platform/core/object.h"
+#include "platform/core/routine.h"
 
 class GameObject;
 class Transform;

@@ -4,7 +4,7 @@
 // the key changed.
 #include <string>
 
-#include "platform/math.h"
+#include "platform/core/math.h"
 
 class Input {
  public:

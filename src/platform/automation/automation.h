@@ -5,7 +5,7 @@
 #include <iosfwd>
 #include <string>
 
-#include "platform/value.h"
+#include "platform/core/value.h"
 
 class Automation {
  public:

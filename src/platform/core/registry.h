@@ -21,11 +21,11 @@
 #include <type_traits>
 #include <vector>
 
-#include "platform/component.h"
-#include "platform/game_object.h"
-#include "platform/math.h"
-#include "platform/object.h"
-#include "platform/value.h"
+#include "platform/core/component.h"
+#include "platform/core/game_object.h"
+#include "platform/core/math.h"
+#include "platform/core/object.h"
+#include "platform/core/value.h"
 
 // Describes an object the way tools see it: {name, active, activeInHierarchy, position}.
 Value DescribeObject(const GameObject* obj);

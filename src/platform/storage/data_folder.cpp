@@ -1,10 +1,10 @@
-#include "platform/data_folder.h"
+#include "platform/storage/data_folder.h"
 
 #include <cstdlib>
 #include <filesystem>
 #include <system_error>
 
-#include "platform/log.h"
+#include "platform/core/log.h"
 
 namespace {
 std::string& Current() {

@@ -1,11 +1,11 @@
-#include "platform/resources.h"
+#include "platform/core/resources.h"
 
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 
-#include "platform/log.h"
+#include "platform/core/log.h"
 
 std::string Resources::AssetsPath() {
   if (const char* env = std::getenv("JEXARO_ASSETS"); env && *env) return env;

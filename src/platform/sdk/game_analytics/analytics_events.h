@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/value.h"
+#include "platform/core/value.h"
 
 class AnalyticsEvents {
  public:

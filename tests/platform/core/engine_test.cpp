@@ -3,13 +3,13 @@
 #include <string>
 #include <vector>
 
-#include "platform/engine.h"
-#include "platform/game_object.h"
-#include "platform/log.h"
-#include "platform/registry.h"
-#include "platform/scene.h"
-#include "platform/scene_manager.h"
-#include "platform/time.h"
+#include "platform/core/engine.h"
+#include "platform/core/game_object.h"
+#include "platform/core/log.h"
+#include "platform/core/registry.h"
+#include "platform/core/scene.h"
+#include "platform/core/scene_manager.h"
+#include "platform/core/time.h"
 
 namespace {
 
