@@ -9,6 +9,7 @@
 #include "platform/physics/box_collider.h"
 #include "platform/physics/capsule_collider.h"
 #include "platform/physics/rigidbody.h"
+#include "platform/replay/replay_manager.h"
 #include "platform/render/camera.h"
 #include "platform/render/light.h"
 #include "platform/render/mesh_renderer.h"
@@ -22,6 +23,8 @@
 #include "results/new_lc_manager.h"
 #include "results/new_lf_manager.h"
 #include "results/results_screens.h"
+#include "replay/replay_marks.h"
+#include "replay/show_replay.h"
 #include "run/autopilot.h"
 #include "run/char_fail.h"
 #include "run/char_init.h"
@@ -91,6 +94,7 @@ GameObject* BuildCharacter(int n, GameObject* parent, GameObject* controls) {
   probe->playerType = PlayerType::TPS;
   probe->rootOfPlayer = c;
   probe->TPSCamera = cam;
+  MarkForReplay(c);
   return c;
 }
 
@@ -109,6 +113,10 @@ GameObject* BuildLockPanel(GameObject* canvas, GameObject*& driveButton) {
   Button* drive = UiFactory::CreateButton(panel, "DriveBtn", "DRIVE", bottom, {0, 80}, {260, 90}, {0.2f, 0.7f, 0.3f, 1});
   drive->AddListener("CharInit.StartDrivePress", [] {
     if (CharInit::_inst) CharInit::_inst->StartDrivePress();
+  });
+  // The replay records from the drive on.
+  drive->AddListener("showReplay.StartRecording", [] {
+    if (showReplay::obj) showReplay::obj->StartRecording();
   });
   checr->drivebutton = drive->gameObject;
   Button* share = UiFactory::CreateButton(panel, "ShareBtn", "SHARE TO DRIVE", bottom, {0, 180}, {260, 60});
@@ -168,6 +176,25 @@ void WireRamp2Start(GameObject* ramp, GameObject* canvas, GameObject* playCanvas
   close->AddListener(first, "CloseCarChoosePopUp");
 }
 
+// The run's replay: recorded from the drive to the run's end, shown again from the level-complete
+// page's "Replay" button behind a short loading page.
+void WireReplay(GameObject* canvas, const ResultsScreens& results) {
+  GameObject::Create("ReplayManager")->AddComponent<ReplayManager>();
+  auto* replay = GameObject::Create("ShowReplay")->AddComponent<showReplay>();
+  GameObject* loading = UiFactory::CreatePanel(canvas, "ReplayLoading", Color::black());
+  UiFactory::CreateText(loading, "Caption", "LOADING REPLAY...", {0.5f, 0.5f}, {0, 0}, {600, 80}, 40);
+  replay->loadingPage = loading;
+  if (results.levelComplete) {
+    NewLcManager* lc = results.levelComplete;
+    replay->LCPage = lc->lcObj;
+    replay->clearedPage = lc->levelClearObj;
+    if (lc->lcObj)
+      UiFactory::CreateButton(lc->lcObj.get(), "Replay", "REPLAY", {0, 1}, {30, -110}, {150, 70}, {0.2f, 0.45f, 0.9f, 1})
+          ->AddListener(replay, "ShowReplay");
+  }
+  if (results.levelFailed) replay->failedPage = results.levelFailed->lfObj;
+}
+
 }  // namespace
 
 void BuildGameplayScene(Scene&) {
@@ -202,7 +229,7 @@ void BuildGameplayScene(Scene&) {
   starter->carcamera = rig;
   starter->mobilecontrols = mobileControls;
   std::vector<VehicleSpec> specs = VehicleTemplates::LoadSpecs();
-  starter->vehicleTemplates = VehicleTemplates::Load();
+  starter->vehicleTemplates = MarkedForReplay(VehicleTemplates::Load());
 
   auto* init = GameObject::Create("CharInit")->AddComponent<CharInit>();
   init->startButton = startButton;
@@ -299,4 +326,6 @@ void BuildGameplayScene(Scene&) {
   init->car1 = tutorialCar;
 
   GameObject::Create("Autopilot")->AddComponent<Autopilot>();
+
+  WireReplay(canvas, results);
 }

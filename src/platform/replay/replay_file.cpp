@@ -1,0 +1,247 @@
+#include "platform/replay/replay_file.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+namespace {
+
+constexpr char kMagic[4] = {'J', 'X', 'R', 'P'};
+constexpr std::size_t kHeader = 4 + 2 + 4;
+constexpr std::size_t kSampleBytes = 12 + 8 + 1;
+constexpr std::size_t kShapeBytes = 1 + 4 * (3 + 4 + 3 + 3 + 3) + 4;
+constexpr uint32_t kMaxSamples = 10'000'000;
+
+uint32_t Crc32(const uint8_t* data, std::size_t n) {
+  static const auto table = [] {
+    std::vector<uint32_t> t(256);
+    for (uint32_t i = 0; i < 256; ++i) {
+      uint32_t c = i;
+      for (int k = 0; k < 8; ++k) c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
+      t[i] = c;
+    }
+    return t;
+  }();
+  uint32_t c = 0xFFFFFFFFu;
+  for (std::size_t i = 0; i < n; ++i) c = table[(c ^ data[i]) & 0xFF] ^ (c >> 8);
+  return c ^ 0xFFFFFFFFu;
+}
+
+class Writer {
+ public:
+  std::vector<uint8_t> bytes;
+  void U8(uint8_t v) { bytes.push_back(v); }
+  void U16(uint16_t v) { for (int i = 0; i < 2; ++i) bytes.push_back(uint8_t(v >> (8 * i))); }
+  void U32(uint32_t v) { for (int i = 0; i < 4; ++i) bytes.push_back(uint8_t(v >> (8 * i))); }
+  void I16(int16_t v) { U16(static_cast<uint16_t>(v)); }
+  void F32(float v) { uint32_t u; std::memcpy(&u, &v, 4); U32(u); }
+  void V3(const Vector3& v) { F32(v.x); F32(v.y); F32(v.z); }
+  void Str(const std::string& s) {
+    std::size_t n = std::min<std::size_t>(s.size(), 0xFFFF);
+    U16(uint16_t(n));
+    bytes.insert(bytes.end(), s.begin(), s.begin() + n);
+  }
+};
+
+// Reads with bounds checks: past the end every read fails and `ok` stays false.
+class Reader {
+ public:
+  Reader(const uint8_t* p, std::size_t n) : p_(p), n_(n) {}
+  bool ok = true;
+  std::size_t left() const { return n_ - at_; }
+  bool Has(std::size_t n) { if (left() < n) ok = false; return ok; }
+  uint8_t U8() { return Has(1) ? p_[at_++] : 0; }
+  uint16_t U16() { if (!Has(2)) return 0; uint16_t v = uint16_t(p_[at_] | (p_[at_ + 1] << 8)); at_ += 2; return v; }
+  uint32_t U32() {
+    if (!Has(4)) return 0;
+    uint32_t v = 0;
+    for (int i = 0; i < 4; ++i) v |= uint32_t(p_[at_ + i]) << (8 * i);
+    at_ += 4;
+    return v;
+  }
+  int16_t I16() { return static_cast<int16_t>(U16()); }
+  float F32() { uint32_t u = U32(); float v; std::memcpy(&v, &u, 4); return v; }
+  Vector3 V3() { float x = F32(), y = F32(), z = F32(); return {x, y, z}; }
+  std::string Str() {
+    uint16_t n = U16();
+    if (!Has(n)) return {};
+    std::string s(reinterpret_cast<const char*>(p_ + at_), n);
+    at_ += n;
+    return s;
+  }
+
+ private:
+  const uint8_t* p_;
+  std::size_t n_;
+  std::size_t at_ = 0;
+};
+
+int16_t Packed(float v) { return static_cast<int16_t>(std::lround(std::clamp(v, -1.0f, 1.0f) * 32767.0f)); }
+uint8_t Byte(float v) { return static_cast<uint8_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); }
+
+bool Finite(const Vector3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
+
+}  // namespace
+
+std::vector<uint8_t> ReplayFile::Encode(const ReplayRecording& r) {
+  Writer w;
+  w.F32(r.interval);
+  w.U32(uint32_t(r.sampleCount));
+  w.U16(uint16_t(std::min<std::size_t>(r.info.size(), 0xFFFF)));
+  for (auto& [key, value] : r.info) { w.Str(key); w.Str(value); }
+  w.U16(uint16_t(std::min<std::size_t>(r.tracks.size(), 0xFFFF)));
+  for (const ReplayTrack& t : r.tracks) {
+    w.Str(t.name);
+    w.U8(t.follow ? 1 : 0);
+    w.U32(uint32_t(t.firstSample));
+    w.U32(uint32_t(t.samples.size()));
+    w.U16(uint16_t(std::min<std::size_t>(t.look.size(), 0xFFFF)));
+    for (const ReplayShape& s : t.look) {
+      w.U8(uint8_t(s.shape));
+      w.V3(s.position);
+      w.F32(s.rotation.x); w.F32(s.rotation.y); w.F32(s.rotation.z); w.F32(s.rotation.w);
+      w.V3(s.scale); w.V3(s.size); w.V3(s.offset);
+      w.U8(Byte(s.color.r)); w.U8(Byte(s.color.g)); w.U8(Byte(s.color.b)); w.U8(Byte(s.color.a));
+    }
+    for (const ReplaySample& s : t.samples) {
+      w.V3(s.position);
+      Quaternion q = s.rotation.Normalized();
+      w.I16(Packed(q.x)); w.I16(Packed(q.y)); w.I16(Packed(q.z)); w.I16(Packed(q.w));
+      w.U8(s.visible ? 1 : 0);
+    }
+  }
+  Writer file;
+  file.bytes.insert(file.bytes.end(), kMagic, kMagic + 4);
+  file.U16(Version);
+  file.U32(uint32_t(w.bytes.size()));
+  file.bytes.insert(file.bytes.end(), w.bytes.begin(), w.bytes.end());
+  file.U32(Crc32(w.bytes.data(), w.bytes.size()));
+  return file.bytes;
+}
+
+bool ReplayFile::Decode(const std::vector<uint8_t>& bytes, ReplayRecording& out, std::string& error) {
+  if (bytes.size() < 4 || std::memcmp(bytes.data(), kMagic, 4) != 0) {
+    error = "not a replay file";
+    return false;
+  }
+  Reader head(bytes.data(), bytes.size());
+  head.U32();
+  uint16_t version = head.U16();
+  uint32_t length = head.U32();
+  if (!head.ok) {
+    error = "the file is cut short";
+    return false;
+  }
+  if (version == 0 || version > Version) {
+    error = "replay version " + std::to_string(version) + " is not one this build reads (it reads up to " +
+            std::to_string(Version) + ")";
+    return false;
+  }
+  if (bytes.size() - kHeader < std::size_t(length) + 4) {
+    error = "the file is cut short";
+    return false;
+  }
+  const uint8_t* payload = bytes.data() + kHeader;
+  Reader tail(payload + length, 4);
+  if (tail.U32() != Crc32(payload, length)) {
+    error = "the file is damaged (checksum mismatch)";
+    return false;
+  }
+
+  Reader in(payload, length);
+  ReplayRecording r;
+  r.interval = in.F32();
+  uint32_t samples = in.U32();
+  if (!in.ok || !std::isfinite(r.interval) || r.interval <= 0 || samples > kMaxSamples) {
+    error = "the file is damaged (bad header)";
+    return false;
+  }
+  r.sampleCount = int(samples);
+  uint16_t infos = in.U16();
+  for (int i = 0; i < infos && in.ok; ++i) {
+    std::string key = in.Str();
+    r.info[key] = in.Str();
+  }
+  uint16_t tracks = in.U16();
+  for (int i = 0; i < tracks && in.ok; ++i) {
+    ReplayTrack t;
+    t.name = in.Str();
+    t.follow = in.U8() != 0;
+    uint32_t first = in.U32();
+    uint32_t count = in.U32();
+    uint16_t shapes = in.U16();
+    if (!in.ok || uint64_t(first) + count > samples || !in.Has(std::size_t(shapes) * kShapeBytes)) break;
+    for (int k = 0; k < shapes; ++k) {
+      ReplayShape s;
+      uint8_t shape = in.U8();
+      if (shape > uint8_t(MeshShape::Plane)) { in.ok = false; break; }
+      s.shape = MeshShape(shape);
+      s.position = in.V3();
+      s.rotation.x = in.F32(); s.rotation.y = in.F32(); s.rotation.z = in.F32(); s.rotation.w = in.F32();
+      s.scale = in.V3(); s.size = in.V3(); s.offset = in.V3();
+      s.color.r = in.U8() / 255.0f; s.color.g = in.U8() / 255.0f; s.color.b = in.U8() / 255.0f; s.color.a = in.U8() / 255.0f;
+      t.look.push_back(s);
+    }
+    if (!in.ok || !in.Has(std::size_t(count) * kSampleBytes)) break;
+    t.firstSample = int(first);
+    t.samples.resize(count);
+    for (ReplaySample& s : t.samples) {
+      s.position = in.V3();
+      float x = in.I16() / 32767.0f, y = in.I16() / 32767.0f, z = in.I16() / 32767.0f, w = in.I16() / 32767.0f;
+      s.rotation = Quaternion(x, y, z, w).Normalized();
+      s.visible = in.U8() != 0;
+      if (!Finite(s.position)) in.ok = false;
+    }
+    r.tracks.push_back(std::move(t));
+  }
+  if (!in.ok) {
+    error = "the file is damaged (a track does not fit)";
+    return false;
+  }
+  // Anything a later version appends to a version 1 payload is left unread.
+  out = std::move(r);
+  return true;
+}
+
+bool ReplayFile::Save(const std::string& path, const ReplayRecording& recording, std::string& error) {
+  std::vector<uint8_t> bytes = Encode(recording);
+  std::error_code ec;
+  std::filesystem::path target(path);
+  if (target.has_parent_path()) std::filesystem::create_directories(target.parent_path(), ec);
+  std::string temp = path + ".tmp";
+  {
+    std::ofstream f(temp, std::ios::binary | std::ios::trunc);
+    f.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+    f.flush();
+    if (!f) {
+      error = "cannot write " + temp;
+      std::filesystem::remove(temp, ec);
+      return false;
+    }
+  }
+  std::filesystem::rename(temp, target, ec);
+  if (ec) {
+    error = "cannot write " + path + ": " + ec.message();
+    std::filesystem::remove(temp, ec);
+    return false;
+  }
+  return true;
+}
+
+bool ReplayFile::Load(const std::string& path, ReplayRecording& out, std::string& error) {
+  std::ifstream f(path, std::ios::binary);
+  if (!f) {
+    error = "cannot open " + path;
+    return false;
+  }
+  std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+  if (!Decode(bytes, out, error)) {
+    error = path + ": " + error;
+    return false;
+  }
+  return true;
+}

@@ -1,0 +1,18 @@
+#pragma once
+// The replays kept of the player's runs, in <data folder>/replays/: the last run of each ramp
+// ("ramp<N>_last.jxr") and its fastest clear ("ramp<N>_best.jxr").
+#include <string>
+
+#include "platform/replay/replay_recording.h"
+
+class RunReplays {
+ public:
+  static std::string Folder();
+  static std::string LastPath(int ramp);
+  static std::string BestPath(int ramp);
+
+  // Keeps a finished run: always as the ramp's last run, and as its best when it is a clear
+  // faster than the kept one (or no readable best is kept). Answers whether the last-run file
+  // was written.
+  static bool Keep(const ReplayRecording& run, int ramp, bool cleared);
+};

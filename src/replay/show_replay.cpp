@@ -1,0 +1,80 @@
+#include "replay/show_replay.h"
+
+#include "platform/core/game_object.h"
+#include "platform/core/log.h"
+#include "platform/core/registry.h"
+#include "platform/replay/replay_manager.h"
+#include "platform/storage/prefs.h"
+#include "replay/run_replays.h"
+
+namespace {
+
+void SetShown(const Ref<GameObject>& page, bool shown) {
+  if (page) page->transform.localScale = shown ? Vector3::one() : Vector3::zero();
+}
+
+bool IsOpen(const Ref<GameObject>& page) { return page && page->activeInHierarchy(); }
+
+}  // namespace
+
+void showReplay::Start() {
+  obj = this;
+  SetShown(loadingPage, false);
+}
+
+void showReplay::StartRecording() {
+  ramp_ = Prefs::GetInt("SelectedRamp", 1);
+  if (ReplayManager::inst) ReplayManager::inst->Record();
+}
+
+void showReplay::StopRecording() {
+  if (ReplayManager::inst) ReplayManager::inst->Stop();
+}
+
+void showReplay::ShowReplay() {
+  if (handingOver_ || replaying_) return;
+  StartCoroutine(ReplayWithDelay());
+}
+
+Routine showReplay::ReplayWithDelay() {
+  handingOver_ = true;
+  SetShown(loadingPage, true);
+  SetShown(LCPage, false);
+  co_await WaitForSeconds(1.0f);
+  SetShown(loadingPage, false);
+  handingOver_ = false;
+  replaying_ = true;
+  if (ReplayManager::inst) ReplayManager::inst->Play(0, true, false, true);
+}
+
+void showReplay::Update() {
+  // The recorder has gone back to live view by itself (or the player left): the page returns.
+  if (replaying_ && !(ReplayManager::inst && ReplayManager::inst->mode() == ReplayViewMode::Replay)) {
+    replaying_ = false;
+    SetShown(LCPage, true);
+  }
+}
+
+void showReplay::LateUpdate() {
+  ReplayManager* recorder = ReplayManager::inst.get();
+  if (!recorder || !recorder->isRecording()) return;
+  if (IsOpen(clearedPage)) EndRun(true);
+  else if (IsOpen(failedPage)) EndRun(false);
+}
+
+void showReplay::EndRun(bool cleared) {
+  StopRecording();
+  if (ReplayManager::inst) RunReplays::Keep(ReplayManager::inst->recording(), ramp_, cleared);
+}
+
+static const bool registered = [] {
+  Registry::Class<showReplay>("showReplay")
+      .Static("obj", &showReplay::obj)
+      .Field("loadingPage", &showReplay::loadingPage)
+      .Field("LCPage", &showReplay::LCPage)
+      .Op("StartRecording", &showReplay::StartRecording)
+      .Op("StopRecording", &showReplay::StopRecording)
+      .Op("ShowReplay", &showReplay::ShowReplay)
+      .Op("isHandingOver", &showReplay::isHandingOver);
+  return true;
+}();
