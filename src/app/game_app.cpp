@@ -1,4 +1,5 @@
 #include "app/game_app.h"
+#include "app/replay_run.h"
 
 #include <atomic>
 #include <chrono>
@@ -60,6 +61,13 @@ int RunGame(const Options& o) {
     SceneManager::AddSceneLoaded([](Scene&) {
       if (Autopilot::inst) Autopilot::inst->SetOn(true);
     });
+  }
+
+  if (!o.replay.empty()) {
+    int code = RunReplay(o);
+    engine.Reset();
+    Prefs::Close();
+    return code;
   }
 
   std::string first = o.scene.empty() ? SceneManager::NameOfBuildIndex(0) : o.scene;

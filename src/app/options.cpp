@@ -12,7 +12,7 @@ bool ToInt(const std::string& s, long long& out) {
 const char* UsageText() {
   return "usage: jexaro [--headless] [--automation] [--data-dir DIR] [--scene NAME] [--seed N]\n"
          "              [--fps N] [--frames N] [--window WxH] [--screenshot FILE] [--services URL]\n"
-         "              [--autopilot]\n"
+         "              [--autopilot] [--replay FILE [--video OUT.mp4]]\n"
          "  --headless        run without window, audio or real input\n"
          "  --automation      (with --headless) answer JSON requests on stdin, one per line\n"
          "  --data-dir DIR    keep progress in DIR instead of the default data folder\n"
@@ -24,7 +24,11 @@ const char* UsageText() {
          "  --screenshot FILE save a PNG of the last frame (use with --frames)\n"
          "  --services URL    base address of the publisher's services server\n"
          "  --autopilot       let the autopilot play the run (a demo)\n"
-         "                    (default: $JEXARO_SERVICES_URL, else http://127.0.0.1:8765)\n";
+         "                    (default: $JEXARO_SERVICES_URL, else http://127.0.0.1:8765)\n"
+         "  --replay FILE     play a kept replay (.jxr) in the window; with --headless, off-screen\n"
+         "                    (use --frames and --screenshot to take a frame of it)\n"
+         "  --video OUT.mp4   (with --replay) render the replay off-screen to an H.264 clip at\n"
+         "                    the window size and --fps, which must be 30 or 60\n";
 }
 
 bool ParseOptions(const std::vector<std::string>& args, Options& o, std::string& error) {
@@ -55,6 +59,8 @@ bool ParseOptions(const std::vector<std::string>& args, Options& o, std::string&
     else if (a == "--scene") { if (!value(o.scene)) return false; }
     else if (a == "--screenshot") { if (!value(o.screenshot)) return false; }
     else if (a == "--autopilot") o.autopilot = true;
+    else if (a == "--replay") { if (!value(o.replay)) return false; }
+    else if (a == "--video") { if (!value(o.video)) return false; }
     else if (a == "--services") { if (!value(o.servicesURL)) return false; }
     else if (a == "--seed") { if (!number(0, INT64_MAX, n)) return false; o.seed = static_cast<uint64_t>(n); }
     else if (a == "--fps") { if (!number(1, 1000, n)) return false; o.fps = static_cast<int>(n); }
@@ -78,6 +84,18 @@ bool ParseOptions(const std::vector<std::string>& args, Options& o, std::string&
   }
   if (o.automation && !o.headless) {
     error = "--automation needs --headless";
+    return false;
+  }
+  if (!o.video.empty() && o.replay.empty()) {
+    error = "--video needs --replay FILE";
+    return false;
+  }
+  if (!o.replay.empty() && (o.automation || !o.scene.empty())) {
+    error = "--replay plays a replay on its own; it does not go with --automation or --scene";
+    return false;
+  }
+  if (!o.video.empty() && o.fps != 30 && o.fps != 60) {
+    error = "--video needs --fps 30 or 60, got " + std::to_string(o.fps);
     return false;
   }
   return true;

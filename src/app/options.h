@@ -16,6 +16,8 @@ struct Options {
   int windowWidth = 1280, windowHeight = 720;
   std::string screenshot;         // save a PNG of the last frame (with --frames)
   std::string servicesURL;        // base address of the publisher's services server (empty: default)
+  std::string replay;             // play this kept replay file instead of the game
+  std::string video;              // with replay: render it off-screen to this H.264 MP4 clip
   bool autopilot = false;         // a demo run: the autopilot plays every scene that has one
   bool help = false;
 };

@@ -5,6 +5,7 @@
 #include "scenes/gameplay_scene.h"
 #include "scenes/placeholder_scenes.h"
 #include "scenes/render_demo_scene.h"
+#include "scenes/replay_viewer_scene.h"
 #include "scenes/startup_scene.h"
 
 void RegisterScenes() {
@@ -16,4 +17,5 @@ void RegisterScenes() {
   SceneManager::Register("TutorialScene", 5, BuildTutorialScene);
   SceneManager::Register("GamePlay", 10, BuildGameplayScene);
   SceneManager::Register("RenderDemo", 90, BuildRenderDemoScene);
+  SceneManager::Register("ReplayViewer", 91, BuildReplayViewerScene);
 }

@@ -2,7 +2,9 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <vector>
 
 #include "platform/core/engine.h"
 #include "platform/core/input.h"
@@ -32,7 +34,8 @@ bool GameWindow::Open(const WindowSettings& s, std::string& error) {
   SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
   SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
   window_ = SDL_CreateWindow(s.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, s.width, s.height,
-                             SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_SHOWN);
+                             SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI |
+                                 (s.hidden ? SDL_WINDOW_HIDDEN : SDL_WINDOW_SHOWN));
   if (!window_) {
     error = std::string("the window couldn't be opened (") + SDL_GetError() + ")";
     SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
@@ -151,4 +154,21 @@ void GameWindow::PumpEvents() {
 
 void GameWindow::Present() {
   if (window_) SDL_GL_SwapWindow(window_);
+}
+
+bool GameWindow::ReadFrame(Pixels& out) const {
+  if (!window_ || drawableW_ <= 0 || drawableH_ <= 0) return false;
+  out.width = drawableW_;
+  out.height = drawableH_;
+  std::size_t row = std::size_t(drawableW_) * 4;
+  std::vector<uint8_t> upside(row * drawableH_);
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+  glReadBuffer(GL_BACK);
+  glPixelStorei(GL_PACK_ALIGNMENT, 1);
+  glReadPixels(0, 0, drawableW_, drawableH_, GL_RGBA, GL_UNSIGNED_BYTE, upside.data());
+  out.rgba.resize(upside.size());
+  for (int y = 0; y < drawableH_; ++y)
+    std::copy(upside.begin() + (drawableH_ - 1 - y) * row, upside.begin() + (drawableH_ - y) * row, out.rgba.begin() + y * row);
+  for (std::size_t i = 3; i < out.rgba.size(); i += 4) out.rgba[i] = 255;
+  return true;
 }

@@ -8,6 +8,7 @@
 
 #include "platform/audio/mixer_audio.h"
 #include "platform/render/gl_renderer.h"
+#include "platform/render/image_file.h"
 #include "platform/ui/event_system.h"
 
 struct SDL_Window;
@@ -18,6 +19,7 @@ struct WindowSettings {
   int height = 720;
   bool vsync = true;
   bool audio = true;
+  bool hidden = false;  // drawn off-screen: never shown, read back with ReadFrame
 };
 
 class GameWindow {
@@ -32,6 +34,8 @@ class GameWindow {
   void Close();
   void PumpEvents();
   void Present();
+  // The frame just drawn, before Present: RGBA, top row first. False when nothing is open.
+  bool ReadFrame(Pixels& out) const;
   void Resize(int width, int height);  // in window points
   GlRenderer& renderer() { return renderer_; }
   bool isOpen() const { return window_ != nullptr; }

@@ -13,7 +13,9 @@ int RunInWindow(const WindowRun& run, const std::function<void()>& start) {
   WindowSettings settings;
   settings.width = run.width;
   settings.height = run.height;
-  settings.vsync = run.frames < 0;
+  settings.vsync = run.frames < 0 && !run.hidden;
+  settings.hidden = run.hidden;
+  settings.audio = !run.hidden;
   std::string error;
   if (!window.Open(settings, error)) {
     std::fprintf(stderr, "jexaro: %s; run it with --headless, or under a virtual display: xvfb-run -a jexaro\n", error.c_str());
@@ -29,10 +31,14 @@ int RunInWindow(const WindowRun& run, const std::function<void()>& start) {
     if (engine.quitRequested()) break;
     auto now = Clock::now();
     // A stall (a long scene load, a dragged window) counts as a tenth of a second at most.
-    double dt = run.frames >= 0 ? engine.frameTime : std::clamp(std::chrono::duration<double>(now - last).count(), 0.0, 0.1);
+    double dt = run.frames >= 0 || run.hidden ? engine.frameTime : std::clamp(std::chrono::duration<double>(now - last).count(), 0.0, 0.1);
     last = now;
     if (run.frames >= 0 && n == run.frames - 1 && !run.screenshot.empty()) window.renderer().CaptureScreenshot(run.screenshot);
     engine.Frame(dt);
+    if (run.onFrame) {
+      Pixels frame;
+      if (!window.ReadFrame(frame) || !run.onFrame(frame)) break;
+    }
     window.Present();
   }
   window.Close();

@@ -8,12 +8,17 @@
 #include <functional>
 #include <string>
 
+struct Pixels;
+
 struct WindowRun {
   int width = 1280;
   int height = 720;
   int frames = -1;
   std::string screenshot;
   const std::atomic<bool>* stop = nullptr;
+  bool hidden = false;  // off-screen: the window is never shown
+  // Called with every frame once it is drawn; answering false stops the run.
+  std::function<bool(const Pixels&)> onFrame;
 };
 
 int RunInWindow(const WindowRun& run, const std::function<void()>& start);

@@ -1,0 +1,7 @@
+#pragma once
+#include "app/options.h"
+
+// Plays the kept replay named by --replay: in the window, or off-screen with --headless (for
+// --screenshot) or --video (an H.264 clip of every frame). Answers the exit status: 2 for a
+// replay file that cannot be played, 3 without a display, 4 when the clip cannot be written.
+int RunReplay(const Options& options);
