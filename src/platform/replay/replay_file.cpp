@@ -174,7 +174,10 @@ bool ReplayFile::Decode(const std::vector<uint8_t>& bytes, ReplayRecording& out,
     uint32_t first = in.U32();
     uint32_t count = in.U32();
     uint16_t shapes = in.U16();
-    if (!in.ok || uint64_t(first) + count > samples || !in.Has(std::size_t(shapes) * kShapeBytes)) break;
+    if (!in.ok || uint64_t(first) + count > samples || !in.Has(std::size_t(shapes) * kShapeBytes)) {
+      in.ok = false;
+      break;
+    }
     for (int k = 0; k < shapes; ++k) {
       ReplayShape s;
       uint8_t shape = in.U8();
@@ -186,7 +189,10 @@ bool ReplayFile::Decode(const std::vector<uint8_t>& bytes, ReplayRecording& out,
       s.color.r = in.U8() / 255.0f; s.color.g = in.U8() / 255.0f; s.color.b = in.U8() / 255.0f; s.color.a = in.U8() / 255.0f;
       t.look.push_back(s);
     }
-    if (!in.ok || !in.Has(std::size_t(count) * kSampleBytes)) break;
+    if (!in.ok || !in.Has(std::size_t(count) * kSampleBytes)) {
+      in.ok = false;
+      break;
+    }
     t.firstSample = int(first);
     t.samples.resize(count);
     for (ReplaySample& s : t.samples) {

@@ -70,8 +70,9 @@ void ReplayManager::Record() {
   data_.interval = recordInterval > 0 ? recordInterval : 0.02f;
   live_.clear();
   recording_ = true;
-  sinceSample_ = 0;
-  Sample();
+  // The first sample comes with the next physics step, as every later one does, so the samples
+  // stay evenly spaced.
+  sinceSample_ = data_.interval;
 }
 
 void ReplayManager::Stop() { recording_ = false; }
@@ -85,9 +86,12 @@ void ReplayManager::SetRecording(ReplayRecording recording) {
 
 void ReplayManager::FixedUpdate() {
   if (!recording_ || mode_ != ReplayViewMode::Live) return;
-  sinceSample_ += Time::fixedDeltaTime;
-  if (sinceSample_ + 1e-6 < data_.interval) return;
+  if (sinceSample_ + 1e-6 < data_.interval) {
+    sinceSample_ += Time::fixedDeltaTime;
+    return;
+  }
   sinceSample_ -= data_.interval;
+  sinceSample_ += Time::fixedDeltaTime;
   if (data_.duration() + data_.interval > maxRecordSeconds) {
     Log::Warning("Replay: recording stopped after " + std::to_string(int(maxRecordSeconds)) + " s");
     recording_ = false;
