@@ -75,6 +75,11 @@ static const bool registered = [] {
       .Op("StartRecording", &showReplay::StartRecording)
       .Op("StopRecording", &showReplay::StopRecording)
       .Op("ShowReplay", &showReplay::ShowReplay)
-      .Op("isHandingOver", &showReplay::isHandingOver);
+      .Op("isHandingOver", &showReplay::isHandingOver)
+      .RawOp("LCPageShown", false, [](Component* c, const Value::List&, Value& out, std::string&) {
+        const Ref<GameObject>& page = static_cast<showReplay*>(c)->LCPage;
+        out = page && page->activeInHierarchy() && page->transform.localScale == Vector3::one();
+        return true;
+      });
   return true;
 }();
