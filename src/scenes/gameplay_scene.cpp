@@ -24,6 +24,7 @@
 #include "results/new_lf_manager.h"
 #include "results/results_screens.h"
 #include "replay/replay_marks.h"
+#include "replay/share_clip.h"
 #include "replay/show_replay.h"
 #include "run/autopilot.h"
 #include "run/char_fail.h"
@@ -188,9 +189,14 @@ void WireReplay(GameObject* canvas, const ResultsScreens& results) {
     NewLcManager* lc = results.levelComplete;
     replay->LCPage = lc->lcObj;
     replay->clearedPage = lc->levelClearObj;
-    if (lc->lcObj)
+    if (lc->lcObj) {
       UiFactory::CreateButton(lc->lcObj.get(), "Replay", "REPLAY", {0, 1}, {30, -110}, {150, 70}, {0.2f, 0.45f, 0.9f, 1})
           ->AddListener(replay, "ShowReplay");
+      // Beside the share buttons: the run as a video file to share from the desktop.
+      auto* clip = GameObject::Create("ShareClip")->AddComponent<ShareClip>();
+      UiFactory::CreateButton(lc->lcObj.get(), "ShareClip", "CLIP", {0, 0}, {130, 40}, {130, 70}, {0.2f, 0.45f, 0.9f, 1})
+          ->AddListener(clip, "OfferClip");
+    }
   }
   if (results.levelFailed) replay->failedPage = results.levelFailed->lfObj;
 }

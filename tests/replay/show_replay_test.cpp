@@ -8,6 +8,8 @@
 #include <fstream>
 
 #include "platform/replay/replay_file.h"
+#include "platform/ui/button.h"
+#include "platform/ui/toast.h"
 #include "platform/replay/replay_manager.h"
 #include "platform/storage/data_folder.h"
 #include "replay/run_replays.h"
@@ -140,6 +142,13 @@ TEST_F(ShowReplayTest, TheBestReplayOfARampIsItsFastestClear) {
   std::string error;
   ASSERT_TRUE(ReplayFile::Load(RunReplays::BestPath(4), best, error)) << error;
   EXPECT_EQ(best.info["seconds"], "30.00");
+}
+
+TEST_F(ShowReplayTest, TheClipButtonSaysSoWhenTheRampHasNoReplayYet) {
+  OpenFinalPage();
+  std::size_t since = Toast::Count();
+  ASSERT_TRUE(Obj("Canvas/NewLcManager/LC/ShareClip")->GetComponent<Button>()->Press());
+  EXPECT_EQ(Toast::Since(since), std::vector<std::string>{"No replay to make a clip of"});
 }
 
 }  // namespace
