@@ -21,6 +21,7 @@
 #include "platform/replay/replay_manager.h"
 #include "platform/replay/replay_object.h"
 #include "platform/ui/button.h"
+#include "platform/ui/slider.h"
 
 namespace {
 
@@ -258,6 +259,10 @@ TEST_F(ReplayManagerTest, TheReplayViewsControlsPauseChangeSpeedTurnAroundAndLea
   EXPECT_EQ(recorder->speedStep(), -1);
   press("ReplayBackwards");
   EXPECT_TRUE(recorder->isBackwards());
+  auto sliders = GameObject::FindAllByName("ReplayScrub");
+  ASSERT_EQ(sliders.size(), 1u);
+  sliders[0]->GetComponent<Slider>()->SetValue(1.5f);
+  EXPECT_NEAR(recorder->playhead(), 1.5, 1e-6) << "dragging the bar scrubs";
   press("ReplayLeave");
   Frames(1);
   EXPECT_EQ(recorder->mode(), ReplayViewMode::Live);
