@@ -7,9 +7,9 @@
 #include "platform/core/log.h"
 #include "platform/render/camera.h"
 #include "platform/render/light.h"
-#include "platform/render/mesh_renderer.h"
 #include "platform/replay/replay_manager.h"
 #include "run/ramp_layout.h"
+#include "scenes/look_copy.h"
 
 namespace {
 
@@ -18,25 +18,6 @@ ReplayRecording& Pending() {
   return recording;
 }
 bool pendingControls = true;
-
-// Copies the look of `source`'s tree as plain shapes under `target`, so the scenery shows
-// without any of the ramp's zone scripts running (they would touch the player's progress).
-void CopyLook(const GameObject& source, GameObject* target) {
-  if (!source.activeSelf()) return;
-  for (MeshRenderer* r : source.GetComponents<MeshRenderer>()) {
-    GameObject* part = GameObject::Create(source.name, target);
-    part->transform.SetPosition(source.transform.position());
-    part->transform.SetRotation(source.transform.rotation());
-    part->transform.localScale = source.transform.lossyScale();
-    auto* copy = part->AddComponent<MeshRenderer>();
-    copy->shape = r->shape;
-    copy->size = r->size;
-    copy->offset = r->offset;
-    copy->material = r->material;
-    copy->castShadows = r->castShadows;
-  }
-  for (auto& child : source.children()) CopyLook(*child, target);
-}
 
 // Starts the replay once the scene is awake and quits the game when it is over.
 class ReplayViewer : public Component {

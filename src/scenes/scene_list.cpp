@@ -2,6 +2,7 @@
 
 #include "platform/core/scene_manager.h"
 #include "scenes/base_scene.h"
+#include "scenes/for_video_scene.h"
 #include "scenes/gameplay_scene.h"
 #include "scenes/placeholder_scenes.h"
 #include "scenes/render_demo_scene.h"
@@ -18,4 +19,5 @@ void RegisterScenes() {
   SceneManager::Register("GamePlay", 10, BuildGameplayScene);
   SceneManager::Register("RenderDemo", 90, BuildRenderDemoScene);
   SceneManager::Register("ReplayViewer", 91, BuildReplayViewerScene);
+  SceneManager::Register("ForVideo", 92, BuildForVideoScene);
 }

@@ -8,6 +8,7 @@
 #include "platform/core/scene.h"
 #include "platform/core/scene_manager.h"
 #include "replay/forvideo.h"
+#include "scenes/for_video_scene.h"
 
 namespace {
 
@@ -77,6 +78,25 @@ TEST_F(ForVideoTest, TheShotFollowsItsTimeline) {
   At(23.1);
   EXPECT_NEAR(car->transform.localPosition.x, 100, 0.01);
   EXPECT_NEAR(car->transform.position().x, 110, 0.01) << "along the parent's axis";
+}
+
+TEST(ForVideoSceneTest, TheSceneWiresTheShotToItsCameraVehicleLightsAndSmoke) {
+  Engine::Get().Reset();
+  Log::SetEcho(false);
+  std::size_t since = Log::Count();
+  SceneManager::Register("ForVideo", 92, BuildForVideoScene);
+  SceneManager::LoadScene("ForVideo");
+  Engine::Get().Step(40);  // two thirds of a second
+  for (auto& line : Log::Since(since)) EXPECT_NE(line.level, LogLevel::Error) << line.text;
+  auto shown = [](const char* name) {
+    auto all = GameObject::FindAllByName(name);
+    return all.size() == 1 && all[0]->activeInHierarchy();
+  };
+  EXPECT_TRUE(shown("FrontLight1"));
+  EXPECT_FALSE(shown("FrontLight2"));
+  EXPECT_FALSE(shown("Smoke"));
+  EXPECT_TRUE(GameObject::FindAllByName("ShotSource").empty()) << "only the look of the ramp and vehicle stays";
+  Engine::Get().Reset();
 }
 
 }  // namespace
