@@ -74,6 +74,9 @@ int main(int argc, char** argv) {
     us.push_back(std::chrono::duration<double, std::micro>(Clock::now() - start).count());
   }
   recorder->Stop();
+  // The first sample also copies each object's look; every later one only reads poses.
+  double first = us.front();
+  us.erase(us.begin());
   std::sort(us.begin(), us.end());
   double mean = 0;
   for (double u : us) mean += u;
@@ -84,6 +87,7 @@ int main(int argc, char** argv) {
   std::printf("recording, vehicle + character, per physics step (%ld steps)\n", steps);
   std::printf("  mean %.2f us  p50 %.2f us  p99 %.2f us  max %.2f us   (goal: under 20 us a frame)\n", mean, pct(0.5),
               pct(0.99), us.back());
+  std::printf("  first sample, with the looks: %.2f us\n", first);
   std::printf("replay file of %.1f s: %zu bytes (%.1f KB; goal: a minute under 200 KB)\n",
               recorder->recording().duration(), bytes, bytes / 1024.0);
   Engine::Get().Reset();

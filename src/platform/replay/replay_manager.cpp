@@ -106,6 +106,8 @@ int ReplayManager::TrackFor(ReplayObject& marker) {
   track.follow = marker.follow;
   track.firstSample = data_.sampleCount;
   CaptureLook(*marker.gameObject, *marker.gameObject, track.look);
+  // Room for a minute up front, so a run's samples never stall a frame on a big copy.
+  track.samples.reserve(static_cast<std::size_t>(60.0f / data_.interval) + 1);
   data_.tracks.push_back(std::move(track));
   return static_cast<int>(data_.tracks.size()) - 1;
 }
