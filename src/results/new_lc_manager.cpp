@@ -15,6 +15,7 @@
 #include "platform/core/scene_manager.h"
 #include "results/results_links.h"
 #include "results/results_page.h"
+#include "services/ads/reward_screens.h"
 #include "services/plugin_manager.h"
 
 using ResultsPage::GrowIn;
@@ -264,3 +265,9 @@ static const bool registered = [] {
       .Op("UnlockCharPopUpClose", &NewLcManager::UnlockCharPopUpClose);
   return true;
 }();
+
+// The rewarded videos this screen pays.
+static const bool rewards = RewardScreens::Register(RewardType_Velmora::DoubleReward, NewLcManager::inst, &NewLcManager::DoubleReward) &&
+                            RewardScreens::Register(RewardType_Velmora::levelClearDoubleCash, NewLcManager::inst,
+                                                    &NewLcManager::LevelClearDoubleCash) &&
+                            RewardScreens::Register(RewardType_Velmora::LuckyReward, NewLcManager::inst, &NewLcManager::LuckyReward);

@@ -4,6 +4,15 @@
 
 #include "platform/core/game_object.h"
 #include "platform/core/scene.h"
+#include "platform/sdk/ad_service/ad_service.h"
+#include "services/ads/admob_handler_velmora.h"
+#include "services/ads/app_lovin_ads_handler.h"
+#include "services/ads/bridge_manager_velmora.h"
+#include "services/ads/engine_ads_handler_velmora.h"
+#include "services/ads/facebook_ads_handler.h"
+#include "services/ads/iron_source_handler.h"
+#include "services/ads/velmora_ad_handler_velmora.h"
+#include "services/ads/vungle_ad_handler_velmora.h"
 #include "services/game_constants_velmora.h"
 #include "services/game_data_handler.h"
 #include "services/internet_handler.h"
@@ -58,4 +67,30 @@ void BuildStartupScene(Scene&) {
   services->AddComponent<MainThread>();
   services->AddComponent<VelmoraLibHandler_Velmora>();
   services->AddComponent<TrackInstallsHandler>()->TrackServer = base;
+  services->AddComponent<BridgeManager_Velmora>();
+  services->AddComponent<VelmoraAdHandler_Velmora>();
+
+  // The ad networks' ids of this game; their ad servers are played by the local ad service,
+  // which asks the services server what to answer.
+  AdService::Get().SetServer(base);
+  auto* admob = services->AddComponent<AdmobHandler_Velmora>();
+  admob->appID = "ca-app-pub-0000000000000000~1000000000";
+  admob->InterstitialAdID = "ca-app-pub-0000000000000000/1000000001";
+  admob->rewardedVideoAdID = "ca-app-pub-0000000000000000/1000000002";
+  admob->BannerAdId = "ca-app-pub-0000000000000000/1000000003";
+  auto* engineAds = services->AddComponent<EngineAdsHandler_Velmora>();
+  engineAds->AdID = "3000001";
+  engineAds->testMode = true;
+  auto* vungle = services->AddComponent<VungleAdHandler_Velmora>();
+  vungle->appID = "jexaro-vungle";
+  vungle->RewardedVideoPlacementID = "REWARDED-0001";
+  vungle->SkippableAdPlacementID = "SKIPPABLE-0001";
+  services->AddComponent<IronSourceHandler>()->App_ID = "jexaro-ironsource";
+  auto* audience = services->AddComponent<FacebookAdsHandler>();
+  audience->interstitial_placement_id = "100000000001_1";
+  audience->rewarded_placement_id = "100000000001_2";
+  auto* applovin = services->AddComponent<AppLovinAdsHandler>();
+  applovin->SDK_KEY = "jexaro-applovin";
+  applovin->InterstitialZoneID = "inter-0001";
+  applovin->RewardedZoneID = "reward-0001";
 }

@@ -15,7 +15,15 @@
 #include "platform/core/registry.h"
 #include "platform/core/scene_manager.h"
 #include "platform/core/time.h"
+#include "services/ads/admob_handler_velmora.h"
+#include "services/ads/bridge_manager_velmora.h"
+#include "services/ads/facebook_ads_handler.h"
+#include "services/ads/iron_source_handler.h"
+#include "services/ads/menu_ad_handler_velmora.h"
+#include "services/ads/velmora_ad_handler_velmora.h"
+#include "services/ads/vungle_ad_handler_velmora.h"
 #include "services/game_constants_velmora.h"
+#include "services/main_thread.h"
 #include "services/game_data_handler.h"
 #include "services/internet_handler.h"
 #include "services/server_data_handler.h"
@@ -44,12 +52,14 @@ const bool registered = [] {
       .Field("RewardedVideoAdIndex", &PluginManager::RewardedVideoAdIndex)
       .Field("RewardedVideoAdsCount", &PluginManager::RewardedVideoAdsCount)
       .Field("RewardPlacement", &PluginManager::RewardPlacement)
-      .Op("RequestInterstitial", &PluginManager::RequestInterstitial)
+      .Op("RequestInterstitial", static_cast<void (PluginManager::*)()>(&PluginManager::RequestInterstitial))
       .Op("ShowInterstialAd", &PluginManager::ShowInterstialAd)
       .Op("ShowLevelCompletedInterstitialAd", &PluginManager::ShowLevelCompletedInterstitialAd)
       .Op("ShowLevelFailedInterstitialAd", &PluginManager::ShowLevelFailedInterstitialAd)
       .Op("ShowPauseToHomeInterstitalAd", &PluginManager::ShowPauseToHomeInterstitalAd)
-      .Op("RequestRewardedVideoAd", &PluginManager::RequestRewardedVideoAd)
+      .Op("RequestRewardedVideoAd", static_cast<void (PluginManager::*)()>(&PluginManager::RequestRewardedVideoAd))
+      .Op("AdvanceInterstitialSource", &PluginManager::AdvanceInterstitialSource)
+      .Op("AdvanceRewardedSource", &PluginManager::AdvanceRewardedSource)
       .Op("ShowRewardedVideoAd", &PluginManager::ShowRewardedVideoAd)
       .Op("ShowToast", &PluginManager::ShowToast)
       .Op("ShowLoading", &PluginManager::ShowLoading)
@@ -97,12 +107,6 @@ bool Contains(const std::vector<int32_t>& list, int value) {
 ServerDataHandler* LoadedConfiguration() {
   auto* data = ServerDataHandler::Instance.get();
   return data && data->isInitilized && data->CommonData && data->BaseData ? data : nullptr;
-}
-
-// A delayed level-end interstitial: waits on the game's clock, so a paused game holds it back.
-Routine ShowInterstitialAfter(Ref<PluginManager> plugin, float delay) {
-  co_await WaitForSeconds(delay);
-  if (plugin) plugin->ShowInterstialAd();
 }
 
 }  // namespace
@@ -213,71 +217,56 @@ void PluginManager::OnUpdateVersionCancel() { ContinueToGame(); }
 void PluginManager::ContinueToGame() {
   auto* data = ServerDataHandler::Instance.get();
   ADS first = data && data->BaseData && !data->BaseData->MenuAds.empty() ? data->BaseData->MenuAds[0] : ADS::NONE;
-  // Until the house-ad and AdMob handlers are in the layer there is no menu ad to prepare, and
-  // the road goes on as their "loaded" answers would take it.
-  if (first == ADS::VELMORA) OnVelmoraAdLoaded();
-  else if (first == ADS::ADMOB) OnAdmobInitialized();
-  else LoadNextScene();
+  auto* house = VelmoraAdHandler_Velmora::Instance.get();
+  auto* admob = AdmobHandler_Velmora::Instance.get();
+  if (first == ADS::VELMORA && house) {
+    house->StartCoroutine(house->Initialize());
+    StartCoroutine(WaitForStartupAdAnswer());
+  } else if (first == ADS::ADMOB && admob) {
+    admob->Initialize();
+    StartCoroutine(WaitForStartupAdAnswer());
+  } else {
+    LoadNextScene();
+  }
+}
+
+Routine PluginManager::WaitForStartupAdAnswer() {
+  co_await WaitForSecondsRealtime(StartupAdAnswerTimeout);
+  if (nextSceneLoading_) co_return;
+  Log::Warning("The start-up menu ad gave no answer in " + std::to_string(static_cast<int>(StartupAdAnswerTimeout)) +
+               " s; going on without it");
+  LoadNextScene();
 }
 
 void PluginManager::LoadNextScene() {
+  // A late answer of the menu ad after the road went on on its own is not a second start.
+  if (nextSceneLoading_) return;
+  nextSceneLoading_ = true;
   if (Network::Reachability() != NetworkReachability::NotReachable) OnDataLoaded();
   SceneManager::LoadScene("BaseScene");
 }
 
 void PluginManager::OnDataLoaded() {
-  // The ad networks' and Facebook's handlers start here as they join the layer.
+  if (auto* iron = IronSourceHandler::Instance.get()) iron->Initialize();
+  if (auto* vungle = VungleAdHandler_Velmora::Instance.get()) vungle->Initialize();
+  if (auto* audience = FacebookAdsHandler::Instance.get()) audience->Initialize();
   if (auto* track = TrackInstallsHandler::Instance.get()) track->StartCoroutine(track->Initialize());
+  auto* data = ServerDataHandler::Instance.get();
+  if (data && data->BaseData && !data->BaseData->MenuAds.empty() && data->BaseData->MenuAds[0] == ADS::VELMORA) {
+    const auto& list = data->BaseData->InterstitialAds;
+    if (std::find(list.begin(), list.end(), ADS::ADMOB) != list.end() && AdmobHandler_Velmora::Instance)
+      AdmobHandler_Velmora::Instance->Initialize();
+  }
 }
 
 void PluginManager::OnVelmoraAdLoaded() { LoadNextScene(); }
 
 void PluginManager::OnAdmobInitialized() { LoadNextScene(); }
 
-void PluginManager::LoadGameScene() { SceneManager::LoadScene(NextScene); }
+void PluginManager::LoadGameScene() { MenuAdHandler_Velmora::LoadGameScene(); }
 
 // --- ads -----------------------------------------------------------------------------------
-// The mediation chooses among the ad network handlers of the layer; with none of them in it
-// there is nothing to request and nothing to show.
-
-void PluginManager::RequestInterstitial() {}
-
-void PluginManager::ShowInterstialAd() {}
-
-void PluginManager::ShowLevelCompletedInterstitialAd() {
-  SetReachedPage("Level_Completed");
-  auto* data = ServerDataHandler::Instance.get();
-  if (isInternetAvailable && data && data->BaseData)
-    StartCoroutine(ShowInterstitialAfter(this, data->BaseData->AdsDelay.LevelCompletedDelay));
-}
-
-void PluginManager::ShowLevelFailedInterstitialAd() {
-  SetReachedPage("Level_Failed");
-  auto* data = ServerDataHandler::Instance.get();
-  if (isInternetAvailable && data && data->BaseData)
-    StartCoroutine(ShowInterstitialAfter(this, data->BaseData->AdsDelay.LevelFailedDelay));
-}
-
-void PluginManager::ShowPauseToHomeInterstitalAd() {
-  SetReachedPage("Pause_To_Home");
-  auto* data = ServerDataHandler::Instance.get();
-  if (isInternetAvailable && data && data->BaseData)
-    StartCoroutine(ShowInterstitialAfter(this, data->BaseData->AdsDelay.LevelCompletedDelay));
-}
-
-void PluginManager::RequestRewardedVideoAd() {}
-
-void PluginManager::ShowRewardedVideoAd(RewardType_Velmora placement) {
-  if (!isInternetAvailable) {
-    ShowToast("Network Not Available");
-    return;
-  }
-  if (LoadedRewardedAd == ADS::NONE || LoadedRewardedAd == ADS::LOADING || LoadedRewardedAd == ADS::NEWREQUEST) {
-    ShowToast("No Ads please try later...");
-    return;
-  }
-  RewardPlacement = placement;
-}
+// The mediation lives in services/ads/ad_mediation.cpp.
 
 // --- native helper -------------------------------------------------------------------------
 
@@ -387,10 +376,17 @@ std::optional<DateTime> PluginManager::StringToDateTime(const std::string& text)
 }
 
 // --- callbacks from inside the layer -------------------------------------------------------------
-// The reward dispatch and the sign-in notices go to the bridge manager once it is in the layer.
 
-void PluginManager::OnRewardedVideoFinished() {}
-void PluginManager::OnRewardVideoMiddleClosed() {}
+void PluginManager::OnRewardedVideoFinished() {
+  MainThread::Call([] {
+    if (BridgeManager_Velmora::Instance) BridgeManager_Velmora::Instance->MainThreadOnRewardedFinished();
+  });
+}
+
+void PluginManager::OnRewardVideoMiddleClosed() {
+  if (BridgeManager_Velmora::Instance) BridgeManager_Velmora::Instance->OnRewardVideoMiddleClosed();
+}
+
 void PluginManager::OnSignIn(bool) {}
 void PluginManager::OnSignOut(bool) {}
 void PluginManager::OnNoAdsFound() { DismissLoading(); }

@@ -48,6 +48,14 @@ class PluginManager : public Component {
   void RequestRewardedVideoAd();
   void ShowRewardedVideoAd(RewardType_Velmora placement);
 
+  // --- the mediation's own steps (adapters call the two advances) --------------------------
+  void RequestInterstitial(int index);
+  void RequestRotationInterstitialAd();
+  void AdvanceInterstitialSource();
+  void RequestRewardedVideoAd(int index);
+  void RequestRotationRewardedAd();
+  void AdvanceRewardedSource();
+
   // --- native helper ---------------------------------------------------------------------
   void ShowToast(const std::string& msg);
   void ShowLoading();
@@ -101,6 +109,15 @@ class PluginManager : public Component {
   // Writes the default configuration records to the log, the reference for the packaged copies.
   void CreateDefaultServerJSON();
 
+  // How long the road waits in the first scene for the start-up menu ad (the AdMob
+  // interstitial's load or the house-ad picture) before it goes on without it; seconds of the
+  // game's real-time clock.
+  static inline float StartupAdAnswerTimeout = 10;
+
  private:
   Routine HitServer();
+  Routine WaitForStartupAdAnswer();
+  bool nextSceneLoading_ = false;  // the road has gone on from the first scene
+  int interstitialAttempts_ = -1;  // entries tried within one interstitial request; -1 outside one
+  int rewardedAttempts_ = -1;
 };

@@ -22,6 +22,7 @@
 #include "scenes/placeholder_scenes.h"
 #include "scenes/startup_scene.h"
 #include "services/game_constants_velmora.h"
+#include "support/ad_networks.h"
 
 namespace {
 int BoundLoopbackSocket(int& port) {
@@ -56,6 +57,7 @@ SilentListener::~SilentListener() {
 
 ServicesTestBed::ServicesTestBed() : closedPort_(ClosedPort()), previousDataFolder_(DataFolder::Path()) {
   Engine::Get().Reset();
+  ResetAdNetworks();
   Prefs::DeleteAll();
   Log::SetEcho(false);
   Toast::Clear();
@@ -68,6 +70,7 @@ ServicesTestBed::ServicesTestBed() : closedPort_(ClosedPort()), previousDataFold
 
 ServicesTestBed::~ServicesTestBed() {
   Engine::Get().Reset();
+  ResetAdNetworks();
   if (server_) server_->Stop();
   NativeFunctionalities::Reset();
   Network::OverrideReachability(std::nullopt);
@@ -115,6 +118,15 @@ bool ServicesTestBed::RunUntil(const std::function<bool()>& done, double seconds
   return done();
 }
 
+bool ServicesTestBed::RunUntilClosingAds(const std::function<bool()>& done, double seconds) {
+  return RunUntil(
+      [&] {
+        if (AdService::Get().showing()) AdService::Get().Close();
+        return done();
+      },
+      seconds);
+}
+
 bool ServicesTestBed::RunUntilScene(const std::string& scene, double seconds) {
-  return RunUntil([&] { return SceneManager::ActiveSceneName() == scene; }, seconds);
+  return RunUntilClosingAds([&] { return SceneManager::ActiveSceneName() == scene; }, seconds);
 }

@@ -45,6 +45,8 @@ class ServicesTestBed {
   // Steps frames (letting real time pass for the network) until `done`, for at most `seconds`
   // of real time.
   static bool RunUntil(const std::function<bool()>& done, double seconds = 15);
+  // The same as a player who closes every ad (the start-up menu ad) as soon as it shows.
+  static bool RunUntilClosingAds(const std::function<bool()>& done, double seconds = 15);
   static bool RunUntilScene(const std::string& scene, double seconds = 15);
 
  private:

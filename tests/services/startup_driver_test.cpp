@@ -14,13 +14,19 @@ using nlohmann::json;
 
 namespace {
 
-// Runs frames until the game shows `scene`, letting real time pass for the network.
-json AdvanceUntilScene(GameProcess& game, const std::string& scene) {
+// Runs frames until the game shows `scene`, letting real time pass for the network. An ad that
+// shows on the way is closed, as a player would, and kept in `adsSeen`.
+json AdvanceUntilScene(GameProcess& game, const std::string& scene, json* adsSeen = nullptr) {
   json answer;
   auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
   while (std::chrono::steady_clock::now() < deadline) {
     answer = game.Send({{"cmd", "scene"}});
     if (answer.is_null() || answer["scene"] == scene) break;
+    json ad = game.Send({{"cmd", "ad"}})["showing"];
+    if (!ad.is_null()) {
+      if (adsSeen) adsSeen->push_back({{"ad", ad}, {"scene", answer["scene"]}});
+      game.Send({{"cmd", "ad"}, {"action", "close"}});
+    }
     game.Send({{"cmd", "frames"}, {"n", 5}});
     std::this_thread::sleep_for(std::chrono::milliseconds(5));
   }
@@ -32,10 +38,14 @@ TEST(StartupDriverTest, OnlineRunReachesTheMenuByWayOfBaseScene) {
   ASSERT_TRUE(server.Start());
   TempDir data;
   GameProcess game({"--headless", "--automation", "--data-dir", data.path(), "--services", server.BaseURL()});
-  json answer = AdvanceUntilScene(game, "Menu");
+  json adsSeen = json::array();
+  json answer = AdvanceUntilScene(game, "Menu", &adsSeen);
   ASSERT_FALSE(answer.is_null());
   EXPECT_EQ(answer["scene"], "Menu");
   EXPECT_EQ(answer["history"], json::array({"Startup", "BaseScene", "Menu"}));
+  // The packaged configuration's first menu ad is AdMob's: its interstitial, loaded in the first
+  // scene, shows in "BaseScene" and its close goes on to the menu.
+  EXPECT_EQ(adsSeen, json::parse(R"([{"ad": {"network": "admob", "kind": "interstitial"}, "scene": "BaseScene"}])"));
   EXPECT_EQ(game.Send({{"cmd", "get"}, {"target", "PluginManager.isInternetAvailable"}})["value"], true);
   EXPECT_EQ(game.Send({{"cmd", "get"}, {"target", "ServerDataHandler.isInitilized"}})["value"], true);
   EXPECT_EQ(game.Send({{"cmd", "get"}, {"target", "NativeFunctionalities.webViewPage"}})["value"],

@@ -211,7 +211,7 @@ TEST_P(VersionCheckTest, TheUpdateDialogOpensExactlyWhenTheRequiredVersionDiffer
   bed.Serve("BaseData", BaseWithVersions(c.armv7, c.x86));
   ASSERT_TRUE(bed.StartServer());
   bed.StartRoad();
-  ASSERT_TRUE(ServicesTestBed::RunUntil([&] {
+  ASSERT_TRUE(ServicesTestBed::RunUntilClosingAds([&] {
     return SceneManager::ActiveSceneName() == "Menu" || GameObject::Find("NativeAlertDialog") != nullptr;
   }));
 

@@ -1,5 +1,7 @@
 #include "services_server.h"
 
+#include "ad_network_routes.h"
+
 #include <httplib.h>
 
 #include <chrono>
@@ -37,7 +39,10 @@ bool IsText(const std::string& type) { return type.rfind("image/", 0) != 0; }
 
 }  // namespace
 
-ServicesServer::ServicesServer(Settings settings) : settings_(std::move(settings)), server_(std::make_unique<httplib::Server>()) {
+ServicesServer::ServicesServer(Settings settings)
+    : settings_(std::move(settings)),
+      server_(std::make_unique<httplib::Server>()),
+      adNetworks_(std::make_unique<AdNetworkRoutes>(settings_.dataDir)) {
   // One request per connection: an idle kept-alive connection would hold Stop for its time-out.
   server_->set_keep_alive_max_count(1);
   Route();
@@ -62,7 +67,10 @@ int ServicesServer::InstallCount(const std::string& gamesid) const {
   return it == installs_.end() ? 0 : it->second;
 }
 
+bool ServicesServer::SetAdNetworkConfig(std::optional<std::string> json) { return adNetworks_->Set(std::move(json)); }
+
 void ServicesServer::Route() {
+  adNetworks_->Route(*server_);
   server_->Get("/", [](const httplib::Request&, httplib::Response& res) {
     res.set_content("Jexaro services\n", "text/plain; charset=utf-8");
   });

@@ -5,6 +5,7 @@
 //   GET /time                          server time, "dd-mm-yyyy#hh:mm:ss"
 //   GET /gdgbk/installcount.php?gamesid=<package>   counts an install, answers the new count
 //   GET /ads/<file>, /exit/<file>, /share/<file>, /icons/<file>   pictures and pages
+//   GET/PUT/DELETE /adnetworks/config   what the ad networks answer (ad_network_routes.h)
 // Files are read at every request, so a changed document is served at once. In the documents,
 // "{{BASE_URL}}" stands for the address the client reached the server at.
 #include <map>
@@ -13,6 +14,8 @@
 #include <optional>
 #include <string>
 #include <thread>
+
+class AdNetworkRoutes;
 
 namespace httplib {
 class Server;
@@ -40,6 +43,9 @@ class ServicesServer {
   int port() const { return port_; }
   std::string BaseURL() const;
   int InstallCount(const std::string& gamesid) const;
+  // Replaces what the ad networks answer (a JSON object); nullopt goes back to the data folder's
+  // adnetworks/config.json. False for text that is not a JSON object.
+  bool SetAdNetworkConfig(std::optional<std::string> json);
 
   // The current local time in the server-time format.
   static std::string TimeText();
@@ -55,4 +61,5 @@ class ServicesServer {
   int port_ = 0;
   mutable std::mutex mu_;
   std::map<std::string, int> installs_;
+  std::unique_ptr<AdNetworkRoutes> adNetworks_;
 };
