@@ -112,7 +112,7 @@ TEST_F(ResultsServicesTest, TheFinalPageAsksForTheLevelEndInterstitialExceptAfte
   // A slot holding an ad the mediation cannot show goes back to NONE once a show is asked for.
   plugin->LoadedAd = ADS::VELMORA;
   plugin->ShowInterstialAd();
-  if (plugin->LoadedAd != ADS::NONE) GTEST_SKIP() << "the services layer does not show interstitials yet";
+  ASSERT_EQ(plugin->LoadedAd, ADS::NONE);
 
   const struct {
     int ramp, unlocked;
