@@ -80,6 +80,8 @@ void MenuAdHandler_Velmora::LoadAd() {
       if (InBaseScene() && admob && admob->IsInterstitialLoaded()) {
         admob->ShowInterstialAd();  // its close goes on to the game
         isAdLoaded = true;
+        // The start-up load also filled the game's slot; that ad is the one shown now.
+        if (PluginManager::Instance && PluginManager::Instance->LoadedAd == ADS::ADMOB) PluginManager::Instance->LoadedAd = ADS::NONE;
         return;
       }
       ++PresentAdIndex;
