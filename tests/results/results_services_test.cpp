@@ -5,6 +5,7 @@
 #include <string>
 
 #include "results_fixture.h"
+#include "services/ads/bridge_manager_velmora.h"
 
 namespace results_test {
 namespace {
@@ -73,6 +74,42 @@ TEST_F(ResultsServicesTest, RewardsAreAnnouncedWithTheSingleEntry) {
   NewLcManager::inst->DoubleReward();
   EXPECT_TRUE(Toast::Since(0).empty());
   EXPECT_EQ(Cash(), 1020);
+}
+
+TEST_F(ResultsServicesTest, AWatchedVideoPaysTheLevelCompleteScreenWhileItLivesAndNothingOnceItIsGone) {
+  auto* bridge = plugin->gameObject->AddComponent<BridgeManager_Velmora>();
+  BridgeManager_Velmora::Instance = bridge;
+  Prefs::SetInt("TotalRampsUnlocked", 4);
+  NewLcManager::inst->completeCash[2] = 340;
+  NewLcManager::inst->completeCash[3] = 400;
+  const struct {
+    RewardType_Velmora placement;
+    int pays;
+  } rows[] = {{RewardType_Velmora::DoubleReward, 680}, {RewardType_Velmora::levelClearDoubleCash, 1500},
+              {RewardType_Velmora::LuckyReward, 340}};
+  for (const auto& row : rows) {
+    int cash = Cash();
+    plugin->RewardPlacement = row.placement;
+    bridge->MainThreadOnRewardedFinished();
+    EXPECT_EQ(Cash(), cash + row.pays) << static_cast<int>(row.placement);
+  }
+  // Again, with the screen gone while the video played (the lucky reward's scene load above is
+  // left behind with a fresh layer).
+  TearDown();
+  SetUp();
+  bridge = plugin->gameObject->AddComponent<BridgeManager_Velmora>();
+  BridgeManager_Velmora::Instance = bridge;
+  GameObject::Destroy(NewLcManager::inst->gameObject);
+  Engine::Get().Step(1);
+  ASSERT_FALSE(NewLcManager::inst);
+  std::size_t mark = Log::Count();
+  for (const auto& row : rows) {
+    int cash = Cash();
+    plugin->RewardPlacement = row.placement;
+    bridge->MainThreadOnRewardedFinished();
+    EXPECT_EQ(Cash(), cash) << static_cast<int>(row.placement);
+  }
+  EXPECT_TRUE(Log::Contains("the screen of NewLcManager.DoubleReward is gone", mark));
 }
 
 TEST_F(ResultsServicesTest, RatingOpensTheGamesStorePage) {
