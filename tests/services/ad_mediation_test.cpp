@@ -176,8 +176,10 @@ TEST_F(AdMediationTest, EveryNetworksVideoPaysOnlyWhenWatchedToItsEnd) {
       EXPECT_EQ(AdService::Get().showing()->kind, AdKind::Rewarded);
       if (watched) AdService::Get().Finish();
       else AdService::Get().Close();
-      // The outcome reaches the game through the SDK's thread and the main-thread queue.
-      RunUntil([&] { return Cash() != cash; });
+      // The outcome reaches the game through the SDK's thread and the main-thread queue; an
+      // early close asks for the next video (AppLovin reports none).
+      if (watched) RunUntil([&] { return Cash() != cash; });
+      else if (network != ADS::APPLOVIN) RunUntil([&] { return plugin->LoadedRewardedAd != ADS::NONE; });
       for (int i = 0; i < 5; ++i) Engine::Get().Step(1);
       EXPECT_EQ(Cash(), cash + (watched ? 1000 : 0)) << static_cast<int>(network) << (watched ? " watched" : " closed");
     }
