@@ -192,9 +192,9 @@ void AdService::BeginFrame() {
         Value config;
         std::string error;
         if (p->request->isError() || !Json::Parse(p->request->text(), config, error)) {
-          // Without its ad server the network answers at once that it could not load.
+          // Without its ad server the network soon answers that it could not load.
           p->decided = true;
-          p->due = Time::unscaledTime;
+          p->due = Time::unscaledTime + Entry{}.loadDelay;
           p->result = {false, "Network error"};
         } else {
           Decide(*p, config);
