@@ -89,6 +89,12 @@ TEST_F(AdsDriverTest, FreeCashOnTheFailedPagePaysAThousandOnlyForAVideoWatchedTo
   EXPECT_EQ(Do({{"cmd", "toasts"}, {"since", toasts}})["toasts"], json::array({"No Ads please try later..."}));
   EXPECT_TRUE(Showing().is_null());
   EXPECT_EQ(Cash(), 1500);
+
+  // The driver's own configuration overrides the server's for this run.
+  ASSERT_EQ(Do({{"cmd", "ad"}, {"config", {{"default", {{"fill", true}, {"loadDelay", 0}}}}}})["ok"], true);
+  ASSERT_TRUE(AdvanceUntil([&] { return Ready(Get("PluginManager.LoadedRewardedAd")); }));
+  ASSERT_EQ(Do({{"cmd", "click"}, {"name", "FreeCash"}})["ok"], true);
+  EXPECT_FALSE(Showing().is_null());
 }
 
 TEST_F(AdsDriverTest, TheFailedPagesInterstitialWaitsItsDelayAndIsHeldWhileThePauseLasts) {
