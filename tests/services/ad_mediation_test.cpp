@@ -176,10 +176,11 @@ TEST_F(AdMediationTest, EveryNetworksVideoPaysOnlyWhenWatchedToItsEnd) {
       EXPECT_EQ(AdService::Get().showing()->kind, AdKind::Rewarded);
       if (watched) AdService::Get().Finish();
       else AdService::Get().Close();
-      // The outcome reaches the game through the SDK's thread and the main-thread queue; an
-      // early close asks for the next video (AppLovin reports none).
+      // AdMob's and Audience Network's outcomes come from their SDK's thread through the
+      // main-thread queue (an early close asks for the next video); the others' at once.
+      bool sdkThread = network == ADS::ADMOB || network == ADS::FACEBOOK;
       if (watched) RunUntil([&] { return Cash() != cash; });
-      else if (network != ADS::APPLOVIN) RunUntil([&] { return plugin->LoadedRewardedAd != ADS::NONE; });
+      else if (sdkThread) RunUntil([&] { return plugin->LoadedRewardedAd != ADS::NONE; });
       for (int i = 0; i < 5; ++i) Engine::Get().Step(1);
       EXPECT_EQ(Cash(), cash + (watched ? 1000 : 0)) << static_cast<int>(network) << (watched ? " watched" : " closed");
     }

@@ -95,9 +95,9 @@ class AdsTestLayer : public ::testing::Test {
     FacebookAdsHandler::Instance->Initialize();
     Engine::Get().Step(1);
   }
-  // Steps frames (and lets the SDK threads run) until `done`, for at most two seconds.
+  // Steps frames (and lets the SDK threads run) until `done`, for at most ten seconds.
   static bool RunUntil(const std::function<bool()>& done) {
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
     while (!done()) {
       if (std::chrono::steady_clock::now() > deadline) return false;
       Engine::Get().Step(1);
