@@ -15,6 +15,7 @@
 #include "platform/core/log.h"
 #include "platform/storage/prefs.h"
 #include "platform/core/random.h"
+#include "platform/multiplayer/multiplayer_service.h"
 #include "platform/core/scene_manager.h"
 #include "platform/window/window_runner.h"
 #include "run/autopilot.h"
@@ -56,6 +57,7 @@ int RunGame(const Options& o) {
   Engine& engine = Engine::Get();
   engine.frameTime = 1.0 / o.fps;
   if (!o.servicesURL.empty()) SetServicesAddress(o.servicesURL);
+  if (!o.roomsAddress.empty()) MultiplayerService::SetServerAddress(o.roomsAddress);
   RegisterScenes();
   if (o.autopilot) {
     SceneManager::AddSceneLoaded([](Scene&) {
@@ -91,6 +93,7 @@ int RunGame(const Options& o) {
     if (!Automation::RunUntilSceneStarted(first)) Log::Error("The first scene " + first + " did not start");
     code = o.automation ? Automation::Serve(std::cin, std::cout) : RunHeadless(o);
   }
+  MultiplayerService::Disconnect();
   engine.Reset();
   Prefs::Close();
   return code;

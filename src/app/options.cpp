@@ -12,7 +12,7 @@ bool ToInt(const std::string& s, long long& out) {
 const char* UsageText() {
   return "usage: jexaro [--headless] [--automation] [--data-dir DIR] [--scene NAME] [--seed N]\n"
          "              [--fps N] [--frames N] [--window WxH] [--screenshot FILE] [--services URL]\n"
-         "              [--autopilot] [--replay FILE [--video OUT.mp4]]\n"
+         "              [--autopilot] [--replay FILE [--video OUT.mp4]] [--rooms HOST:PORT]\n"
          "  --headless        run without window, audio or real input\n"
          "  --automation      (with --headless) answer JSON requests on stdin, one per line\n"
          "  --data-dir DIR    keep progress in DIR instead of the default data folder\n"
@@ -28,7 +28,8 @@ const char* UsageText() {
          "  --replay FILE     play a kept replay (.jxr) in the window; with --headless, off-screen\n"
          "                    (use --frames and --screenshot to take a frame of it)\n"
          "  --video OUT.mp4   (with --replay) render the replay off-screen to an H.264 clip at\n"
-         "                    the window size and --fps, which must be 30 or 60\n";
+         "                    the window size and --fps, which must be 30 or 60\n"
+         "  --rooms HOST:PORT the room server of the two-player race (default 127.0.0.1:5055)\n";
 }
 
 bool ParseOptions(const std::vector<std::string>& args, Options& o, std::string& error) {
@@ -62,6 +63,15 @@ bool ParseOptions(const std::vector<std::string>& args, Options& o, std::string&
     else if (a == "--replay") { if (!value(o.replay)) return false; }
     else if (a == "--video") { if (!value(o.video)) return false; }
     else if (a == "--services") { if (!value(o.servicesURL)) return false; }
+    else if (a == "--rooms") {
+      if (!value(o.roomsAddress)) return false;
+      auto colon = o.roomsAddress.rfind(':');
+      long long port = 0;
+      if (colon == std::string::npos || colon == 0 || !ToInt(o.roomsAddress.substr(colon + 1), port) || port < 1 || port > 65535) {
+        error = "--rooms needs HOST:PORT, for example 127.0.0.1:5055, got '" + o.roomsAddress + "'";
+        return false;
+      }
+    }
     else if (a == "--seed") { if (!number(0, INT64_MAX, n)) return false; o.seed = static_cast<uint64_t>(n); }
     else if (a == "--fps") { if (!number(1, 1000, n)) return false; o.fps = static_cast<int>(n); }
     else if (a == "--frames") { if (!number(0, 100000000, n)) return false; o.frames = static_cast<int>(n); }

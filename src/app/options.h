@@ -18,6 +18,7 @@ struct Options {
   std::string servicesURL;        // base address of the publisher's services server (empty: default)
   std::string replay;             // play this kept replay file instead of the game
   std::string video;              // with replay: render it off-screen to this H.264 MP4 clip
+  std::string roomsAddress;        // HOST:PORT of the room server of the two-player race (empty: default)
   bool autopilot = false;         // a demo run: the autopilot plays every scene that has one
   bool help = false;
 };

@@ -33,7 +33,12 @@ VehicleSettings& CharInit::Settings() {
   return *settings_;
 }
 
-void CharInit::Awake() { _inst = this; }
+void CharInit::Awake() {
+  _inst = this;
+  MultiplayerService::AddCallbacks(this);
+}
+
+void CharInit::OnDestroy() { MultiplayerService::RemoveCallbacks(this); }
 
 void CharInit::Start() {
   Physics::gravity = {0, -9.81f, 0};
@@ -120,8 +125,30 @@ void CharInit::StartDrivePress() {
   if (Prefs::GetInt("IsTutorialDone") == 1) Show(At(allAudios, Prefs::GetInt("TotalRampsUnlocked"), "music"));
 }
 
-// The two-player room service arrives with the race; until then the button only marks the wish.
-void CharInit::connect() { isConnecting = true; }
+void CharInit::connect() {
+  isConnecting = true;
+  if (MultiplayerService::IsConnected()) MultiplayerService::JoinRandomRoom();
+  else MultiplayerService::ConnectUsingSettings(buildVersion);
+}
+
+void CharInit::OnConnectedToMaster() {
+  if (isConnecting) MultiplayerService::JoinRandomRoom();
+}
+
+void CharInit::OnJoinRandomFailed(const std::string&) { MultiplayerService::CreateRoom(maxPlayersPerRoom); }
+
+void CharInit::OnJoinedRoom() {
+  if (MultiplayerService::PlayerCount() == 2) Log::Info("maxplayers");
+  MultiplayerService::LoadLevel("GameManagerMultiPlayer");
+}
+
+void CharInit::OnPlayerLeftRoom(int) { Log::Info("playerLeft"); }
+
+void CharInit::OnDisconnected(const std::string& cause) {
+  Log::Warning("CharInit: disconnected: " + cause);
+  // Nothing is on its way any more: the drive button can be pressed again.
+  if (loadingObj) loadingObj->SetActive(false);
+}
 
 static const bool registered = [] {
   Registry::Class<CharInit>("CharInit")

@@ -11,12 +11,13 @@
 #include "platform/core/component.h"
 #include "platform/core/math.h"
 #include "platform/core/object.h"
+#include "platform/multiplayer/multiplayer_service.h"
 #include "platform/vehicle/object_template.h"
 
 class GameObject;
 class VehicleSettings;
 
-class CharInit : public Component {
+class CharInit : public Component, public MultiplayerCallbacks {
  public:
   static inline Ref<CharInit> _inst;
   static inline std::shared_ptr<const ObjectTemplate> originalgo;
@@ -51,6 +52,14 @@ class CharInit : public Component {
   void MakePlayerCanvastrue();
   void StartDrivePress();
   void connect();
+
+  // The matchmaking steps, reported by the multiplayer service.
+  void OnConnectedToMaster() override;
+  void OnJoinRandomFailed(const std::string& message) override;
+  void OnJoinedRoom() override;
+  void OnPlayerLeftRoom(int actor) override;
+  void OnDisconnected(const std::string& cause) override;
+  void OnDestroy() override;
 
  private:
   void TryOutStart();

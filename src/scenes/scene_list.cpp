@@ -4,6 +4,7 @@
 #include "scenes/base_scene.h"
 #include "scenes/for_video_scene.h"
 #include "scenes/gameplay_scene.h"
+#include "scenes/multiplayer_scenes.h"
 #include "scenes/placeholder_scenes.h"
 #include "scenes/render_demo_scene.h"
 #include "scenes/replay_viewer_scene.h"
@@ -17,6 +18,8 @@ void RegisterScenes() {
   SceneManager::Register("SelectRamp", 4, BuildSelectRampScene);
   SceneManager::Register("TutorialScene", 5, BuildTutorialScene);
   SceneManager::Register("GamePlay", 10, BuildGameplayScene);
+  SceneManager::Register("LaunchMultiplayer", 11, BuildLaunchMultiplayerScene);
+  SceneManager::Register("GameManagerMultiPlayer", 12, BuildRaceScene);
   SceneManager::Register("RenderDemo", 90, BuildRenderDemoScene);
   SceneManager::Register("ReplayViewer", 91, BuildReplayViewerScene);
   SceneManager::Register("ForVideo", 92, BuildForVideoScene);

@@ -1,0 +1,180 @@
+#include "multiplayer/game_manager_multi_player.h"
+
+#include <algorithm>
+
+#include "multiplayer/multi_player_vehicle.h"
+#include "platform/core/game_object.h"
+#include "platform/core/log.h"
+#include "platform/core/registry.h"
+#include "platform/multiplayer/network_view.h"
+#include "platform/physics/rigidbody.h"
+#include "platform/sdk/game_analytics/game_analytics.h"
+#include "platform/storage/prefs.h"
+#include "platform/vehicle/vehicle_camera.h"
+#include "platform/vehicle/vehicle_controller.h"
+#include "services/plugin_manager.h"
+
+namespace {
+void Show(const Ref<GameObject>& g, bool on) {
+  if (g) g->SetActive(on);
+}
+}  // namespace
+
+void GameManagerMultiPlayer::Awake() {
+  inst = this;
+  MultiplayerService::AddCallbacks(this);
+  MultiplayerService::SetTemplateFactory(
+      [this](const std::string& name, const Vector3& p, const Quaternion& r, bool mine) { return BuildCopy(name, p, r, mine); });
+  auto* view = gameObject->GetComponent<NetworkView>();
+  if (!view) view = gameObject->AddComponent<NetworkView>();
+  view->SetViewID(kSceneViewID);
+  view->RegisterRpc("StartCountDown", [this](const std::vector<float>&, int) { StartCountDown(); });
+}
+
+void GameManagerMultiPlayer::OnDestroy() {
+  MultiplayerService::RemoveCallbacks(this);
+  MultiplayerService::SetTemplateFactory(nullptr);
+}
+
+void GameManagerMultiPlayer::Start() {
+  inst = this;
+  Show(drivingControls, false);
+  int v = Prefs::GetInt("multiPlayerSelectedVehicle", 1);
+  if (v < 1 || v > int(raceableVehicles.size())) {
+    Log::Error("GameManagerMultiPlayer: no raceable vehicle " + std::to_string(v) + ", racing the first");
+    v = 1;
+  }
+  int k = MultiplayerService::PlayerCount();
+  if (!MultiplayerService::InRoom() || k < 1 || k > int(spawnpoints.size()) || !spawnpoints[k - 1] || raceableVehicles.empty()) {
+    Log::Error("GameManagerMultiPlayer: the race scene opened outside a room");
+    return;
+  }
+  Transform& spawn = spawnpoints[k - 1]->transform;
+  playObjRef = MultiplayerService::Instantiate(raceableVehicles[v - 1]->name, spawn.position(), spawn.rotation(), 0);
+  if (MultiplayerService::IsMasterClient()) Show(waitingForAnotherPlayer, true);
+
+  if (k >= kPlayersPerRace) {
+    // The room is full: nobody else may come in while the race runs.
+    Log::Info("maxplayers");
+    MultiplayerService::SetRoomOpenAndVisible(false, false);
+    if (auto* view = gameObject->GetComponent<NetworkView>()) view->RPC("StartCountDown");
+    GameAnalytics::NewDesignEvent("MULTIPLAYER:MultiplayerStarted");
+  }
+}
+
+GameObject* GameManagerMultiPlayer::BuildCopy(const std::string& name, const Vector3& position, const Quaternion& rotation,
+                                              bool isMine) {
+  auto it = std::find_if(raceableVehicles.begin(), raceableVehicles.end(), [&](auto& t) { return t && t->name == name; });
+  if (it == raceableVehicles.end()) return nullptr;
+  GameObject* copy = Instantiate(**it, position, rotation);
+  if (!copy) return nullptr;
+  copy->AddComponent<MultiPlayerVehicle>();
+  if (!isMine) {
+    copy->name = name + " Opponent";
+    // The other player's copy follows its states only: no engine, no body of its own.
+    if (auto* c = copy->GetComponent<VehicleController>()) c->SetEnabled(false);
+    if (auto* rb = copy->GetComponent<Rigidbody>()) rb->isKinematic = true;
+  }
+  return copy;
+}
+
+void GameManagerMultiPlayer::Update() {
+  if (MultiplayerService::InRoom()) localScore = MultiplayerService::GetScore(MultiplayerService::LocalActor());
+}
+
+void GameManagerMultiPlayer::StartCountDown() {
+  // Both clients run it from the same call; a repeated call changes nothing.
+  if (countdownStarted) return;
+  countdownStarted = true;
+  Invoke("ShowStartSignal", 0.75f, [this] { ShowStartSignal(); });
+}
+
+void GameManagerMultiPlayer::ShowStartSignal() {
+  Show(waitingForAnotherPlayer, false);
+  Show(startGameMultiplayer, true);
+  Invoke("BeginRace", 0.5f, [this] { BeginRace(); });
+}
+
+void GameManagerMultiPlayer::BeginRace() {
+  Show(startGameMultiplayer, false);
+  if (raceDecided) return;
+  Show(drivingControls, true);
+  GameObject* own = playObjRef.get();
+  if (!own) return;
+  auto* controller = own->GetComponent<VehicleController>();
+  if (controller) {
+    controller->SetCanControl(true);
+    controller->StartEngine();
+  }
+  if (followCamera) {
+    followCamera->SetActive(true);
+    if (auto* cam = followCamera->GetComponent<VehicleCamera>()) {
+      cam->ChangeCamera(VehicleCameraMode::Chase);
+      cam->SetTarget(controller);
+    }
+  }
+}
+
+void GameManagerMultiPlayer::RaceDecided(bool ownVehicleTookTheGoal) {
+  if (raceDecided) return;
+  raceDecided = true;
+  if (ownVehicleTookTheGoal) {
+    MultiplayerService::AddScore(1);
+    localScore = MultiplayerService::GetScore(MultiplayerService::LocalActor());
+    ShowLC();
+  } else {
+    ShowLF();
+  }
+}
+
+void GameManagerMultiPlayer::ShowLC() {
+  Show(lcobj, true);
+  Show(drivingControls, false);
+  MultiplayerService::LeaveRoom();
+  Prefs::SetInt("IsPlayingMultiPlayerMode", 0);
+  if (PluginManager::Instance) PluginManager::Instance->ShowLevelCompletedInterstitialAd();
+  GameAnalytics::NewDesignEvent("MULTIPLAYER:MultiplayerCompleted");
+}
+
+void GameManagerMultiPlayer::ShowLF() {
+  Show(lfObj, true);
+  Show(drivingControls, false);
+  MultiplayerService::LeaveRoom();
+  Prefs::SetInt("IsPlayingMultiPlayerMode", 0);
+  if (PluginManager::Instance) PluginManager::Instance->ShowLevelFailedInterstitialAd();
+  GameAnalytics::NewDesignEvent("MULTIPLAYER:MultiplayerFailed");
+}
+
+void GameManagerMultiPlayer::Toast(const std::string& text) {
+  if (PluginManager::Instance) PluginManager::Instance->ShowToast(text);
+  else Log::Error("GameManagerMultiPlayer: no services layer for the toast " + text);
+}
+
+void GameManagerMultiPlayer::OnPlayerEnteredRoom(int) { Log::Info("Other player arrived"); }
+
+void GameManagerMultiPlayer::OnPlayerLeftRoom(int) {
+  Log::Info("playerLeft");
+  Toast("One of the player has left the game");
+}
+
+void GameManagerMultiPlayer::OnDisconnected(const std::string&) { Toast("One of the player has left the game"); }
+
+static const bool registered = [] {
+  Registry::Class<GameManagerMultiPlayer>("GameManagerMultiPlayer")
+      .Static("inst", &GameManagerMultiPlayer::inst)
+      .Field("spawnpoints", &GameManagerMultiPlayer::spawnpoints)
+      .Field("playObjRef", &GameManagerMultiPlayer::playObjRef)
+      .Field("drivingControls", &GameManagerMultiPlayer::drivingControls)
+      .Field("followCamera", &GameManagerMultiPlayer::followCamera)
+      .Field("waitingForAnotherPlayer", &GameManagerMultiPlayer::waitingForAnotherPlayer)
+      .Field("startGameMultiplayer", &GameManagerMultiPlayer::startGameMultiplayer)
+      .Field("lcobj", &GameManagerMultiPlayer::lcobj)
+      .Field("lfObj", &GameManagerMultiPlayer::lfObj)
+      .Field("countdownStarted", &GameManagerMultiPlayer::countdownStarted)
+      .Field("raceDecided", &GameManagerMultiPlayer::raceDecided)
+      .Field("localScore", &GameManagerMultiPlayer::localScore)
+      .Op("StartCountDown", &GameManagerMultiPlayer::StartCountDown)
+      .Op("ShowLC", &GameManagerMultiPlayer::ShowLC)
+      .Op("ShowLF", &GameManagerMultiPlayer::ShowLF);
+  return true;
+}();

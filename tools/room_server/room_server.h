@@ -1,0 +1,47 @@
+#pragma once
+// The room server of the two-player race: players connect with their game version, are put into
+// an open room or a new one in one step, and then share the room's scene, its networked objects,
+// remote calls by method name, scores and vehicle states. The server checks every packet against
+// what its sender may do (its own room, its own objects, names that can travel, sizes) and drops
+// the rest with a log line; nothing a peer sends can stop it.
+//
+// One ENet host on one thread holds its rooms; every room lives on that thread only.
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <thread>
+
+class RoomServer {
+ public:
+  struct Settings {
+    std::string gameVersion = "1";                 // clients of any other version are refused
+    std::function<void(const std::string&)> log;  // diagnostics; stderr when unset
+    int maxPeers = 4000;
+  };
+  struct Stats {
+    uint64_t peers = 0, rooms = 0;
+    uint64_t dropped = 0;         // packets refused for what they were or who sent them
+    uint64_t relayedStates = 0, relayedCalls = 0;
+  };
+
+  explicit RoomServer(Settings settings);
+  ~RoomServer();
+  RoomServer(const RoomServer&) = delete;
+  RoomServer& operator=(const RoomServer&) = delete;
+
+  // Binds `host`:`port` (0 picks a free port) and serves on a thread of its own; false when the
+  // address can't be bound.
+  bool Start(const std::string& host = "127.0.0.1", int port = 0);
+  void Stop();
+  int port() const { return port_; }
+  Stats stats() const;
+
+ private:
+  struct Impl;
+  std::unique_ptr<Impl> impl_;
+  std::thread thread_;
+  std::atomic<bool> running_{false};
+  int port_ = 0;
+};
