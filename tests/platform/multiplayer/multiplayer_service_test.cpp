@@ -1,0 +1,179 @@
+// The game's side of the room service, in this process, against the real room server and a
+// bare peer playing the other client.
+#include "platform/multiplayer/multiplayer_service.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <memory>
+#include <thread>
+
+#include "platform/core/engine.h"
+#include "platform/core/game_object.h"
+#include "platform/core/log.h"
+#include "platform/core/scene.h"
+#include "platform/core/scene_manager.h"
+#include "platform/multiplayer/network_view.h"
+#include "room_server.h"
+#include "support/room_peer.h"
+
+using room::Msg;
+using room::Writer;
+
+namespace {
+
+struct Reports : MultiplayerCallbacks {
+  int connected = 0, joinFailed = 0, joined = 0, entered = 0, left = 0, disconnected = 0;
+  std::string cause;
+  void OnConnectedToMaster() override { ++connected; }
+  void OnJoinRandomFailed(const std::string&) override { ++joinFailed; }
+  void OnJoinedRoom() override { ++joined; }
+  void OnPlayerEnteredRoom(int) override { ++entered; }
+  void OnPlayerLeftRoom(int) override { ++left; }
+  void OnDisconnected(const std::string& c) override {
+    ++disconnected;
+    cause = c;
+  }
+};
+
+class MultiplayerServiceTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    Engine::Get().Reset();
+    Log::SetEcho(false);
+    RoomServer::Settings s;
+    s.log = [](const std::string&) {};
+    server = std::make_unique<RoomServer>(s);
+    ASSERT_TRUE(server->Start("127.0.0.1", 0));
+    ASSERT_TRUE(MultiplayerService::SetServerAddress("127.0.0.1:" + std::to_string(server->port())));
+    MultiplayerService::AddCallbacks(&reports);
+    SceneManager::Register("Race", 0, [this](Scene&) {
+      auto* view = GameObject::Create("Manager")->AddComponent<NetworkView>();
+      view->SetViewID(1);
+      view->RegisterRpc("StartCountDown", [this](const std::vector<float>& args, int sender) {
+        ++countdowns;
+        lastArgs = args;
+        lastSender = sender;
+      });
+    });
+    SceneManager::Register("Lobby", 1, [](Scene&) {});
+    SceneManager::LoadScene("Lobby");
+    Engine::Get().Step(1);
+  }
+  void TearDown() override {
+    MultiplayerService::RemoveCallbacks(&reports);
+    MultiplayerService::Disconnect();
+    Engine::Get().Reset();
+  }
+  // Frames with real time passing, until `done`.
+  bool RunUntil(const std::function<bool()>& done, RoomPeer* peer = nullptr, double seconds = 8) {
+    auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    while (std::chrono::steady_clock::now() < end) {
+      if (done()) return true;
+      Engine::Get().Step(1);
+      if (peer) peer->Service(0);
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return done();
+  }
+  // This client in a room with the race scene open, and a bare peer in the same room.
+  std::unique_ptr<RoomPeer> RaceWithPeer() {
+    EXPECT_TRUE(MultiplayerService::ConnectUsingSettings("1"));
+    EXPECT_TRUE(RunUntil([] { return MultiplayerService::IsConnected(); }));
+    MultiplayerService::JoinRandomRoom();
+    EXPECT_TRUE(RunUntil([&] { return reports.joinFailed == 1; }));
+    MultiplayerService::CreateRoom(2);
+    EXPECT_TRUE(RunUntil([] { return MultiplayerService::InRoom(); }));
+    EXPECT_TRUE(MultiplayerService::IsMasterClient());
+    MultiplayerService::LoadLevel("Race");
+    EXPECT_TRUE(RunUntil([] { return SceneManager::ActiveSceneName() == "Race"; }));
+    auto peer = std::make_unique<RoomPeer>(server->port());
+    EXPECT_TRUE(peer->Hello());
+    EXPECT_TRUE(peer->CreateRoom(2));
+    EXPECT_TRUE(peer->LoadAndReady("Race"));
+    EXPECT_TRUE(RunUntil([&] { return MultiplayerService::PlayerCount() == 2; }, peer.get()));
+    EXPECT_EQ(reports.entered, 1);
+    return peer;
+  }
+  std::unique_ptr<RoomServer> server;
+  Reports reports;
+  int countdowns = 0, lastSender = 0;
+  std::vector<float> lastArgs;
+};
+
+TEST_F(MultiplayerServiceTest, OnlyCallsAScriptRegisteredRunAndTheRestAreDroppedAndLogged) {
+  auto peer = RaceWithPeer();
+  std::size_t logFrom = Log::Count();
+  auto call = [&](uint32_t view, const std::string& method, std::vector<float> args) {
+    Writer w(Msg::Call);
+    w.U32(peer->roomId).U32(view).Str(method).U8(static_cast<uint8_t>(args.size())).Floats(args.data(), int(args.size()));
+    peer->Send(w);
+  };
+  call(1, "Evil", {});
+  call(777, "StartCountDown", {});
+  call(1, "StartCountDown", {1, 2, 3});
+  ASSERT_TRUE(RunUntil([&] { return countdowns == 1; }, peer.get()));
+  EXPECT_EQ(lastArgs, (std::vector<float>{1, 2, 3}));
+  EXPECT_EQ(lastSender, int(peer->actor));
+  EXPECT_TRUE(Log::Contains("dropped the call Evil on Manager", logFrom));
+  EXPECT_TRUE(Log::Contains("dropped the call StartCountDown for unknown object 777", logFrom));
+
+  // The call of this client comes back through the room, like everyone else's.
+  GameObject::Find("Manager")->GetComponent<NetworkView>()->RPC("StartCountDown");
+  ASSERT_TRUE(RunUntil([&] { return countdowns == 2; }, peer.get()));
+  EXPECT_EQ(lastSender, MultiplayerService::LocalActor());
+}
+
+TEST_F(MultiplayerServiceTest, ObjectsOfTheOtherPlayerAreBuiltByTemplateAndGoWhenItLeaves) {
+  std::vector<std::pair<std::string, bool>> built;
+  MultiplayerService::SetTemplateFactory([&](const std::string& name, const Vector3& p, const Quaternion&, bool mine) {
+    built.emplace_back(name, mine);
+    GameObject* g = GameObject::Create(name + (mine ? "" : " Opponent"));
+    g->transform.SetPosition(p);
+    return g;
+  });
+  auto peer = RaceWithPeer();
+  GameObject* own = MultiplayerService::Instantiate("C1", {677, 10, 0}, Quaternion::identity());
+  ASSERT_NE(own, nullptr);
+  EXPECT_TRUE(own->GetComponent<NetworkView>()->isMine);
+  ASSERT_TRUE(RunUntil([&] {
+    for (auto& m : peer->received)
+      if (m.type == Msg::Instantiated) return true;
+    return false;
+  }, peer.get()));
+
+  Writer inst(Msg::Instantiate);
+  float pos[3] = {685, 10, 0}, rot[4] = {0, 0, 0, 1};
+  inst.U32(peer->roomId).U32(peer->actor * room::kViewsPerPlayer + 1).Str("C2").Floats(pos, 3).Floats(rot, 4);
+  peer->Send(inst);
+  ASSERT_TRUE(RunUntil([] { return GameObject::Find("C2 Opponent") != nullptr; }, peer.get()));
+  EXPECT_EQ(built, (std::vector<std::pair<std::string, bool>>{{"C1", true}, {"C2", false}}));
+  GameObject* copy = GameObject::Find("C2 Opponent");
+  EXPECT_FALSE(copy->GetComponent<NetworkView>()->isMine);
+  EXPECT_NE(copy->GetComponent<NetworkTransformSync>(), nullptr);
+
+  peer.reset();
+  ASSERT_TRUE(RunUntil([&] { return reports.left == 1; }));
+  EXPECT_TRUE(RunUntil([] { return GameObject::Find("C2 Opponent") == nullptr; }));
+  EXPECT_TRUE(MultiplayerService::IsMasterClient());
+  EXPECT_EQ(MultiplayerService::PlayerCount(), 1);
+  MultiplayerService::SetTemplateFactory(nullptr);
+}
+
+TEST_F(MultiplayerServiceTest, AnotherVersionIsReportedAsADisconnectWithTheServersReason) {
+  ASSERT_TRUE(MultiplayerService::ConnectUsingSettings("2"));
+  ASSERT_TRUE(RunUntil([&] { return reports.disconnected == 1; }));
+  EXPECT_EQ(reports.connected, 0);
+  EXPECT_EQ(reports.cause, "game version 2 does not match the server's 1");
+  EXPECT_FALSE(MultiplayerService::IsConnected());
+}
+
+TEST_F(MultiplayerServiceTest, AServerThatGoesAwayIsReportedAsADisconnect) {
+  auto peer = RaceWithPeer();
+  server->Stop();
+  ASSERT_TRUE(RunUntil([&] { return reports.disconnected == 1; }, nullptr, 10));
+  EXPECT_EQ(reports.cause, "lost the connection to the room server");
+  EXPECT_FALSE(MultiplayerService::InRoom());
+}
+
+}  // namespace
