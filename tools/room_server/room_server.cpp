@@ -3,6 +3,7 @@
 #include <enet/enet.h>
 
 #include <algorithm>
+#include <ctime>
 #include <cstdio>
 #include <map>
 #include <mutex>
@@ -55,6 +56,7 @@ struct RoomServer::Impl {
   std::map<uint32_t, Room> rooms;
   uint32_t nextActor = 1, nextRoom = 1;
   std::atomic<uint64_t> dropped{0}, relayedStates{0}, relayedCalls{0}, peerCount{0}, roomCount{0};
+  std::atomic<double> cpuSeconds{0};
   uint64_t loggedDrops = 0;
 
   void Log(const std::string& line) {
@@ -342,7 +344,13 @@ bool RoomServer::Start(const std::string& host, int port) {
   running_ = true;
   thread_ = std::thread([this] {
     ENetEvent e;
+    int turns = 0;
     while (running_) {
+      if (++turns % 64 == 0) {
+        timespec cpu{};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &cpu);
+        impl_->cpuSeconds = double(cpu.tv_sec) + cpu.tv_nsec * 1e-9;
+      }
       // Every event fetched is handled before the next wait.
       int got = enet_host_service(impl_->host, &e, 1);
       while (got > 0) {
@@ -369,5 +377,6 @@ RoomServer::Stats RoomServer::stats() const {
   s.dropped = impl_->dropped;
   s.relayedStates = impl_->relayedStates;
   s.relayedCalls = impl_->relayedCalls;
+  s.cpuSeconds = impl_->cpuSeconds;
   return s;
 }

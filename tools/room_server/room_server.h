@@ -24,6 +24,7 @@ class RoomServer {
     uint64_t peers = 0, rooms = 0;
     uint64_t dropped = 0;         // packets refused for what they were or who sent them
     uint64_t relayedStates = 0, relayedCalls = 0;
+    double cpuSeconds = 0;        // processor time of the server's thread so far
   };
 
   explicit RoomServer(Settings settings);
