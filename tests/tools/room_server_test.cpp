@@ -5,7 +5,10 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <chrono>
+#include <cstring>
 #include <mutex>
+#include <random>
 #include <vector>
 
 #include "support/room_peer.h"
@@ -235,6 +238,62 @@ TEST_F(RoomServerTest, APlayerThatDropsLeavesItsRoomAndItsObjects) {
   EXPECT_EQ(c->roomId, a->roomId);
   c->RunUntil([] { return false; }, 0.2);
   for (auto& m : c->received) EXPECT_NE(m.type, Msg::Instantiated);
+}
+
+}  // namespace
+
+namespace {
+
+// Peers that send whatever comes to mind — random bytes, real messages with random fields, on
+// either channel — and vanish mid-way, while one well-behaved room keeps racing.
+TEST_F(RoomServerTest, SoakWithMisbehavingPeersKeepsServingTheGoodRoom) {
+  auto a = InRoom();
+  auto b = InRoom();
+  ASSERT_EQ(a->roomId, b->roomId);
+  std::mt19937 rng(1234);
+  auto byte = [&] { return static_cast<uint8_t>(rng() & 0xff); };
+  std::vector<std::unique_ptr<RoomPeer>> rogues;
+  int goodCalls = 0;
+  b->onMessage = [&](const RoomPeer::Message& m) { goodCalls += m.type == Msg::Called; };
+  auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(1500);
+  int rounds = 0;
+  while (std::chrono::steady_clock::now() < end) {
+    ++rounds;
+    if (rogues.size() < 12) {
+      auto r = std::make_unique<RoomPeer>(server->port());
+      if (rng() % 2) {
+        Writer hello(Msg::Hello);
+        hello.Str("1");
+        r->Send(hello);
+      }
+      if (rng() % 2) {
+        Writer create(Msg::CreateRoom);
+        create.U8(static_cast<uint8_t>(rng() % 4));
+        r->Send(create);
+      }
+      rogues.push_back(std::move(r));
+    }
+    for (auto& r : rogues) {
+      std::vector<uint8_t> junk(rng() % 1500);
+      for (auto& c : junk) c = byte();
+      // Mostly message types the server knows, so the fields behind them get read.
+      if (!junk.empty() && rng() % 4) junk[0] = static_cast<uint8_t>(1 + rng() % 11);
+      if (!junk.empty() && junk.size() > 5 && rng() % 2) std::memcpy(&junk[1], &a->roomId, 4);
+      r->SendRaw(junk, rng() % 2, rng() % 2);
+      r->Service(0);
+    }
+    if (rng() % 5 == 0) rogues.erase(rogues.begin() + rng() % rogues.size());  // gone without a word
+    Writer call(Msg::Call);
+    call.U32(a->roomId).U32(1).Str("StartCountDown").U8(0);
+    a->Send(call);
+    a->Service(0);
+    b->Service(0);
+  }
+  rogues.clear();
+  ASSERT_TRUE(b->RunUntil([&] { return goodCalls == rounds; }, 5)) << goodCalls << " of " << rounds;
+  EXPECT_GT(server->stats().dropped, 100u) << rounds << " rounds; " << (log.empty() ? "" : log.back());
+  auto late = InRoom();  // still taking players
+  EXPECT_NE(late->roomId, 0u);
 }
 
 }  // namespace
