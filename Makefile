@@ -13,13 +13,15 @@ build: setup
 	cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DJEXARO_TESTS=OFF >/dev/null
 	cmake --build build -j $(JOBS)
 
-# The publisher's services server runs beside the game and stops with it; without it (port taken,
-# or stopped) the game takes its offline road.
+# The publisher's services server and the room server of the two-player race run beside the game
+# and stop with it; without the services server (port taken, or stopped) the game takes its
+# offline road, without the room server the race finds nobody.
 run: build
-	@rm -f build/services.port; \
+	@rm -f build/services.port build/rooms.port; \
 	./build/jexaro_services_server --port 8765 --port-file build/services.port & server=$$!; \
-	trap 'kill $$server 2>/dev/null; wait $$server 2>/dev/null; rm -f build/services.port' EXIT; \
-	for i in $$(seq 50); do [ -s build/services.port ] && break; kill -0 $$server 2>/dev/null || break; sleep 0.1; done; \
+	./build/jexaro_room_server --port 5055 --port-file build/rooms.port & rooms=$$!; \
+	trap 'kill $$server $$rooms 2>/dev/null; wait $$server $$rooms 2>/dev/null; rm -f build/services.port build/rooms.port' EXIT; \
+	for i in $$(seq 50); do [ -s build/services.port ] && [ -s build/rooms.port ] && break; kill -0 $$server 2>/dev/null || break; sleep 0.1; done; \
 	./build/jexaro $(ARGS)
 
 build-test: setup
