@@ -107,6 +107,11 @@ TEST_F(RaceDriver, TwoPlayersRaceAndOnlyTheFirstIntoTheGoalWins) {
     // Its own vehicle and the other player's copy.
     EXPECT_TRUE(p->RunUntil([&] { return p->Count("C1") == 1 && p->Count("C1 Opponent") == 1; }));
   }
+  // Each shows the other's vehicle where it stands.
+  json opponent = second->Send({{"cmd", "find"}, {"name", "C1 Opponent"}})["objects"][0];
+  EXPECT_LT(Distance(opponent["position"], kSpawn1), 1.0) << opponent;
+  opponent = first->Send({{"cmd", "find"}, {"name", "C1 Opponent"}})["objects"][0];
+  EXPECT_LT(Distance(opponent["position"], kSpawn2), 1.0) << opponent;
 
   // A third player finds no open room: it waits alone in a new one.
   auto third = Join();

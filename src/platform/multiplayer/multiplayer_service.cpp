@@ -136,10 +136,10 @@ struct Client : EngineSystem {
     if (packet.dataLength == 0 || packet.dataLength > room::kMaxPacket) return Dropped("bad size");
     Reader in(packet.data, packet.dataLength);
     Msg type = static_cast<Msg>(in.U8());
-    // What the room sent before it heard that this client left it is no longer ours.
+    // What the room sent before it heard that this client left it is no longer ours; calls and
+    // states still reach the objects of the scene on screen.
     bool roomScoped = type == Msg::PlayerEntered || type == Msg::PlayerLeft || type == Msg::RoomFlags ||
-                      type == Msg::SceneLoad || type == Msg::Instantiated || type == Msg::Called || type == Msg::Score ||
-                      type == Msg::StateOf;
+                      type == Msg::SceneLoad || type == Msg::Instantiated || type == Msg::Score;
     if (roomScoped && !roomId) return;
     switch (type) {
       case Msg::Welcome: {
