@@ -3,6 +3,8 @@
 #include <enet/enet.h>
 
 #include <algorithm>
+#include <chrono>
+#include <optional>
 #include <ctime>
 #include <cstdio>
 #include <map>
@@ -11,6 +13,7 @@
 #include <vector>
 
 #include "platform/multiplayer/room_protocol.h"
+#include "room_directory.h"
 
 using room::Msg;
 using room::Reader;
@@ -58,6 +61,29 @@ struct RoomServer::Impl {
   std::atomic<uint64_t> dropped{0}, relayedStates{0}, relayedCalls{0}, peerCount{0}, roomCount{0};
   std::atomic<double> cpuSeconds{0};
   uint64_t loggedDrops = 0;
+  std::string selfHost;
+  int selfPort = 0;
+
+  RoomAddress AddressOf(const Room& r) const { return {selfHost, selfPort, r.id}; }
+  bool IsHere(const RoomAddress& a) const { return a.host == selfHost && a.port == selfPort; }
+  // A room of this server that can take one more player.
+  Room* Joinable(uint32_t id) {
+    auto it = rooms.find(id);
+    if (it == rooms.end()) return nullptr;
+    Room& r = it->second;
+    return r.open && r.visible && r.members.size() < r.maxPlayers ? &r : nullptr;
+  }
+  void Redirect(ENetPeer* peer, const RoomAddress& a) {
+    Writer w(Msg::Redirect);
+    w.Str(a.host).U32(static_cast<uint32_t>(a.port)).U32(a.room);
+    Send(peer, w);
+  }
+  void KeepAlive() {
+    std::vector<RoomAddress> open;
+    for (auto& [id, r] : rooms)
+      if (r.open && r.visible) open.push_back(AddressOf(r));
+    if (!open.empty()) settings.directory->KeepAlive(open);
+  }
 
   void Log(const std::string& line) {
     if (settings.log) settings.log(line);
@@ -128,22 +154,16 @@ struct RoomServer::Impl {
     r->scores.erase(c.actor);
     std::erase_if(r->buffered, [&](const Instantiation& i) { return i.owner == c.actor; });
     if (r->members.empty()) {
+      settings.directory->Close(AddressOf(*r));
       rooms.erase(r->id);
       roomCount = rooms.size();
       return;
     }
+    if (r->open && r->visible) settings.directory->Release(AddressOf(*r), r->maxPlayers);
     if (r->master == c.actor) r->master = r->members.front();
     Writer w(Msg::PlayerLeft);
     w.U32(c.actor).U32(r->master);
     SendRoom(*r, w, false);
-  }
-
-  // Join-or-create in one step: two players asking at once end up in the same room.
-  Room* FindOpenRoom(int maxPlayers) {
-    for (auto& [id, r] : rooms)
-      if (r.open && r.visible && r.members.size() < r.maxPlayers && (maxPlayers == 0 || r.maxPlayers == maxPlayers))
-        return &r;
-    return nullptr;
   }
 
   void OnPacket(ENetPeer* peer, const ENetPacket& packet, uint8_t channel) {
@@ -177,15 +197,34 @@ struct RoomServer::Impl {
     switch (type) {
       case Msg::JoinRandom: {
         if (!in.AtEnd() || c.room) return Drop(peer, "bad join");
-        if (Room* r = FindOpenRoom(0)) return Join(peer, c, *r);
+        std::optional<RoomAddress> a = settings.directory->Take(0, nullptr);
+        if (a && !IsHere(*a)) return Redirect(peer, *a);
+        if (a)
+          if (Room* r = Joinable(a->room)) return Join(peer, c, *r);
         Writer w(Msg::JoinFailed);
         w.Str("no open room");
+        return Send(peer, w);
+      }
+      case Msg::JoinRoom: {
+        uint32_t id = in.U32();
+        if (!in.ok() || !in.AtEnd() || c.room) return Drop(peer, "bad room join");
+        if (Room* r = Joinable(id)) return Join(peer, c, *r);
+        Writer w(Msg::JoinFailed);
+        w.Str("the room is gone");
         return Send(peer, w);
       }
       case Msg::CreateRoom: {
         uint8_t max = in.U8();
         if (!in.ok() || !in.AtEnd() || c.room || max < 1 || max > room::kMaxRoomPlayers) return Drop(peer, "bad create");
-        if (Room* r = FindOpenRoom(max)) return Join(peer, c, *r);
+        // Join-or-create in one step: two players asking at once end up in the same room.
+        RoomAddress mine{selfHost, selfPort, nextRoom};
+        for (int tries = 0; tries < 4; ++tries) {
+          std::optional<RoomAddress> a = settings.directory->Take(max, &mine);
+          if (!a || *a == mine) break;
+          if (!IsHere(*a)) return Redirect(peer, *a);
+          if (Room* r = Joinable(a->room)) return Join(peer, c, *r);
+          // A place of one of our rooms that has filled or gone since: ask again.
+        }
         Room& r = rooms[nextRoom];
         r.id = nextRoom++;
         r.maxPlayers = max;
@@ -209,6 +248,7 @@ struct RoomServer::Impl {
       case Msg::SetRoomFlags: {
         uint8_t open = in.U8(), visible = in.U8();
         if (!in.ok() || !in.AtEnd()) return Drop(peer, "bad room flags");
+        if (r->open && r->visible && !(open && visible)) settings.directory->Close(AddressOf(*r));
         r->open = open;
         r->visible = visible;
         Writer w(Msg::RoomFlags);
@@ -324,7 +364,10 @@ struct RoomServer::Impl {
   }
 };
 
-RoomServer::RoomServer(Settings settings) : impl_(std::make_unique<Impl>()) { impl_->settings = std::move(settings); }
+RoomServer::RoomServer(Settings settings) : impl_(std::make_unique<Impl>()) {
+  impl_->settings = std::move(settings);
+  if (!impl_->settings.directory) impl_->settings.directory = std::make_shared<MemoryRoomDirectory>();
+}
 
 RoomServer::~RoomServer() { Stop(); }
 
@@ -341,11 +384,18 @@ bool RoomServer::Start(const std::string& host, int port) {
     ENetAddress bound{};
     if (enet_socket_get_address(impl_->host->socket, &bound) == 0) port_ = bound.port;
   }
+  impl_->selfHost = impl_->settings.advertiseHost.empty() ? host : impl_->settings.advertiseHost;
+  impl_->selfPort = port_;
   running_ = true;
   thread_ = std::thread([this] {
+    auto nextKeepAlive = std::chrono::steady_clock::now();
     ENetEvent e;
     int turns = 0;
     while (running_) {
+      if (auto now = std::chrono::steady_clock::now(); now >= nextKeepAlive) {
+        nextKeepAlive = now + std::chrono::milliseconds(500);
+        impl_->KeepAlive();
+      }
       if (++turns % 64 == 0) {
         timespec cpu{};
         clock_gettime(CLOCK_THREAD_CPUTIME_ID, &cpu);

@@ -5,7 +5,9 @@
 // what its sender may do (its own room, its own objects, names that can travel, sizes) and drops
 // the rest with a log line; nothing a peer sends can stop it.
 //
-// One ENet host on one thread holds its rooms; every room lives on that thread only.
+// One ENet host on one thread holds its rooms; every room lives on that thread only. Several
+// servers (threads of one process, or processes) share one room directory: a player who asked
+// one server for a room that another holds is sent there.
 #include <atomic>
 #include <cstdint>
 #include <functional>
@@ -13,12 +15,17 @@
 #include <string>
 #include <thread>
 
+class RoomDirectory;
+
 class RoomServer {
  public:
   struct Settings {
     std::string gameVersion = "1";                 // clients of any other version are refused
     std::function<void(const std::string&)> log;  // diagnostics; stderr when unset
     int maxPeers = 4000;
+    // Where the open rooms of every server are; a directory of this server's own when unset.
+    std::shared_ptr<RoomDirectory> directory;
+    std::string advertiseHost;  // the address players reach this server at (default: the bound one)
   };
   struct Stats {
     uint64_t peers = 0, rooms = 0;

@@ -29,6 +29,9 @@ struct Client : EngineSystem {
   Link link = Link::Off;
   std::string version, refusal;
   int actor = 0;
+  std::string linkHost;  // the server of the link: the configured one, or where a redirect sent us
+  int linkPort = 0;
+  uint32_t pendingRoom = 0;  // the room a redirect named, joined once the new link is up
 
   uint32_t roomId = 0;
   int maxPlayers = 0, master = 0;
@@ -81,6 +84,43 @@ struct Client : EngineSystem {
     master = maxPlayers = 0;
   }
 
+  bool Open(const std::string& toHost, int toPort) {
+    ENetAddress address{};
+    if (enet_address_set_host_ip(&address, toHost.c_str()) != 0 && enet_address_set_host(&address, toHost.c_str()) != 0) {
+      Log::Error("Multiplayer: no address " + toHost);
+      return false;
+    }
+    address.port = static_cast<enet_uint16>(toPort);
+    enet = enet_host_create(nullptr, 1, room::kChannels, 0, 0);
+    if (!enet) {
+      Log::Error("Multiplayer: cannot open a socket");
+      return false;
+    }
+    peer = enet_host_connect(enet, &address, room::kChannels, 0);
+    if (!peer) {
+      Close();
+      return false;
+    }
+    // A lost server shows within a few seconds rather than ENet's half a minute.
+    enet_peer_timeout(peer, 8, 2000, 5000);
+    linkHost = toHost;
+    linkPort = toPort;
+    refusal.clear();
+    link = Link::Connecting;
+    return true;
+  }
+
+  // The open room is on another server: over there, as quietly as possible.
+  void FollowRedirect(const std::string& toHost, int toPort, uint32_t room) {
+    Log::Info("Multiplayer: the open room is on " + toHost + ":" + std::to_string(toPort));
+    if (peer) enet_peer_disconnect_now(peer, 0);
+    if (enet) enet_host_destroy(enet);
+    enet = nullptr;
+    peer = nullptr;
+    actor = 0;
+    if (Open(toHost, toPort)) pendingRoom = room;
+  }
+
   void Close() {
     if (peer) enet_peer_disconnect_now(peer, 0);
     if (enet) enet_host_destroy(enet);
@@ -88,6 +128,7 @@ struct Client : EngineSystem {
     peer = nullptr;
     link = Link::Off;
     actor = 0;
+    pendingRoom = 0;
     ClearRoom();
   }
 
@@ -111,7 +152,7 @@ struct Client : EngineSystem {
           break;
         case ENET_EVENT_TYPE_DISCONNECT: {
           std::string cause = !refusal.empty()                  ? refusal
-                              : link == Link::Connecting ? "could not reach the room server at " + host + ":" + std::to_string(port)
+                              : link == Link::Connecting ? "could not reach the room server at " + linkHost + ":" + std::to_string(linkPort)
                                                          : "lost the connection to the room server";
           Log::Warning("Multiplayer: disconnected: " + cause);
           enet_host_destroy(enet);
@@ -119,6 +160,7 @@ struct Client : EngineSystem {
           peer = nullptr;
           link = Link::Off;
           actor = 0;
+          pendingRoom = 0;
           ClearRoom();
           refusal.clear();
           Report([&](MultiplayerCallbacks& c) { c.OnDisconnected(cause); });
@@ -147,7 +189,23 @@ struct Client : EngineSystem {
         if (!in.ok() || !in.AtEnd() || link != Link::Handshake) return Dropped("bad welcome");
         actor = a;
         link = Link::Up;
+        if (pendingRoom) {
+          // Half-way through a join: the room's server takes us in directly.
+          Writer w(Msg::JoinRoom);
+          w.U32(pendingRoom);
+          pendingRoom = 0;
+          Send(w);
+          return;
+        }
         Report([](MultiplayerCallbacks& c) { c.OnConnectedToMaster(); });
+        return;
+      }
+      case Msg::Redirect: {
+        std::string toHost = in.Str();
+        uint32_t toPort = in.U32(), room = in.U32();
+        if (!in.ok() || !in.AtEnd() || roomId || toPort == 0 || toPort > 65535 || !room::IsGoodName(toHost))
+          return Dropped("bad redirect");
+        FollowRedirect(toHost, static_cast<int>(toPort), room);
         return;
       }
       case Msg::Refused: {
@@ -330,28 +388,8 @@ bool MultiplayerService::ConnectUsingSettings(const std::string& gameVersion) {
   c.Hook();
   if (c.enet) return true;
   InitENetOnce();
-  ENetAddress address{};
-  if (enet_address_set_host_ip(&address, c.host.c_str()) != 0 && enet_address_set_host(&address, c.host.c_str()) != 0) {
-    Log::Error("Multiplayer: no address " + c.host);
-    return false;
-  }
-  address.port = static_cast<enet_uint16>(c.port);
-  c.enet = enet_host_create(nullptr, 1, room::kChannels, 0, 0);
-  if (!c.enet) {
-    Log::Error("Multiplayer: cannot open a socket");
-    return false;
-  }
-  c.peer = enet_host_connect(c.enet, &address, room::kChannels, 0);
-  if (!c.peer) {
-    c.Close();
-    return false;
-  }
-  // A lost server shows within a few seconds rather than ENet's half a minute.
-  enet_peer_timeout(c.peer, 8, 2000, 5000);
   c.version = gameVersion;
-  c.refusal.clear();
-  c.link = Client::Link::Connecting;
-  return true;
+  return c.Open(c.host, c.port);
 }
 
 void MultiplayerService::Disconnect() { C().Close(); }

@@ -34,6 +34,7 @@ enum class Msg : uint8_t {
   Call,              // room, view, method, args
   AddScore,          // room, delta
   State,             // room, view, pose
+  JoinRoom,          // room (on the server a redirect named)
   // server -> game
   Welcome = 64,      // actor
   Refused,           // reason
@@ -47,6 +48,7 @@ enum class Msg : uint8_t {
   Called,            // sender, view, method, args
   Score,             // actor, score
   StateOf,           // view, pose
+  Redirect,          // host, port, room: the open room is on that server
 };
 
 // A vehicle's state as its owner sends it 20 times a second.
