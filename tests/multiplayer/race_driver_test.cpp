@@ -159,3 +159,18 @@ TEST_F(RaceDriver, APlayerLeavingTheRaceShowsTheToastToTheOther) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(RaceDriver, ALostRoomServerGivesTheToastAndTheRaceSceneStaysOpen) {
+  auto first = Join();
+  ASSERT_TRUE(first->EnterRace());
+  server_->Stop();
+  ASSERT_TRUE(first->RunUntil([&] {
+    auto t = first->Toasts();
+    return std::find(t.begin(), t.end(), "One of the player has left the game") != t.end();
+  }));
+  EXPECT_EQ(first->Scene(), "GameManagerMultiPlayer");
+}
+
+}  // namespace
