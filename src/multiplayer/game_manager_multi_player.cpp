@@ -127,22 +127,19 @@ void GameManagerMultiPlayer::RaceDecided(bool ownVehicleTookTheGoal) {
   }
 }
 
-void GameManagerMultiPlayer::ShowLC() {
-  Show(lcobj, true);
-  Show(drivingControls, false);
-  MultiplayerService::LeaveRoom();
-  Prefs::SetInt("IsPlayingMultiPlayerMode", 0);
-  if (PluginManager::Instance) PluginManager::Instance->ShowLevelCompletedInterstitialAd();
-  GameAnalytics::NewDesignEvent("MULTIPLAYER:MultiplayerCompleted");
-}
+void GameManagerMultiPlayer::ShowLC() { ShowResult(lcobj, true); }
+void GameManagerMultiPlayer::ShowLF() { ShowResult(lfObj, false); }
 
-void GameManagerMultiPlayer::ShowLF() {
-  Show(lfObj, true);
+void GameManagerMultiPlayer::ShowResult(const Ref<GameObject>& page, bool won) {
+  Show(page, true);
   Show(drivingControls, false);
   MultiplayerService::LeaveRoom();
   Prefs::SetInt("IsPlayingMultiPlayerMode", 0);
-  if (PluginManager::Instance) PluginManager::Instance->ShowLevelFailedInterstitialAd();
-  GameAnalytics::NewDesignEvent("MULTIPLAYER:MultiplayerFailed");
+  if (PluginManager::Instance) {
+    if (won) PluginManager::Instance->ShowLevelCompletedInterstitialAd();
+    else PluginManager::Instance->ShowLevelFailedInterstitialAd();
+  }
+  GameAnalytics::NewDesignEvent(won ? "MULTIPLAYER:MultiplayerCompleted" : "MULTIPLAYER:MultiplayerFailed");
 }
 
 void GameManagerMultiPlayer::Toast(const std::string& text) {

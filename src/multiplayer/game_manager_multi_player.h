@@ -52,6 +52,7 @@ class GameManagerMultiPlayer : public Component, public MultiplayerCallbacks {
 
  private:
   GameObject* BuildCopy(const std::string& name, const Vector3& position, const Quaternion& rotation, bool isMine);
+  void ShowResult(const Ref<GameObject>& page, bool won);
   void ShowStartSignal();
   void BeginRace();
   void Toast(const std::string& text);

@@ -203,13 +203,20 @@ void WireReplay(GameObject* canvas, const ResultsScreens& results) {
 
 }  // namespace
 
-void BuildGameplayScene(Scene&) {
+GameObject* BuildDrivingSceneBasics() {
   GameObject::Create("GameManager")->AddComponent<GameManager>();
-
   GameObject* sun = GameObject::Create("ShadowLight");
   sun->tag = "ShadowLight";
   sun->transform.SetEulerAngles({50, -30, 0});
   sun->AddComponent<Light>();
+  GameObject* rig = GameObject::Create("CarCameraRig");
+  rig->AddComponent<VehicleCamera>();
+  rig->AddComponent<Camera>()->depth = 1;
+  return rig;
+}
+
+void BuildGameplayScene(Scene&) {
+  GameObject* rig = BuildDrivingSceneBasics();
 
   // --- UI ---------------------------------------------------------------------------------
   GameObject* canvas = UiFactory::CreateCanvas("Canvas");
@@ -228,9 +235,6 @@ void BuildGameplayScene(Scene&) {
   ResultsScreens results = BuildResultsScreens(canvas);
 
   // --- the vehicle registry and its camera rig (the registry starts before CharInit) ----------
-  GameObject* rig = GameObject::Create("CarCameraRig");
-  rig->AddComponent<VehicleCamera>();
-  rig->AddComponent<Camera>()->depth = 1;
   auto* starter = GameObject::Create("VehicleStarter")->AddComponent<RVehicleStarter>();
   starter->carcamera = rig;
   starter->mobilecontrols = mobileControls;

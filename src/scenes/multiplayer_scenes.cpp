@@ -2,20 +2,15 @@
 
 #include <string>
 
-#include "game_state/game_manager.h"
 #include "multiplayer/complete_trigger_checker_multi_player.h"
 #include "multiplayer/game_manager_multi_player.h"
 #include "multiplayer/multi_player_ui_handler.h"
 #include "platform/core/game_object.h"
 #include "platform/core/scene.h"
 #include "platform/core/time.h"
-#include "platform/physics/box_collider.h"
-#include "platform/render/camera.h"
-#include "platform/render/light.h"
 #include "platform/ui/button.h"
 #include "platform/ui/text.h"
 #include "platform/ui/ui_factory.h"
-#include "platform/vehicle/vehicle_camera.h"
 #include "run/complete_trigger_checker.h"
 #include "run/ramp_layout.h"
 #include "run/vehicle_templates.h"
@@ -58,15 +53,7 @@ void PrepareRaceRamp(GameObject* ramp) {
 void BuildLaunchMultiplayerScene(Scene& scene) { BuildGameplayScene(scene); }
 
 void BuildRaceScene(Scene&) {
-  GameObject::Create("GameManager")->AddComponent<GameManager>();
-  GameObject* sun = GameObject::Create("ShadowLight");
-  sun->tag = "ShadowLight";
-  sun->transform.SetEulerAngles({50, -30, 0});
-  sun->AddComponent<Light>();
-
-  GameObject* rig = GameObject::Create("CarCameraRig");
-  rig->AddComponent<VehicleCamera>();
-  rig->AddComponent<Camera>()->depth = 1;
+  GameObject* rig = BuildDrivingSceneBasics();
   rig->transform.SetPosition({681, 2366, 458});
   rig->transform.SetEulerAngles({20, 0, 0});
 

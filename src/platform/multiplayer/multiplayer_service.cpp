@@ -113,11 +113,7 @@ struct Client : EngineSystem {
   // The open room is on another server: over there, as quietly as possible.
   void FollowRedirect(const std::string& toHost, int toPort, uint32_t room) {
     Log::Info("Multiplayer: the open room is on " + toHost + ":" + std::to_string(toPort));
-    if (peer) enet_peer_disconnect_now(peer, 0);
-    if (enet) enet_host_destroy(enet);
-    enet = nullptr;
-    peer = nullptr;
-    actor = 0;
+    Close();
     if (Open(toHost, toPort)) pendingRoom = room;
   }
 
@@ -155,13 +151,7 @@ struct Client : EngineSystem {
                               : link == Link::Connecting ? "could not reach the room server at " + linkHost + ":" + std::to_string(linkPort)
                                                          : "lost the connection to the room server";
           Log::Warning("Multiplayer: disconnected: " + cause);
-          enet_host_destroy(enet);
-          enet = nullptr;
-          peer = nullptr;
-          link = Link::Off;
-          actor = 0;
-          pendingRoom = 0;
-          ClearRoom();
+          Close();
           refusal.clear();
           Report([&](MultiplayerCallbacks& c) { c.OnDisconnected(cause); });
           return;
