@@ -177,3 +177,44 @@ TEST(MemoryRoomDirectory, TakesPlacesOldestFirstAndForgetsClosedRooms) {
 }
 
 }  // namespace
+
+namespace {
+
+// The hosts of one process (--threads) share one directory in memory the same way.
+TEST(RoomServerThreads, APlayerAskingTheSecondHostIsSentToTheRoomOfTheFirst) {
+  auto shared = std::make_shared<MemoryRoomDirectory>();
+  std::vector<std::unique_ptr<RoomServer>> hosts;
+  for (int i = 0; i < 2; ++i) {
+    RoomServer::Settings s;
+    s.log = [](const std::string&) {};
+    s.directory = shared;
+    hosts.push_back(std::make_unique<RoomServer>(s));
+    ASSERT_TRUE(hosts.back()->Start("127.0.0.1", 0));
+  }
+  RoomPeer first(hosts[0]->port()), second(hosts[1]->port());
+  ASSERT_TRUE(first.Hello());
+  ASSERT_TRUE(first.CreateRoom(2));
+  ASSERT_TRUE(second.Hello());
+  room::Writer create(Msg::CreateRoom);
+  create.U8(2);
+  second.Send(create);
+  RoomPeer::Message m;
+  ASSERT_TRUE(second.WaitFor(Msg::Redirect, &m));
+  room::Reader r = m.Body();
+  EXPECT_EQ(r.Str(), "127.0.0.1");
+  EXPECT_EQ(int(r.U32()), hosts[0]->port());
+  uint32_t roomId = r.U32();
+  EXPECT_EQ(roomId, first.roomId);
+
+  RoomPeer over(hosts[0]->port());
+  ASSERT_TRUE(over.Hello());
+  room::Writer join(Msg::JoinRoom);
+  join.U32(roomId);
+  over.Send(join);
+  ASSERT_TRUE(over.WaitFor(Msg::Joined));
+  ASSERT_TRUE(first.WaitFor(Msg::PlayerEntered));
+  EXPECT_EQ(hosts[0]->stats().rooms, 1u);
+  EXPECT_EQ(hosts[1]->stats().rooms, 0u);
+}
+
+}  // namespace
