@@ -24,7 +24,8 @@
 namespace {
 int Usage(const char* error) {
   std::fprintf(stderr, "jexaro_room_server: %s\n", error);
-  std::fprintf(stderr, "usage: jexaro_room_server [--host ADDR] [--port N] [--port-file FILE] [--version V]\n");
+  std::fprintf(stderr, "usage: jexaro_room_server [--host ADDR] [--port N] [--port-file FILE] [--version V]\n"
+                       "                          [--threads N] [--redis HOST:PORT] [--advertise HOST]\n");
   return 2;
 }
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <chrono>
 #include <cstdio>
 
 std::optional<RoomAddress> RoomAddress::FromToken(const std::string& token) {
@@ -81,10 +82,16 @@ struct RedisRoomDirectory::Impl {
   int port = 0;
   int lifeMs = 3000;
   bool warned = false;
+  std::chrono::steady_clock::time_point retryAt{};
 
   bool Ready() {
     if (c && !c->err) return true;
+    // A directory that is down is tried again now and then, not at every question.
+    auto now = std::chrono::steady_clock::now();
+    if (now < retryAt) return false;
+    retryAt = now + std::chrono::seconds(5);
     if (c) redisFree(c);
+    c = nullptr;
     timeval tv{0, 500000};
     c = redisConnectWithTimeout(host.c_str(), port, tv);
     if (c && !c->err) {
