@@ -11,6 +11,7 @@
 #include "room_server.h"
 #include "services/services_test_bed.h"
 #include "support/game_process.h"
+#include "support/room_peer.h"
 
 using json = nlohmann::json;
 
@@ -61,6 +62,12 @@ class Player {
   }
 
   std::vector<std::string> Toasts() { return game_.Send({{"cmd", "toasts"}})["toasts"]; }
+  bool Logged(const std::string& fragment) {
+    json lines = game_.Send({{"cmd", "log"}})["lines"];
+    for (auto& l : lines)
+      if (l["text"].get<std::string>().find(fragment) != std::string::npos) return true;
+    return false;
+  }
 
  private:
   TempDir dir_;
@@ -171,6 +178,52 @@ TEST_F(RaceDriver, ALostRoomServerGivesTheToastAndTheRaceSceneStaysOpen) {
     return std::find(t.begin(), t.end(), "One of the player has left the game") != t.end();
   }));
   EXPECT_EQ(first->Scene(), "GameManagerMultiPlayer");
+}
+
+}  // namespace
+
+namespace {
+
+// The other player is a bare peer here, so the test says exactly what arrives at the game.
+TEST_F(RaceDriver, TheGameRunsOnlyItsOwnCallsAndShrugsOffTheRest) {
+  auto game = Join();
+  ASSERT_TRUE(game->EnterRace());
+  RoomPeer other(server_->port());
+  ASSERT_TRUE(other.Hello());
+  ASSERT_TRUE(other.CreateRoom(2));
+  ASSERT_TRUE(other.LoadAndReady("GameManagerMultiPlayer"));
+  RoomPeer::Message m;
+  ASSERT_TRUE(other.WaitFor(room::Msg::Instantiated, &m));
+  room::Reader r = m.Body();
+  r.U32();
+  uint32_t vehicle = r.U32();
+  EXPECT_EQ(r.Str(), "C1");
+
+  auto call = [&](uint32_t view, const std::string& method, std::vector<float> args = {}) {
+    room::Writer w(room::Msg::Call);
+    w.U32(other.roomId).U32(view).Str(method).U8(static_cast<uint8_t>(args.size())).Floats(args.data(), int(args.size()));
+    other.Send(w);
+  };
+  call(vehicle, "Explode");
+  call(1, "ShowLC");  // an operation of the scene, but not a call of the race
+  call(vehicle, "Respawn", {681, 2359, 466});
+  call(1, "StartCountDown");
+  room::Writer tank(room::Msg::Instantiate);
+  float pos[3] = {0, 0, 0}, rot[4] = {0, 0, 0, 1};
+  tank.U32(other.roomId).U32(other.actor * room::kViewsPerPlayer + 1).Str("Tank").Floats(pos, 3).Floats(rot, 4);
+  other.Send(tank);
+
+  ASSERT_TRUE(game->RunUntil([&] {
+    other.Service(0);
+    return game->Active("DrivingControls");
+  }));
+  const double respawnedAt[] = {681, 2359, 466};
+  EXPECT_LT(Distance(game->Get("GameManagerMultiPlayer.playObjRef")["position"], respawnedAt), 2.0);
+  EXPECT_TRUE(game->Logged("dropped the call Explode on C1"));
+  EXPECT_TRUE(game->Logged("dropped the call ShowLC on GameManagerMultiPlayer"));
+  EXPECT_TRUE(game->Logged("no template Tank"));
+  EXPECT_FALSE(game->Active("LcObj"));
+  EXPECT_EQ(game->Scene(), "GameManagerMultiPlayer");
 }
 
 }  // namespace
