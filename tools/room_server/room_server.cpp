@@ -43,6 +43,7 @@ struct Room {
 };
 
 struct Client {
+  std::chrono::steady_clock::time_point since = std::chrono::steady_clock::now();
   uint32_t actor = 0;  // 0 until the version was accepted
   uint32_t room = 0;   // 0 when in no room
   bool sceneReady = false;
@@ -78,6 +79,13 @@ struct RoomServer::Impl {
     w.Str(a.host).U32(static_cast<uint32_t>(a.port)).U32(a.room);
     Send(peer, w);
   }
+  // A peer that never says which game it is only holds a place; it is let go after a while.
+  void DropSilentPeers() {
+    auto cutoff = std::chrono::steady_clock::now() - std::chrono::seconds(10);
+    for (auto& [peer, c] : clients)
+      if (!c.actor && c.since < cutoff && peer->state == ENET_PEER_STATE_CONNECTED) enet_peer_disconnect(peer, 0);
+  }
+
   void KeepAlive() {
     std::vector<RoomAddress> open;
     for (auto& [id, r] : rooms)
@@ -395,6 +403,7 @@ bool RoomServer::Start(const std::string& host, int port) {
       if (auto now = std::chrono::steady_clock::now(); now >= nextKeepAlive) {
         nextKeepAlive = now + std::chrono::milliseconds(500);
         impl_->KeepAlive();
+        impl_->DropSilentPeers();
       }
       if (++turns % 64 == 0) {
         timespec cpu{};
