@@ -3,7 +3,9 @@
 // the relay latency (sender to server to receiver, one clock). Reported per room count: the
 // server thread's processor use, rooms per core at that use, p50/p99 latency, states lost and
 // reliable calls lost.
-//   room_relay_bench [--rooms 250,500,1000,1500] [--seconds 5] [--threads 4]
+// With --hosts N the server runs N hosts, one per thread, sharing one room directory; players
+// ask the hosts in turn and are sent to the one holding an open room.
+//   room_relay_bench [--rooms 250,500,1000,1500] [--seconds 5] [--threads 4] [--hosts 1]
 #include <enet/enet.h>
 
 #include <algorithm>
@@ -18,6 +20,7 @@
 #include <vector>
 
 #include "platform/multiplayer/room_protocol.h"
+#include "room_directory.h"
 #include "room_server.h"
 
 using room::Msg;
@@ -39,7 +42,7 @@ void Send(ENetPeer* peer, const Writer& w, uint8_t channel = room::kReliableChan
 struct Player {
   ENetPeer* peer = nullptr;
   enum { Connecting, Hello, Joining, Loading, Ready } step = Connecting;
-  uint32_t actor = 0, roomId = 0;
+  uint32_t actor = 0, roomId = 0, pendingRoom = 0;
   double nextState = 0, nextCall = 0;
   uint64_t statesSent = 0, statesGot = 0, callsSent = 0, callsGot = 0;
 };
@@ -55,6 +58,7 @@ struct LoadThread {
 
   void Handle(const ENetEvent& e) {
     Player* pl = Of(e.peer);
+    if (!pl) return;  // a link left for another host
     if (e.type == ENET_EVENT_TYPE_CONNECT) {
       Writer w(Msg::Hello);
       w.Str("1");
@@ -67,10 +71,32 @@ struct LoadThread {
     Msg type = static_cast<Msg>(in.U8());
     if (type == Msg::Welcome) {
       pl->actor = in.U32();
+      if (pl->pendingRoom) {
+        Writer w(Msg::JoinRoom);
+        w.U32(pl->pendingRoom);
+        Send(e.peer, w);
+      } else {
+        Writer w(Msg::CreateRoom);
+        w.U8(2);
+        Send(e.peer, w);
+      }
+      pl->step = Player::Joining;
+    } else if (type == Msg::Redirect) {
+      in.Str();
+      ENetAddress to{};
+      enet_address_set_host_ip(&to, "127.0.0.1");
+      to.port = static_cast<enet_uint16>(in.U32());
+      pl->pendingRoom = in.U32();
+      e.peer->data = nullptr;
+      enet_peer_disconnect_now(e.peer, 0);
+      pl->peer = enet_host_connect(host, &to, room::kChannels, 0);
+      if (pl->peer) pl->peer->data = pl;
+      pl->step = Player::Connecting;
+    } else if (type == Msg::JoinFailed) {
+      pl->pendingRoom = 0;
       Writer w(Msg::CreateRoom);
       w.U8(2);
       Send(e.peer, w);
-      pl->step = Player::Joining;
     } else if (type == Msg::Joined) {
       pl->roomId = in.U32();
       Writer w(Msg::LoadScene);
@@ -135,20 +161,26 @@ struct Result {
   bool ready = true;
 };
 
-Result RunRooms(int rooms, double seconds, int threads) {
+Result RunRooms(int rooms, double seconds, int threads, int hosts) {
   RoomServer::Settings s;
   s.log = [](const std::string&) {};
   s.maxPeers = 4095;
-  RoomServer server(s);
+  s.directory = std::make_shared<MemoryRoomDirectory>();
+  std::vector<std::unique_ptr<RoomServer>> servers;
+  for (int h = 0; h < hosts; ++h) {
+    servers.push_back(std::make_unique<RoomServer>(s));
+    if (!servers.back()->Start("127.0.0.1", 0)) {
+      std::fprintf(stderr, "cannot start the server\n");
+      std::exit(1);
+    }
+  }
+  auto cpuSeconds = [&] {
+    double sum = 0;
+    for (auto& sv : servers) sum += sv->stats().cpuSeconds;
+    return sum;
+  };
   Result r;
   r.rooms = rooms;
-  if (!server.Start("127.0.0.1", 0)) {
-    std::fprintf(stderr, "cannot start the server\n");
-    std::exit(1);
-  }
-  ENetAddress address{};
-  enet_address_set_host_ip(&address, "127.0.0.1");
-  address.port = static_cast<enet_uint16>(server.port());
 
   std::vector<LoadThread> load(threads);
   int players = rooms * 2;
@@ -168,6 +200,10 @@ Result RunRooms(int rooms, double seconds, int threads) {
       while (!stop) {
         if (next < lt.players.size()) {
           Player& p = lt.players[next];
+          // Pairs of players ask the same host, the hosts in turn.
+          ENetAddress address{};
+          enet_address_set_host_ip(&address, "127.0.0.1");
+          address.port = static_cast<enet_uint16>(servers[(next / 2) % servers.size()]->port());
           p.peer = enet_host_connect(lt.host, &address, room::kChannels, 0);
           if (p.peer) p.peer->data = &p;
           ++next;
@@ -208,9 +244,9 @@ Result RunRooms(int rooms, double seconds, int threads) {
   measure = true;
   std::this_thread::sleep_for(std::chrono::milliseconds(500));  // warm up
   for (auto& lt : load) (void)lt;
-  double cpu0 = server.stats().cpuSeconds, t0 = Now();
+  double cpu0 = cpuSeconds(), t0 = Now();
   std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
-  double cpu1 = server.stats().cpuSeconds, t1 = Now();
+  double cpu1 = cpuSeconds(), t1 = Now();
   // Stop sending, let what is on its way arrive.
   for (auto& lt : load) lt.measuring = lt.measuring;  // keep counting
   stop = true;
@@ -242,7 +278,7 @@ Result RunRooms(int rooms, double seconds, int threads) {
   r.stateLoss = sent ? 1.0 - double(got) / double(sent) : 0;
   r.callsLost = 2 * callsSent > callsGot ? 2 * callsSent - callsGot : 0;
   for (auto& lt : load) enet_host_destroy(lt.host);
-  server.Stop();
+  for (auto& sv : servers) sv->Stop();
   return r;
 }
 
@@ -251,7 +287,7 @@ Result RunRooms(int rooms, double seconds, int threads) {
 int main(int argc, char** argv) {
   std::vector<int> roomCounts{250, 500, 1000, 1500};
   double seconds = 5;
-  int threads = 4;
+  int threads = 4, hosts = 1;
   for (int i = 1; i + 1 < argc; i += 2) {
     std::string a = argv[i], v = argv[i + 1];
     if (a == "--rooms") {
@@ -260,12 +296,14 @@ int main(int argc, char** argv) {
       for (std::string n; std::getline(ss, n, ',');) roomCounts.push_back(std::atoi(n.c_str()));
     } else if (a == "--seconds") seconds = std::atof(v.c_str());
     else if (a == "--threads") threads = std::max(1, std::atoi(v.c_str()));
+    else if (a == "--hosts") hosts = std::max(1, std::atoi(v.c_str()));
   }
   enet_initialize();
-  std::printf("room server relay, 20 Hz states + 1 reliable call/s per player, %.0f s per row\n", seconds);
+  std::printf("room server relay on %d host thread(s), 20 Hz states + 1 reliable call/s per player, %.0f s per row\n",
+              hosts, seconds);
   std::printf("%7s %9s %11s %9s %9s %11s %11s\n", "rooms", "cpu", "rooms/core", "p50 ms", "p99 ms", "state loss", "calls lost");
   for (int rooms : roomCounts) {
-    Result r = RunRooms(rooms, seconds, threads);
+    Result r = RunRooms(rooms, seconds, threads, hosts);
     double perCore = r.cpu > 0 ? rooms / r.cpu : 0;
     std::printf("%7d %8.0f%% %11.0f %9.2f %9.2f %10.2f%% %11llu%s\n", rooms, r.cpu * 100, perCore, r.p50, r.p99,
                 r.stateLoss * 100, static_cast<unsigned long long>(r.callsLost), r.ready ? "" : "  (not all players in)");
