@@ -23,7 +23,7 @@ const char* UsageText() {
          "  --window WxH      window size (default 1280x720)\n"
          "  --screenshot FILE save a PNG of the last frame (use with --frames)\n"
          "  --services URL    base address of the publisher's services server\n"
-         "  --autopilot       let the autopilot play the run (a demo)\n"
+         "  --autopilot       let the autopilot play the run (a demo; starts at GamePlay)\n"
          "                    (default: $JEXARO_SERVICES_URL, else http://127.0.0.1:8765)\n"
          "  --replay FILE     play a kept replay (.jxr) in the window; with --headless, off-screen\n"
          "                    (use --frames and --screenshot to take a frame of it)\n"
@@ -92,6 +92,8 @@ bool ParseOptions(const std::vector<std::string>& args, Options& o, std::string&
       return false;
     }
   }
+  // The demo is a run: without a scene of its own it opens the gameplay scene.
+  if (o.autopilot && o.scene.empty()) o.scene = "GamePlay";
   if (o.automation && !o.headless) {
     error = "--automation needs --headless";
     return false;

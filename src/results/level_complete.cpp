@@ -5,15 +5,18 @@
 
 #include "game_state/game_manager.h"
 #include "platform/core/game_object.h"
+#include "platform/core/input.h"
 #include "platform/storage/prefs.h"
 #include "platform/core/registry.h"
 #include "platform/core/scene_manager.h"
 #include "platform/core/time.h"
 #include "platform/tween/tween.h"
+#include "platform/ui/back_button.h"
 #include "results/results_links.h"
 #include "results/results_page.h"
 #include "run/enter_start_stunts.h"
 #include "run/r_vehicle_starter.h"
+#include "run/run_outcome.h"
 #include "services/plugin_manager.h"
 
 using ResultsPage::Show;
@@ -59,7 +62,9 @@ void LevelComplete::Start() {
 
 void LevelComplete::ShowLCPage() {
   _isplayeed = false;
-  Show(LCPage, true);
+  pageOpened_ = true;
+  ResultsPage::ClosePauseOfRun();
+  ResultsPage::Open(LCPage);
   HideVehicleControls();
 
   Tween::ScaleFrom(AwesomeImage, {{"x", 0}, {"y", 0}, {"z", 0}, {"time", 0.85}, {"delay", 1}, {"easetype", "easeInOutExpo"}});
@@ -113,6 +118,7 @@ void LevelComplete::MoveToGame() {
 void LevelComplete::OnHomeClick() {
   if (Showing(pausePage)) Show(pausePage, false);
   if (Time::timeScale == 0) Time::timeScale = 1;
+  pausedTime_ = false;
   EnterStartStunts::startedstunts = false;
   HideVehicleControls();
   Show(loading, true);
@@ -149,22 +155,44 @@ void LevelComplete::OnApplicationFocus(bool) {
 
 void LevelComplete::OnPauseClick() {
   if (Showing(pausePage)) {
-    Show(pausePage, false);
-    Time::timeScale = 1;
+    pauseClose();
   } else {
-    Show(pausePage, true);
+    ResultsPage::Open(pausePage);
     Time::timeScale = 0;
+    pausedTime_ = true;
   }
 }
 
 void LevelComplete::pauseClose() {
   Show(pausePage, false);
   Time::timeScale = 1;
+  pausedTime_ = false;
+}
+
+void LevelComplete::ClosePause() {
+  Show(pausebtn, false);
+  if (Showing(pausePage) || pausedTime_) pauseClose();
+}
+
+// Whatever road leaves the scene, the next one never starts frozen.
+void LevelComplete::OnDestroy() {
+  if (pausedTime_) Time::timeScale = 1;
 }
 
 void LevelComplete::pauseRetry() {
-  Time::timeScale = 1;
+  pauseClose();
   SceneManager::LoadScene(SceneManager::ActiveSceneName());
+}
+
+void LevelComplete::Update() {
+  if (Input::GetKeyDown("Escape")) BackKey();
+}
+
+void LevelComplete::BackKey() {
+  if (BackButton::PressTopmost()) return;
+  // During the run: the pause page, as long as the run has no ending yet.
+  if (Showing(pausePage)) pauseClose();
+  else if (!RunOutcome::Decided()) OnPauseClick();
 }
 
 void LevelComplete::pausemoregames() {

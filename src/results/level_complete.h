@@ -47,7 +47,15 @@ class LevelComplete : public Component {
   bool _isplayeed = false;
 
   void Start() override;
+  void Update() override;
+  void OnDestroy() override;
   void OnApplicationFocus(bool hasFocus) override;
+
+  // The page has opened in this scene: the run has its ending.
+  bool pageOpened() const { return pageOpened_; }
+  // A results screen opens: the pause button goes and a pause page left open closes, with game
+  // time running again.
+  void ClosePause();
 
   void ShowLCPage();
   int GetLCCount();
@@ -75,4 +83,9 @@ class LevelComplete : public Component {
 
  private:
   void ClosePrompts();
+  // Escape is the back key: it leaves the results screen shown on top by its back button, and
+  // during the run it opens and closes the pause page.
+  void BackKey();
+  bool pageOpened_ = false;
+  bool pausedTime_ = false;  // this page stopped game time and has not started it again
 };

@@ -13,6 +13,7 @@
 #include "platform/core/random.h"
 #include "platform/core/registry.h"
 #include "platform/core/scene_manager.h"
+#include "results/new_lf_manager.h"
 #include "results/results_links.h"
 #include "results/results_page.h"
 #include "services/ads/reward_screens.h"
@@ -24,10 +25,12 @@ using ResultsPage::Show;
 
 namespace {
 
-int TotalRampsUnlocked() { return Prefs::GetInt("TotalRampsUnlocked", 1); }
+int StoredRampsUnlocked() { return Prefs::GetInt("TotalRampsUnlocked", 1); }
 int SelectedRamp() { return Prefs::GetInt("SelectedRamp", 1); }
 
 void Design(const std::string& eventId) { GameAnalytics::NewDesignEvent(eventId); }
+
+bool Showing(const Ref<GameObject>& obj) { return obj && obj->activeInHierarchy(); }
 
 }  // namespace
 
@@ -41,6 +44,9 @@ std::vector<int> NewLcManager::DefaultCompleteCash() {
 
 void NewLcManager::Awake() { inst = this; }
 
+int NewLcManager::Unlocked() const { return clearedCount_ > 0 ? clearedCount_ : StoredRampsUnlocked(); }
+
+
 void NewLcManager::Update() {
   if (totalCash) totalCash->text = std::to_string(Prefs::GetInt("VudozUdopAvailCash"));
 }
@@ -48,20 +54,24 @@ void NewLcManager::Update() {
 std::optional<int> NewLcManager::CashAt(int index) const {
   if (index >= 0 && index < static_cast<int>(completeCash.size())) return completeCash[index];
   Log::Error("NewLcManager: completeCash has no entry " + std::to_string(index) + " (TotalRampsUnlocked " +
-             std::to_string(TotalRampsUnlocked()) + "), nothing paid");
+             std::to_string(Unlocked()) + "), nothing paid");
   return std::nullopt;
 }
 
 void NewLcManager::ShowLC() {
   // Replaying an older ramp unlocks nothing; the unlock comes before any choice, so leaving the
   // game on the popup keeps the new ramp.
-  if (SelectedRamp() == TotalRampsUnlocked()) Prefs::SetInt("TotalRampsUnlocked", TotalRampsUnlocked() + 1);
+  if (SelectedRamp() == StoredRampsUnlocked()) {
+    clearedCount_ = StoredRampsUnlocked() + 1;
+    Prefs::SetInt("TotalRampsUnlocked", std::min(clearedCount_, 18));
+  }
+  ResultsPage::ClosePauseOfRun();
   Show(completeSound, true);
   Show(controlsCanvas, false);
-  Show(levelClearObj, true);
+  ResultsPage::Open(levelClearObj);
   Show(effetcsObj, true);
   if (levelClearCashText) {
-    std::optional<int> reward = CashAt(TotalRampsUnlocked() - 1);
+    std::optional<int> reward = CashAt(Unlocked() - 1);
     levelClearCashText->text = std::to_string(reward.value_or(0));
   }
   Prefs::SetInt("isPlayingTempLevel", 0);
@@ -73,7 +83,7 @@ void NewLcManager::ShowFinalLc() {
   Show(effetcsObj, false);
   Show(controlsCanvas, false);
 
-  std::optional<int> reward = CashAt(TotalRampsUnlocked() - 1);
+  std::optional<int> reward = CashAt(Unlocked() - 1);
   if (reward) GameManager::AddCash(*reward);
 
   // The skill and damage split is for show only and always sums to 1000.
@@ -85,11 +95,14 @@ void NewLcManager::ShowFinalLc() {
   if (totalText) totalText->text = std::to_string(reward.value_or(0));
 
   // The page after ramp 2 may carry the free-character gift, so it never shows the level-end ad.
-  if (TotalRampsUnlocked() >= 2 && PluginManager::Instance && SelectedRamp() != 2)
+  if (Unlocked() >= 2 && PluginManager::Instance && SelectedRamp() != 2)
     PluginManager::Instance->ShowInterstialAd();
-  if (TotalRampsUnlocked() >= 18) Prefs::SetInt("TotalRampsUnlocked", 18);
+  if (Unlocked() >= 18) Prefs::SetInt("TotalRampsUnlocked", 18);
+  clearedCount_ = 0;  // from here on the store's count holds
 
-  Show(lcObj, true);
+  doubleRewardPaid_ = false;
+  ResultsPage::ClosePauseOfRun();
+  ResultsPage::Open(lcObj);
   LcAnims();
 
   if (auto* pm = PluginManager::Instance.get()) {
@@ -116,24 +129,27 @@ void NewLcManager::CheckAch() {
   PluginManager* pm = PluginManager::Instance.get();
   if (!pm) return;
   for (std::size_t i = 0; i < achievementIds.size(); ++i)
-    if (TotalRampsUnlocked() >= thresholds[i]) pm->UnlockAchievment(achievementIds[i]);
+    if (Unlocked() >= thresholds[i]) pm->UnlockAchievment(achievementIds[i]);
 }
 
 void NewLcManager::GoOn() {
-  Prefs::SetInt("SelectedRamp", TotalRampsUnlocked());
+  Prefs::SetInt("SelectedRamp", Unlocked());
   SceneManager::LoadScene("SelectRamp");
 }
 
 void NewLcManager::ButtonActions(const std::string& clickedButton) {
-  const int T = TotalRampsUnlocked();
+  const int T = Unlocked();
   if (clickedButton == "levelClearDoubleCash") {
     if (auto* pm = PluginManager::Instance.get()) pm->ShowRewardedVideoAd(RewardType_Velmora::levelClearDoubleCash);
     Design("LC:LevelClearTripleCash");
   } else if (clickedButton == "levelClearNoThanks") {
+    if (!Showing(levelClearObj)) return;
     // The popups lie over the final page, which opens underneath either way.
-    if (T == 2) Show(SharePopUp, true);
-    if (T == 3 && Prefs::GetInt("CharUnlocked2") != 1) Show(UnlockCharPopUp, true);
+    bool share = T == 2;
+    bool gift = T == 3 && Prefs::GetInt("CharUnlocked2") != 1;
     ShowFinalLc();
+    if (share) ResultsPage::Open(SharePopUp);
+    if (gift) ResultsPage::Open(UnlockCharPopUp);
     Design("LC:LevelClearNoThanks");
   } else if (clickedButton == "FreeCash") {
     if (auto* pm = PluginManager::Instance.get()) pm->ShowRewardedVideoAd(RewardType_Velmora::Coins);
@@ -145,7 +161,7 @@ void NewLcManager::ButtonActions(const std::string& clickedButton) {
     ResultsLinks::OpenShareSheet(subject, body, "");
     Design("LC:ShareLC");
   } else if (clickedButton == "Play") {
-    if ((T == 3 || T == 6) && Prefs::GetInt("RateGiven") == 0) Show(rateUsObj, true);
+    if ((T == 3 || T == 6) && Prefs::GetInt("RateGiven") == 0) ResultsPage::Open(rateUsObj);
     else GoOn();
     Design("LC:Play");
   } else if (clickedButton == "ChangeRamp") {
@@ -175,7 +191,12 @@ void NewLcManager::ButtonActions(const std::string& clickedButton) {
 }
 
 void NewLcManager::LevelClearDoubleCash() {
-  const int index = TotalRampsUnlocked() - 1;
+  // Paid once, while its popup is open: the payout closes the popup.
+  if (!Showing(levelClearObj)) {
+    Log::Warning("NewLcManager: the level-clear reward came with its popup closed, nothing paid");
+    return;
+  }
+  const int index = Unlocked() - 1;
   if (CashAt(index)) {
     completeCash[index] = 1000;
     GameManager::AddCash(500);
@@ -184,7 +205,14 @@ void NewLcManager::LevelClearDoubleCash() {
 }
 
 void NewLcManager::DoubleReward() {
-  std::optional<int> reward = CashAt(TotalRampsUnlocked() - 2);
+  // Once per opening of the page that offers it, this final page or the level-failed page.
+  bool fromFinalPage = Showing(lcObj) && !doubleRewardPaid_;
+  if (fromFinalPage) doubleRewardPaid_ = true;
+  else if (!NewLfManager::inst || !NewLfManager::inst->TakeDoubleReward()) {
+    Log::Warning("NewLcManager: a double reward with no page offering it, nothing paid");
+    return;
+  }
+  std::optional<int> reward = CashAt(Unlocked() - 2);
   if (!reward) return;
   // Paid as two credits so that a large table entry saturates the balance instead of wrapping.
   GameManager::AddCash(*reward);
@@ -193,7 +221,11 @@ void NewLcManager::DoubleReward() {
 }
 
 void NewLcManager::LuckyReward() {
-  const int T = TotalRampsUnlocked();
+  if (!Showing(doubleRewardObj)) {
+    Log::Warning("NewLcManager: a lucky reward with its popup closed, nothing paid");
+    return;
+  }
+  const int T = Unlocked();
   std::optional<int> reward = CashAt(T - 2);
   if (!reward) return;
   Show(doubleRewardObj, false);

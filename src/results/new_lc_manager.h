@@ -84,4 +84,9 @@ class NewLcManager : public Component {
   std::optional<int> CashAt(int index) const;
   // Leaves for the ramp screen with the newest unlocked ramp selected.
   void GoOn();
+  // "TotalRampsUnlocked" as this screen sees it: clearing ramp 18 counts 19 while the level-clear
+  // popup is open (its reward is the table's last entry), but the store never holds more than 18.
+  int Unlocked() const;
+  int clearedCount_ = 0;            // the raised count while the level-clear popup is open, else 0
+  bool doubleRewardPaid_ = false;   // the final page's double reward has been paid since it opened
 };

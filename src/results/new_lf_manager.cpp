@@ -30,7 +30,9 @@ void NewLfManager::ShowLF() {
   Show(controlsCanvas, false);
   Show(characterControls, false);
   Show(lastCamera, true);
-  Show(lfObj, true);
+  doubleRewardPaid_ = false;
+  ResultsPage::ClosePauseOfRun();
+  ResultsPage::Open(lfObj);
   LcAnims();
   // A player still on the first ramp is spared the ad.
   PluginManager* pm = PluginManager::Instance.get();
@@ -38,6 +40,12 @@ void NewLfManager::ShowLF() {
   GameAnalytics::NewProgressionEvent(GAProgressionStatus::Fail,
                                      "Ramp" + std::to_string(Prefs::GetInt("SelectedRamp", 1)));
   Physics::gravity = {0, -9.81f, 0};
+}
+
+bool NewLfManager::TakeDoubleReward() {
+  if (!lfObj || !lfObj->activeInHierarchy() || doubleRewardPaid_) return false;
+  doubleRewardPaid_ = true;
+  return true;
 }
 
 void NewLfManager::LcAnims() {

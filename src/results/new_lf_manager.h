@@ -35,4 +35,11 @@ class NewLfManager : public Component {
   void ShowLF();
   void LcAnims();
   void ButtonActions(const std::string& clickedButton);
+
+  // The page's double-reward video pays once per opening of the page: true (and spent) when the
+  // page is open and has not paid it yet.
+  bool TakeDoubleReward();
+
+ private:
+  bool doubleRewardPaid_ = false;
 };

@@ -1,8 +1,20 @@
 #include "results/results_page.h"
 
 #include "platform/tween/tween.h"
+#include "platform/ui/ui_layout.h"
+#include "results/level_complete.h"
 
 namespace ResultsPage {
+
+void Open(const Ref<GameObject>& page) {
+  if (!page) return;
+  page->SetActive(true);
+  UiLayout::BringToFront(*page);
+}
+
+void ClosePauseOfRun() {
+  if (LevelComplete::obj) LevelComplete::obj->ClosePause();
+}
 
 void GrowIn(const Ref<GameObject>& obj, float delay) {
   Tween::ScaleFrom(obj, {{"x", 0}, {"y", 0}, {"time", 0.5}, {"easeType", "easeInOutBounce"}, {"delay", delay}});

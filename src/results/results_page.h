@@ -10,6 +10,12 @@ inline void Show(const Ref<GameObject>& obj, bool visible) {
   if (obj) obj->SetActive(visible);
 }
 
+// Shows a page or popup over everything shown before it.
+void Open(const Ref<GameObject>& page);
+// A results screen covers the run: the pause button goes, and a pause left open lets game time
+// run again.
+void ClosePauseOfRun();
+
 // A panel or reward button that grows in from nothing.
 void GrowIn(const Ref<GameObject>& obj, float delay);
 // A page button that comes in from world height `fromY` (below the screen for the bottom row,

@@ -5,12 +5,14 @@
 #include "platform/core/game_object.h"
 #include "platform/core/math.h"
 #include "platform/render/particle_system.h"
+#include "platform/ui/back_button.h"
 #include "platform/ui/button.h"
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/ui_factory.h"
 #include "results/level_complete.h"
 #include "results/new_lc_manager.h"
 #include "results/new_lf_manager.h"
+#include "results/results_page.h"
 #include "services/plugin_manager.h"
 
 // Laid out on the 1280x720 reference canvas, y up. Each element is pinned to the anchor named
@@ -64,6 +66,12 @@ Text* Label(GameObject* parent, const std::string& name, const std::string& text
   return UiFactory::CreateText(parent, name, text, anchor, position, size, fontSize);
 }
 
+// The back key presses `button` while `page` is the topmost screen with a back button.
+Button* BackOf(GameObject* page, Button* button) {
+  page->AddComponent<BackButton>()->button = button;
+  return button;
+}
+
 // A button of a screen that sorts its presses by the button's name.
 Button* Routed(Component* screen, GameObject* parent, const std::string& name, const std::string& caption,
                Vector2 anchor, Vector2 position, Vector2 size = {220, 80}, Color color = kGreen) {
@@ -102,7 +110,7 @@ NewLcManager* BuildLevelComplete(GameObject* canvas) {
   Label(panel, "Title", "LEVEL CLEAR!", kTop, {0, -20}, {560, 70}, 48);
   lc->levelClearCashText = Label(panel, "LevelClearCashText", "0", kCenter, {0, 40}, {400, 60}, 44);
   Routed(lc, panel, "levelClearDoubleCash", "GET 1500", kCenter, {0, -50}, {320, 80}, kOrange);
-  Routed(lc, panel, "levelClearNoThanks", "NO THANKS", kBottom, {0, 20}, {240, 56}, kGrey);
+  BackOf(lc->levelClearObj.get(), Routed(lc, panel, "levelClearNoThanks", "NO THANKS", kBottom, {0, 20}, {240, 56}, kGrey));
 
   GameObject* effects = Node("Effects", root, false);
   lc->effetcsObj = effects;
@@ -126,7 +134,7 @@ NewLcManager* BuildLevelComplete(GameObject* canvas) {
   lc->shareBtn = Routed(lc, page, "Share", "SHARE", kBottom, {-250, 40}, {220, 80}, kBlue)->gameObject;
   lc->PlayBtn = Routed(lc, page, "Play", "NEXT RAMP", kBottom, {0, 40}, {240, 90})->gameObject;
   Routed(lc, page, "ChangeRamp", "RAMPS", kBottom, {250, 40}, {220, 80}, kBlue);
-  lc->backBtn = Routed(lc, page, "Back", "BACK", kTopLeft, {30, -30}, {150, 70}, kGrey)->gameObject;
+  lc->backBtn = BackOf(page, Routed(lc, page, "Back", "BACK", kTopLeft, {30, -30}, {150, 70}, kGrey))->gameObject;
   Routed(lc, page, "Rate", "RATE", kBottomRight, {-30, 40}, {140, 70}, kBlue);
   Bound(lc, "fbshareBUTTON", page, "FbShare", "f", kBottomLeft, {30, 40}, {80, 70}, kBlue);
 
@@ -134,7 +142,7 @@ NewLcManager* BuildLevelComplete(GameObject* canvas) {
   lc->rateUsObj = rate;
   Label(panel, "Message", "Enjoying Jexaro? Rate us!", kTop, {0, -40}, {560, 120});
   Routed(lc, panel, "RateGame", "RATE NOW", kBottom, {-140, 40}, {240, 80});
-  Routed(lc, panel, "RateNoThanks", "NO THANKS", kBottom, {140, 40}, {240, 80}, kGrey);
+  BackOf(rate, Routed(lc, panel, "RateNoThanks", "NO THANKS", kBottom, {140, 40}, {240, 80}, kGrey));
 
   // The lucky reward is the player's to open: the gift on the final page shows the popup, whose
   // close button leads on like "Play".
@@ -142,22 +150,20 @@ NewLcManager* BuildLevelComplete(GameObject* canvas) {
   lc->doubleRewardObj = lucky;
   Label(panel, "Message", "Lucky reward! Watch a video for bonus cash", kTop, {0, -40}, {560, 120});
   Routed(lc, panel, "LuckyDoubleRewaed", "WATCH", kBottom, {-140, 40}, {240, 80}, kOrange);
-  Routed(lc, panel, "LuckyDoubleRewaedClose", "NO THANKS", kBottom, {140, 40}, {240, 80}, kGrey);
+  BackOf(lucky, Routed(lc, panel, "LuckyDoubleRewaedClose", "NO THANKS", kBottom, {140, 40}, {240, 80}, kGrey));
   UiFactory::CreateButton(page, "LuckyGift", "GIFT", kTopRight, {-30, -110}, {140, 70}, kOrange)
-      ->AddListener("show lucky reward", [popup = Ref<GameObject>(lucky)] {
-        if (popup) popup->SetActive(true);
-      });
+      ->AddListener("show lucky reward", [popup = Ref<GameObject>(lucky)] { ResultsPage::Open(popup); });
 
   GameObject* share = Popup(root, "SharePopUp", panel);
   lc->SharePopUp = share;
   Label(panel, "Message", "Share Jexaro with your friends", kTop, {0, -40}, {560, 120});
   Bound(lc, "FShare", panel, "FShare", "SHARE", kBottom, {-140, 40}, {240, 80}, kBlue);
-  Bound(lc, "CloseSharePopUp", panel, "CloseSharePopUp", "CLOSE", kBottom, {140, 40}, {240, 80}, kGrey);
+  BackOf(share, Bound(lc, "CloseSharePopUp", panel, "CloseSharePopUp", "CLOSE", kBottom, {140, 40}, {240, 80}, kGrey));
 
   GameObject* gift = Popup(root, "UnlockCharPopUp", panel);
   lc->UnlockCharPopUp = gift;
   Label(panel, "Message", "A new character is yours!", kTop, {0, -40}, {560, 120});
-  Bound(lc, "UnlockCharPopUpClose", panel, "UnlockCharPopUpClose", "OK", kBottom, {0, 40}, {240, 80});
+  BackOf(gift, Bound(lc, "UnlockCharPopUpClose", panel, "UnlockCharPopUpClose", "OK", kBottom, {0, 40}, {240, 80}));
 
   lc->completeSound = Node("CompleteSound", root, false);
   return lc;
@@ -180,7 +186,7 @@ NewLfManager* BuildLevelFailed(GameObject* canvas) {
   lf->PlayBtn = Routed(lf, page, "Play", "RETRY", kBottom, {-125, 40}, {240, 90})->gameObject;
   Routed(lf, page, "ChangeVehicle", "VEHICLES", kBottom, {125, 40}, {220, 80}, kBlue);
   Routed(lf, page, "ChangeRamp", "RAMPS", kBottom, {375, 40}, {220, 80}, kBlue);
-  lf->backBtn = Routed(lf, page, "Back", "BACK", kTopLeft, {30, -30}, {150, 70}, kGrey)->gameObject;
+  lf->backBtn = BackOf(page, Routed(lf, page, "Back", "BACK", kTopLeft, {30, -30}, {150, 70}, kGrey))->gameObject;
 
   lf->completeSound = Node("FailSound", root, false);
   return lf;
@@ -225,19 +231,19 @@ LevelComplete* BuildClassicPage(GameObject* canvas) {
   Bound(classic, "OnRetryClick", next, "Retry", "RETRY", kCenter, {0, 0}, {220, 90}, kBlue);
   Bound(classic, "OnHomeClick", next, "Home", "HOME", kCenter, {240, 0}, {220, 90}, kGrey);
   Bound(classic, "ShowMoreGames", page, "MoreGames", "MORE GAMES", kBottomRight, {-30, 40}, {200, 70}, kBlue);
-  Bound(classic, "back", page, "RampSelect", "RAMPS", kBottomLeft, {30, 40}, {160, 70}, kBlue);
+  BackOf(page, Bound(classic, "back", page, "RampSelect", "RAMPS", kBottomLeft, {30, 40}, {160, 70}, kBlue));
 
   GameObject* panel = nullptr;
   GameObject* share = Popup(root, "SharePrompt", panel);
   classic->sharepopup = share;
   Label(panel, "Message", "Share your stunt!", kTop, {0, -40}, {560, 120});
   Bound(classic, "OnShareClickOnPopup", panel, "ShareOnPopup", "SHARE", kBottom, {-140, 40}, {240, 80}, kBlue);
-  Bound(classic, "RateNShareCLose", panel, "ShareClose", "CLOSE", kBottom, {140, 40}, {240, 80}, kGrey);
+  BackOf(share, Bound(classic, "RateNShareCLose", panel, "ShareClose", "CLOSE", kBottom, {140, 40}, {240, 80}, kGrey));
   GameObject* rate = Popup(root, "RatePrompt", panel);
   classic->ratepopup = rate;
   Label(panel, "Message", "Enjoying Jexaro? Rate us!", kTop, {0, -40}, {560, 120});
   Bound(classic, "OnRateClickOnPopup", panel, "RateOnPopup", "RATE", kBottom, {-140, 40}, {240, 80});
-  Bound(classic, "RateNShareCLose", panel, "RateClose", "CLOSE", kBottom, {140, 40}, {240, 80}, kGrey);
+  BackOf(rate, Bound(classic, "RateNShareCLose", panel, "RateClose", "CLOSE", kBottom, {140, 40}, {240, 80}, kGrey));
 
   // The run shows the pause button while the player drives.
   classic->pausebtn = Bound(classic, "OnPauseClick", root, "PauseBtn", "II", kTopRight, {-30, -30}, {80, 80}, kGrey)->gameObject;
@@ -245,7 +251,7 @@ LevelComplete* BuildClassicPage(GameObject* canvas) {
   GameObject* pause = Popup(root, "PausePage", panel);
   classic->pausePage = pause;
   Label(panel, "Title", "PAUSED", kTop, {0, -20}, {560, 70}, 48);
-  Bound(classic, "pauseClose", panel, "PauseResume", "RESUME", kCenter, {-140, 10}, {240, 80});
+  BackOf(pause, Bound(classic, "pauseClose", panel, "PauseResume", "RESUME", kCenter, {-140, 10}, {240, 80}));
   Bound(classic, "pauseRetry", panel, "PauseRetry", "RETRY", kCenter, {140, 10}, {240, 80}, kBlue);
   Bound(classic, "OnHomeClick", panel, "PauseHome", "HOME", kBottom, {-140, 30}, {240, 80}, kGrey);
   Bound(classic, "pausemoregames", panel, "PauseMoreGames", "MORE GAMES", kBottom, {140, 30}, {240, 80}, kBlue);

@@ -8,6 +8,7 @@
 #include "platform/core/registry.h"
 #include "platform/vehicle/vehicle_settings.h"
 #include "run/driven_vehicle.h"
+#include "run/enter_start_stunts.h"
 #include "run/kerrow_enter_exit_car.h"
 #include "run/kerrow_enter_exit_player.h"
 #include "run/r_vehicle_starter.h"
@@ -26,6 +27,9 @@ GameObject* At(const std::vector<Ref<GameObject>>& list, int storedNumber, const
 void Show(GameObject* g) {
   if (g) g->SetActive(true);
 }
+// Only a player who has been through the tutorial reaches this scene from the front end, so a
+// store without the key (the scene opened directly) counts as done.
+bool TutorialDone() { return Prefs::GetInt("IsTutorialDone", 1) == 1; }
 }  // namespace
 
 VehicleSettings& CharInit::Settings() {
@@ -36,6 +40,8 @@ VehicleSettings& CharInit::Settings() {
 void CharInit::Awake() {
   _inst = this;
   MultiplayerService::AddCallbacks(this);
+  // A new run: the stunt of an earlier one (finished at the goal, or left) is over.
+  EnterStartStunts::startedstunts = false;
 }
 
 void CharInit::OnDestroy() { MultiplayerService::RemoveCallbacks(this); }
@@ -43,7 +49,10 @@ void CharInit::OnDestroy() { MultiplayerService::RemoveCallbacks(this); }
 void CharInit::Start() {
   Physics::gravity = {0, -9.81f, 0};
   if (!Prefs::HasKey("CharToInstPos")) Prefs::SetInt("CharToInstPos", 1);
-  if (Prefs::GetInt("IsTutorialDone") != 1) return;
+  if (!TutorialDone()) return;
+  // The choices the front end creates with 1 before it opens this scene.
+  for (const char* key : {"SelectedRamp", "SelectedChar", "VehicleClassSelected", "TotalRampsUnlocked"})
+    if (!Prefs::HasKey(key)) Prefs::SetInt(key, 1);
 
   int ramp = Prefs::GetInt("SelectedRamp");
   int selectedChar = Prefs::GetInt("SelectedChar");
@@ -97,6 +106,9 @@ void CharInit::TryOutStart() {
   EquipDrivenVehicle(spawned);
   vh = spawned;
   Kerrow_EnterExitCar::PutPlayerInto(spawned, rootOfPlayer.get());
+  // The selected character rides along hidden, so that getting out leaves someone who walks.
+  if (rootOfPlayer && rootOfPlayer->parent())
+    if (GameObject* rider = At(AllChars, Prefs::GetInt("SelectedChar"), "character")) rider->SetActive(true);
   if (spawned) GameManager::SelectedVehicle = spawned->name;
   if (starter->mobilecontrols) starter->mobilecontrols->SetActive(true);
   Settings().autoReset = true;
@@ -116,13 +128,13 @@ void CharInit::StartDrivePress() {
     return;
   }
   if (multiplayer != 0) return;
-  if (Prefs::GetInt("IsTutorialDone") == 0) {
+  if (Prefs::GetInt("IsTutorialDone", 1) == 0) {
     if (car1) car1->SetActive(false);
     if (controlsObj) controlsObj->SetActive(true);
     if (Component* tutorial = Registry::LiveInstance("TutorialManager")) Registry::CallByName(*tutorial, "MakecontrolsFalse");
   }
   if (Kerrow_EnterExitPlayer::inst) Kerrow_EnterExitPlayer::inst->StartDrivePress();
-  if (Prefs::GetInt("IsTutorialDone") == 1) Show(At(allAudios, Prefs::GetInt("TotalRampsUnlocked"), "music"));
+  if (TutorialDone()) Show(At(allAudios, Prefs::GetInt("TotalRampsUnlocked"), "music"));
 }
 
 void CharInit::connect() {

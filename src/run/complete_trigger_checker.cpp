@@ -6,6 +6,7 @@
 #include "platform/core/registry.h"
 #include "platform/core/scene_manager.h"
 #include "results/new_lc_manager.h"
+#include "run/run_outcome.h"
 #include "run/zone_support.h"
 
 void CompleteTriggerChecker::Start() {
@@ -15,7 +16,8 @@ void CompleteTriggerChecker::Start() {
 }
 
 void CompleteTriggerChecker::OnTriggerEnter(Collider& other) {
-  if (Prefs::GetInt("IsFailed") != 0 || Prefs::GetInt("IsCompleted") != 0) return;
+  // Closed once the run has its ending, also the classic page's when the car came to rest first.
+  if (Prefs::GetInt("IsFailed") != 0 || Prefs::GetInt("IsCompleted") != 0 || RunOutcome::Decided()) return;
   if (!ZoneSupport::Tagged(other, "Player")) return;
   completed = true;
   if (Prefs::GetInt("isPlayingTempLevel") == 1) {

@@ -6,12 +6,13 @@
 #include "platform/core/scene_manager.h"
 #include "results/new_lf_manager.h"
 #include "run/complete_trigger_checker.h"
+#include "run/run_outcome.h"
 #include "run/zone_support.h"
 
 void FailTriggerChecket::Start() { Prefs::SetInt("IsFailed", 0); }
 
 void FailTriggerChecket::OnTriggerEnter(Collider& other) {
-  if (Prefs::GetInt("IsFailed") != 0 || Prefs::GetInt("IsCompleted") != 0) return;
+  if (Prefs::GetInt("IsFailed") != 0 || Prefs::GetInt("IsCompleted") != 0 || RunOutcome::Decided()) return;
   if (!ZoneSupport::Tagged(other, "Player")) return;
   // Also closed while the goal waits to open its screen, and after a try-out's goal.
   if (CompleteTriggerChecker::inst && CompleteTriggerChecker::inst->completed) return;

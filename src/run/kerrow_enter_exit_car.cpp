@@ -12,6 +12,7 @@
 #include "platform/core/log.h"
 #include "platform/storage/prefs.h"
 #include "platform/core/registry.h"
+#include "platform/core/time.h"
 #include "platform/render/renderer.h"
 #include "platform/vehicle/vehicle_camera.h"
 #include "platform/vehicle/vehicle_controller.h"
@@ -20,6 +21,7 @@
 #include "results/level_complete.h"
 #include "run/enter_start_stunts.h"
 #include "run/r_vehicle_starter.h"
+#include "run/run_outcome.h"
 
 namespace {
 void Show(const Ref<GameObject>& g, bool on) {
@@ -80,7 +82,8 @@ void Kerrow_EnterExitCar::PutPlayerInto(GameObject* vehicle, GameObject* who) {
 
 void Kerrow_EnterExitCar::GetIn() {
   isPlayerIn = true;
-  if (LevelComplete::obj) Show(LevelComplete::obj->pausebtn, true);
+  // No pause over a results screen.
+  if (LevelComplete::obj && !RunOutcome::Decided()) Show(LevelComplete::obj->pausebtn, true);
   if (ShadowLight) ShadowLight->shadows = false;
 
   if (RVehicleStarter::obj) carCamera = RVehicleStarter::obj->carcamera;
@@ -139,7 +142,8 @@ void Kerrow_EnterExitCar::Update() {
 
 void Kerrow_EnterExitCar::CheckComplete() {
   Vector3 pos = transform().position();
-  if (EnterStartStunts::startedstunts && isPlayerIn) {
+  // A paused game is not a vehicle at rest: only frames in which game time runs count.
+  if (EnterStartStunts::startedstunts && isPlayerIn && Time::deltaTime > 0) {
     Vector3 d = pos - prepos;
     // Standing still across and up/down is enough: rolling straight along z still counts.
     if (!stundcompleted && (d.magnitude() == 0 || (d.x == 0 && d.y == 0))) {
@@ -155,7 +159,7 @@ void Kerrow_EnterExitCar::Complete() {
   if (alreadyShownLevelComplete) return;
   // A run that the goal or a fail zone has already ended has its screen; a car coming to rest
   // in the goal must not open the classic page and pay a second time.
-  if (Prefs::GetInt("IsCompleted") == 1 || Prefs::GetInt("IsFailed") == 1) {
+  if (RunOutcome::Decided()) {
     Log::Info("Stunt completion ignored: the run has already ended");
     return;
   }

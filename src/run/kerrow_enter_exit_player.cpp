@@ -72,14 +72,27 @@ void Kerrow_EnterExitPlayer::Update() {
   }
   hit = probe;
   hitObject = probe.gameObject();
-  CheckStatus(true, car->gameObject->name);
-  // The keyboard path: straight into the parked vehicle itself, no panel and no copy.
-  if (Input::GetKeyDown(Settings().enterExitKey)) Kerrow_EnterExitCar::PutPlayerInto(hitObject.get(), rootOfPlayer.get());
+  const std::string& name = car->gameObject->name;
+  // Once the drive has started the lock panel stays closed: no second start from the ramp top.
+  CheckStatus(!DriveStarted(), name);
+  // The keyboard path: straight into the parked vehicle itself, no panel and no copy, and only
+  // into one the player owns.
+  if (Input::GetKeyDown(Settings().enterExitKey) && GameManager::IsVUnLocked(name))
+    Kerrow_EnterExitCar::PutPlayerInto(hitObject.get(), rootOfPlayer.get());
 }
 
 void Kerrow_EnterExitPlayer::CheckStatus(bool stat, const std::string& vvname) {
+  bool otherVehicle = PurchaseChecr::vname != vvname;
   PurchaseChecr::vname = vvname;
-  if (lockset) lockset->SetActive(stat);
+  if (!lockset) return;
+  bool wasOpen = lockset->activeSelf();
+  lockset->SetActive(stat);
+  // Opening the panel checks the lock; a panel that stays open checks it again for a new vehicle.
+  if (stat && wasOpen && otherVehicle && PurchaseChecr::obj) PurchaseChecr::obj->CheckLock();
+}
+
+bool Kerrow_EnterExitPlayer::DriveStarted() const {
+  return vh || (CharInit::_inst && CharInit::_inst->vh);
 }
 
 void Kerrow_EnterExitPlayer::HideOnFootControls() {
@@ -113,6 +126,7 @@ void Kerrow_EnterExitPlayer::StartDrivePress() {
     GameManager::SelectedVehicle = controller->gameObject->name;
 
   HideOnFootControls();
+  if (lockset) lockset->SetActive(false);
   if (starter->mobilecontrols) starter->mobilecontrols->SetActive(true);
   Settings().autoReset = true;
   starter->FollowVehicle(copy);

@@ -51,6 +51,9 @@ class Kerrow_EnterExitPlayer : public Component {
   void OffDelay();
   void shareFB(const std::string&) {}
 
+  // A drive has started and its vehicle is still there (ramp 2's stops take it away again).
+  bool DriveStarted() const;
+
  private:
   void HideOnFootControls();
   VehicleSettings& Settings();

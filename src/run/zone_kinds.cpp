@@ -32,6 +32,13 @@ const std::map<std::string, Factory>& Kinds() {
       {"CallLevelComplete",
        [](GameObject& z, const Value& s) { z.AddComponent<CallLevelComplete>()->Delaytime = Number(s, "delay", 1.0f); }},
       {"charFail", [](GameObject& z, const Value&) { z.AddComponent<charFail>(); }},
+      // The catch volume under a whole ramp: a vehicle falling off any side fails the run, a
+      // character falling into it starts the run again.
+      {"CatchVolume",
+       [](GameObject& z, const Value&) {
+         z.AddComponent<FailTriggerChecket>();
+         z.AddComponent<charFail>();
+       }},
       {"collectings", [](GameObject& z, const Value&) { z.AddComponent<collectings>(); }},
       {"FinalCollect", [](GameObject& z, const Value&) { z.AddComponent<FinalCollect>(); }},
       {"InitTrigger", [](GameObject& z, const Value&) { z.AddComponent<InitTrigger>(); }},

@@ -28,31 +28,31 @@ class NewLcManagerTest : public ResultsFixture {
   }
 };
 
-TEST_F(NewLcManagerTest, TheTableGrowsWithTheRampAndCoversEveryPage) {
-  const auto& table = lc().completeCash;
-  ASSERT_EQ(table.size(), 19u);
-  for (std::size_t i = 1; i < table.size(); ++i) EXPECT_GT(table[i], table[i - 1]);
-  EXPECT_LT(table.back(), 1500) << "the level-clear video stays the bigger payout";
+TEST_F(NewLcManagerTest, TheTablePaysTwoHundredAndFiftyMorePerRamp) {
+  const std::vector<int> expected = {200, 250, 300, 350, 400, 450, 500, 550, 600, 650,
+                                     700, 750, 800, 850, 900, 950, 1000, 1050, 1100};
+  EXPECT_EQ(lc().completeCash, expected);
 }
 
 TEST_F(NewLcManagerTest, OnlyTheNewestRampUnlocksAndThePageAfterItPays) {
   const struct {
     int ramp, unlocked;
-    int unlockedOnPopup, paidEntry, unlockedAfterPage;
+    int unlockedOnPopup, paid, unlockedAfterPage;
   } cases[] = {
-      {1, 1, 2, 1, 2},     // the first ramp pays the entry after its own
-      {5, 5, 6, 5, 6},
-      {2, 7, 7, 6, 7},     // an older ramp unlocks nothing and pays the newest ramp's entry
-      {18, 18, 19, 18, 18}, // the last ramp pays the 19th entry, then the count is clamped
+      {1, 1, 2, 250, 2},      // the first ramp pays the entry after its own
+      {5, 5, 6, 450, 6},
+      {2, 7, 7, 500, 7},      // an older ramp unlocks nothing and pays the newest ramp's entry
+      {18, 18, 18, 1100, 18}, // the last ramp pays the 19th entry; 19 is never stored
   };
   for (const auto& c : cases) {
     Prefs::SetInt("VudozUdopAvailCash", 100);
     Clear(c.ramp, c.unlocked);
     EXPECT_EQ(Prefs::GetInt("TotalRampsUnlocked"), c.unlockedOnPopup) << c.ramp << "/" << c.unlocked;
+    EXPECT_EQ(lc().levelClearCashText->text, std::to_string(c.paid));
     EXPECT_EQ(Cash(), 100) << "nothing is paid before a choice";
     lc().ShowFinalLc();
-    EXPECT_EQ(Cash(), 100 + lc().completeCash[c.paidEntry]) << c.ramp << "/" << c.unlocked;
-    EXPECT_EQ(lc().totalText->text, std::to_string(lc().completeCash[c.paidEntry]));
+    EXPECT_EQ(Cash(), 100 + c.paid) << c.ramp << "/" << c.unlocked;
+    EXPECT_EQ(lc().totalText->text, std::to_string(c.paid));
     EXPECT_EQ(Prefs::GetInt("TotalRampsUnlocked"), c.unlockedAfterPage) << c.ramp << "/" << c.unlocked;
   }
 }
@@ -67,7 +67,7 @@ TEST_F(NewLcManagerTest, ClearingTheRampSwitchesFromTheRunToThePopup) {
   EXPECT_FALSE(Visible("BgSound"));
   EXPECT_FALSE(Visible(lc().lcObj));
   EXPECT_EQ(Prefs::GetInt("isPlayingTempLevel"), 0);
-  EXPECT_EQ(lc().levelClearCashText->text, std::to_string(lc().completeCash[1]));
+  EXPECT_EQ(lc().levelClearCashText->text, "250");
 
   ClearAndDecline(1, 1);
   EXPECT_FALSE(Visible(lc().levelClearObj));
@@ -108,33 +108,40 @@ TEST_F(NewLcManagerTest, TheLevelClearVideoPays1500WhateverTheTableHolds) {
 TEST_F(NewLcManagerTest, DoubleAndLuckyRewardsPayTheEntryBeforeTheNewestRamp) {
   const struct {
     int unlocked;
-    bool paid;
-  } cases[] = {{1, false}, {2, true}, {19, true}, {20, true}, {21, false}};
+    int entry;  // 0: no entry for it
+  } cases[] = {{1, 0}, {2, 200}, {19, 1050}, {20, 1100}, {21, 0}};
   for (const auto& c : cases) {
+    TearDown();
+    SetUp();
+    const bool paid = c.entry > 0;
     Prefs::SetInt("TotalRampsUnlocked", c.unlocked);
     Prefs::SetInt("VudozUdopAvailCash", 10);
+    lc().lcObj->SetActive(true);  // the final page offers it
     lc().DoubleReward();
-    int entry = c.paid ? lc().completeCash[c.unlocked - 2] : 0;
+    const int entry = c.entry;
     EXPECT_EQ(Cash(), 10 + 2 * entry) << c.unlocked;
+    lc().lcObj->SetActive(false);
 
     Prefs::SetInt("VudozUdopAvailCash", 10);
     Prefs::SetInt("SelectedRamp", 1);
     lc().doubleRewardObj->SetActive(true);
     lc().LuckyReward();
     EXPECT_EQ(Cash(), 10 + entry) << c.unlocked;
-    EXPECT_EQ(Visible(lc().doubleRewardObj), !c.paid) << c.unlocked;
-    EXPECT_EQ(Prefs::GetInt("SelectedRamp"), c.paid ? c.unlocked : 1) << c.unlocked;
-    if (!c.paid) {
+    EXPECT_EQ(Visible(lc().doubleRewardObj), !paid) << c.unlocked;
+    EXPECT_EQ(Prefs::GetInt("SelectedRamp"), paid ? c.unlocked : 1) << c.unlocked;
+    if (!paid) {
       EXPECT_TRUE(Log::Contains("completeCash has no entry", logMark)) << c.unlocked;
+      ExpectLogged("completeCash has no entry");
     }
+    EXPECT_EQ(SceneAfterFrame(), paid ? "SelectRamp" : kScene) << c.unlocked << ": a lucky reward leaves for the ramp screen";
   }
-  EXPECT_EQ(SceneAfterFrame(), "SelectRamp") << "a lucky reward leaves for the ramp screen";
 }
 
 TEST_F(NewLcManagerTest, AHugeTableEntrySaturatesTheBalance) {
   Prefs::SetInt("TotalRampsUnlocked", 3);
   Prefs::SetInt("VudozUdopAvailCash", 5);
   lc().completeCash[1] = std::numeric_limits<int>::max();
+  lc().lcObj->SetActive(true);
   lc().DoubleReward();
   EXPECT_EQ(Cash(), std::numeric_limits<int>::max());
 }

@@ -75,16 +75,18 @@ TEST_F(NewLfManagerTest, TheShareButtonOffersTheGameLikeTheCompletePage) {
 }
 
 TEST_F(NewLfManagerTest, TheDoubleCashRewardIsPaidFromTheCompleteTable) {
+  ExpectLogged("completeCash has no entry -1");  // one ramp unlocked: nothing to pay
   const struct {
     int unlocked;
-    int paidEntry;  // -1: none
-  } cases[] = {{1, -1}, {2, 0}, {9, 7}};
+    int paid;  // twice the table's entry for two ramps fewer
+  } cases[] = {{1, 0}, {2, 400}, {9, 1100}};
   for (const auto& c : cases) {
     Fail(1, c.unlocked);
     int before = Cash();
     NewLcManager::inst->DoubleReward();  // what the video's reward calls when it was watched
-    int expected = c.paidEntry < 0 ? 0 : 2 * NewLcManager::inst->completeCash[c.paidEntry];
-    EXPECT_EQ(Cash() - before, expected) << c.unlocked;
+    EXPECT_EQ(Cash() - before, c.paid) << c.unlocked;
+    NewLcManager::inst->DoubleReward();  // the same video reported twice
+    EXPECT_EQ(Cash() - before, c.paid) << c.unlocked << ": once per opening of the page";
   }
 }
 

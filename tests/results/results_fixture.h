@@ -28,6 +28,7 @@
 #include "run/r_vehicle_starter.h"
 #include "services/plugin_manager.h"
 #include "services/velmora_lib_handler_velmora.h"
+#include "support/log_watch.h"
 
 namespace results_test {
 
@@ -65,11 +66,13 @@ class ResultsFixture : public ::testing::Test {
       screens.levelFailed->characterControls = onFoot;
       screens.levelFailed->lastCamera = camera;
     });
+    logs.Start();
     SceneManager::LoadScene(kScene);
     Engine::Get().Step(2);
     logMark = Log::Count();
   }
   void TearDown() override {
+    logs.Check();
     Engine::Get().Reset();
     EnterStartStunts::startedstunts = false;
     Physics::gravity = Physics::defaultGravity();
@@ -123,7 +126,11 @@ class ResultsFixture : public ::testing::Test {
   }
   static int Cash() { return Prefs::GetInt("VudozUdopAvailCash"); }
 
+  // An error line the test provokes on purpose; any other fails it.
+  void ExpectLogged(const std::string& fragment) { logs.Expect(fragment); }
+
   std::size_t logMark = 0;
+  LogWatch logs;
 };
 
 }  // namespace results_test

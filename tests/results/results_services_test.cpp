@@ -63,17 +63,24 @@ TEST_F(ResultsServicesTest, EachRewardButtonAsksForItsOwnVideo) {
 TEST_F(ResultsServicesTest, RewardsAreAnnouncedWithTheSingleEntry) {
   Prefs::SetInt("TotalRampsUnlocked", 4);
   NewLcManager::inst->completeCash[2] = 340;
+  NewLcManager::inst->lcObj->SetActive(true);
   NewLcManager::inst->DoubleReward();
   EXPECT_EQ(Cash(), 680);
+  NewLcManager::inst->doubleRewardObj->SetActive(true);
   NewLcManager::inst->LuckyReward();
   EXPECT_EQ(Cash(), 1020);
   EXPECT_EQ(Toast::Since(0), (std::vector<std::string>{"340 Cash Added Successfully", "340 Cash Added Successfully"}));
 
   Toast::Clear();
   Prefs::SetInt("TotalRampsUnlocked", 1);  // the failed page's double cash with one ramp unlocked
+  ExpectLogged("completeCash has no entry -1");
+  NewLcManager::inst->lcObj->SetActive(false);
+  NewLfManager::inst->ShowLF();
+  Toast::Clear();
+  int cash = Cash();
   NewLcManager::inst->DoubleReward();
   EXPECT_TRUE(Toast::Since(0).empty());
-  EXPECT_EQ(Cash(), 1020);
+  EXPECT_EQ(Cash(), cash);
 }
 
 TEST_F(ResultsServicesTest, AWatchedVideoPaysTheLevelCompleteScreenWhileItLivesAndNothingOnceItIsGone) {

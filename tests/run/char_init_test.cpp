@@ -123,6 +123,7 @@ TEST_F(CharInitTest, TheRegistryMapsEveryVehicleNameToItsTemplate) {
     EXPECT_EQ(starter->vehvalues.at(name), n - 1);
     EXPECT_EQ(starter->vehicleTemplates[n - 1]->name, name);
   }
+  ExpectLogged("No vehicle template for C34");
   EXPECT_EQ(starter->TemplateOf("C34"), nullptr);
 }
 

@@ -15,6 +15,7 @@
 #include "platform/vehicle/vehicle_settings.h"
 #include "run/enter_start_stunts.h"
 #include "scenes/gameplay_scene.h"
+#include "support/log_watch.h"
 
 class GameplayTest : public ::testing::Test {
  protected:
@@ -28,8 +29,10 @@ class GameplayTest : public ::testing::Test {
     EnterStartStunts::startedstunts = false;
     Physics::gravity = Physics::defaultGravity();
     SceneManager::Register("GamePlay", 10, BuildGameplayScene);
+    logs.Start();
   }
   void TearDown() override {
+    logs.Check();
     Engine::Get().Reset();
     Prefs::DeleteAll();
     VehicleSettings::Get().ResetToDefaults();
@@ -56,4 +59,8 @@ class GameplayTest : public ::testing::Test {
     return g && g->activeInHierarchy();
   }
   static void Seconds(double s) { Engine::Get().Advance(s); }
+  // An error line the test provokes on purpose; any other fails it.
+  void ExpectLogged(const std::string& fragment) { logs.Expect(fragment); }
+
+  LogWatch logs;
 };

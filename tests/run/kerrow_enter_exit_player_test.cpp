@@ -154,6 +154,7 @@ TEST_F(ProbeTest, AShareMarksSharedFbAndSwapsTheShareButtonForDriveWithoutUnlock
   std::size_t logFrom = Log::Count();
   Player()->ShareFbPressUnlock();
   EXPECT_TRUE(Log::Contains("Check Your Internet...!", logFrom));
+  ExpectLogged("Check Your Internet...!");
   EXPECT_EQ(Prefs::GetInt("SharedFB"), 0);
 
   Network::OverrideReachability(NetworkReachability::ReachableViaLocalAreaNetwork);

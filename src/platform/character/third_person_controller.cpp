@@ -29,12 +29,21 @@ void ThirdPersonController::FixedUpdate() {
   grounded_ = Physics::Raycast(feet + Vector3::up() * 0.3f, Vector3::down(), hit, 0.3f + groundProbe);
   Vector3 v = rb->velocity();
   Vector3 walk = t.forward() * (move * walkSpeed);
-  float vertical = v.y;
-  // On the ground the feet follow the surface instead of hopping off every bump or step down.
-  if (grounded_ && vertical > 0) vertical = 0;
-  if (grounded_ && hit.distance > 0.32f) vertical = std::min(vertical, -2.0f);
-  Vector3 change = Vector3(walk.x - v.x, 0, walk.z - v.z);
   float most = acceleration * Time::deltaTime;
+  if (!grounded_) {
+    // In the air only the heading is steered; gravity has the rest.
+    Vector3 change(walk.x - v.x, 0, walk.z - v.z);
+    if (change.magnitude() > most) change = change.normalized() * most;
+    rb->SetVelocity({v.x + change.x, v.y, v.z + change.z});
+    return;
+  }
+  // On the ground the walk follows the surface: up and down a slope at walking pace, and standing
+  // still where it stands instead of sliding down a ramp. A real step down pulls the feet after it.
+  Vector3 n = hit.normal.sqrMagnitude() > 0 ? hit.normal.normalized() : Vector3::up();
+  Vector3 along = walk - n * Vector3::Dot(walk, n);
+  if (along.magnitude() > 0) along = along.normalized() * walk.magnitude();
+  if (hit.distance > 0.4f) along.y = std::min(along.y, -2.0f);
+  Vector3 change = along - v;
   if (change.magnitude() > most) change = change.normalized() * most;
-  rb->SetVelocity({v.x + change.x, vertical, v.z + change.z});
+  rb->SetVelocity(v + change);
 }

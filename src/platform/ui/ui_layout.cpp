@@ -137,3 +137,10 @@ Rect UiLayout::ScreenRectOf(const GameObject* obj) {
     if (n.object == obj) return n.rect;
   return {};
 }
+
+void UiLayout::BringToFront(GameObject& obj) {
+  for (GameObject* o = &obj; o->parent(); o = o->parent()) {
+    if (o->GetComponent<Canvas>()) break;  // a nested canvas keeps its own place
+    o->transform.SetAsLastSibling();
+  }
+}

@@ -26,4 +26,7 @@ class UiLayout {
   static std::vector<UiNode> Build(int screenWidth, int screenHeight);
   // The element's rectangle on the current screen, or an empty rect when it is not laid out.
   static Rect ScreenRectOf(const GameObject* obj);
+  // Puts `obj`, and each of its parents inside its canvas, last among its siblings: what is
+  // shown this way is drawn over everything shown before it on that canvas and takes the clicks.
+  static void BringToFront(GameObject& obj);
 };

@@ -21,10 +21,10 @@ TEST_F(CameraZonesTest, DrivingIntoTheStuntStartStartsTheStunt) {
   EXPECT_EQ(zone->dashboard.get(), Obj("Dashboard"));
   EXPECT_EQ(zone->SSS.get(), Obj("Home"));
 
-  // It survives the next scene load.
+  // The next run starts without it: the scene's run set-up clears it.
   SceneManager::LoadScene(kScene);
   Engine::Get().Step(1);
-  EXPECT_TRUE(EnterStartStunts::startedstunts);
+  EXPECT_FALSE(EnterStartStunts::startedstunts);
 }
 
 TEST_F(CameraZonesTest, SwitchCamShowsTheWheelViewForFiveSeconds) {

@@ -85,6 +85,7 @@ TEST_F(StuntCashTest, OtherSurfacesAndAnEmptyPayoutListLeaveTheCashAlone) {
   Enter("FallOut");
   EXPECT_EQ(Cash(), 800);
   EXPECT_TRUE(Log::Contains("no fall-out payouts", logMark));
+  ExpectLogged("no fall-out payouts");
 }
 
 }  // namespace

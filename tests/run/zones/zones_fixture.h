@@ -34,6 +34,7 @@
 #include "run/enter_start_stunts.h"
 #include "run/kerrow_enter_exit_car.h"
 #include "run/player_car_reverse_fall.h"
+#include "support/log_watch.h"
 
 namespace zones_test {
 
@@ -50,8 +51,10 @@ class ZonesFixture : public ::testing::Test {
     EnterStartStunts::startedstunts = false;
     collectings::collected = 0;
     Physics::gravity = Physics::defaultGravity();
+    logs.Start();
   }
   void TearDown() override {
+    logs.Check();
     Engine::Get().Reset();
     Prefs::DeleteAll();
     VehicleSettings::Get().ResetToDefaults();
@@ -61,6 +64,8 @@ class ZonesFixture : public ::testing::Test {
 
   // Opens the scene with the given preferences; `zones` adds what the test needs.
   void Load(std::function<void()> zones = {}, const std::map<std::string, int>& prefs = {}) {
+    // The scene's run set-up has no layout to show: it is left as in the tutorial.
+    Prefs::SetInt("IsTutorialDone", 0);
     for (auto& [key, value] : prefs) Prefs::SetInt(key, value);
     SceneManager::Register("SelectRamp", 1, [](Scene&) {});
     SceneManager::Register("GamePlay", 2, [](Scene&) {});
@@ -165,8 +170,12 @@ class ZonesFixture : public ::testing::Test {
   Collider& CarBody() const { return *car->GetComponent<BoxCollider>(); }
   Collider& CarCabin() const { return *car->transform.Find("Cabin")->gameObject()->GetComponent<BoxCollider>(); }
 
+  // An error line the test provokes on purpose; any other fails it.
+  void ExpectLogged(const std::string& fragment) { logs.Expect(fragment); }
+
   GameObject* car = nullptr;
   std::size_t logMark = 0;
+  LogWatch logs;
 };
 
 }  // namespace zones_test
