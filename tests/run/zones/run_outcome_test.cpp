@@ -169,5 +169,59 @@ TEST_F(RunOutcomeTest, AfterTheStuntStartTheCarComingToRestPaysTheStuntCashOnThe
   EXPECT_EQ(Prefs::GetInt("VudozUdopAvailCash"), 800);
 }
 
+TEST_F(RunOutcomeTest, APauseAfterTheStuntStartIsNotTheCarAtRest) {
+  Load([] { Zone("StuntStart", {0, 1.5f, 0})->AddComponent<EnterStartStunts>(); });
+  car->GetComponent<Kerrow_EnterExitCar>()->isPlayerIn = true;
+  Place({-10, 0.6f, 0}, {15, 0, 0});
+  ASSERT_TRUE(RunUntil([] { return EnterStartStunts::startedstunts; }));
+  LevelComplete::obj->OnPauseClick();
+  ASSERT_EQ(Time::timeScale, 0);
+  Engine::Get().Step(30);
+  EXPECT_FALSE(ClassicPageShown()) << "game time stood still, the car did not";
+  EXPECT_EQ(Prefs::GetInt("VudozUdopAvailCash"), 0);
+  LevelComplete::obj->pauseClose();
+  Engine::Get().Step(2);
+  EXPECT_FALSE(ClassicPageShown()) << "still sliding once time runs again";
+}
+
+TEST_F(RunOutcomeTest, OnceTheCarHasComeToRestNeitherTheGoalNorAFailZoneOpensOrPays) {
+  for (const char* second : {"Goal", "Fail"}) {
+    TearDown();
+    SetUp();
+    Load([] {
+      Zone("Goal", {30, 1.5f, 0})->AddComponent<CompleteTriggerChecker>()->timeToCallLcPage = 0.5f;
+      Zone("Fail", {30, 1.5f, 30})->AddComponent<FailTriggerChecket>();
+    });
+    car->GetComponent<Kerrow_EnterExitCar>()->isPlayerIn = true;
+    EnterStartStunts::startedstunts = true;  // the stunt has started; the car stands still
+    ASSERT_TRUE(RunUntil(ClassicPageShown)) << second;
+    ASSERT_EQ(Prefs::GetInt("VudozUdopAvailCash"), 800) << second;
+    DropOnto(Obj(second));
+    Seconds(2);
+    EXPECT_EQ(Prefs::GetInt("IsCompleted"), 0) << second;
+    EXPECT_EQ(Prefs::GetInt("IsFailed"), 0) << second;
+    EXPECT_FALSE(LevelCompleteShown()) << second;
+    EXPECT_FALSE(LevelFailedShown()) << second;
+    EXPECT_EQ(Prefs::GetInt("VudozUdopAvailCash"), 800) << second << ": paid once";
+  }
+}
+
+TEST_F(RunOutcomeTest, AResultsScreenTakesThePauseAwayAndLetsTimeRunAgain) {
+  Load();
+  LevelComplete* page = LevelComplete::obj.get();
+  car->GetComponent<Kerrow_EnterExitCar>()->GetIn();
+  ASSERT_TRUE(Shown(page->pausebtn));
+  page->OnPauseClick();
+  ASSERT_EQ(Time::timeScale, 0);
+  Prefs::SetInt("IsFailed", 1);  // as the fail zone does before it opens the page
+  NewLfManager::inst->ShowLF();
+  EXPECT_EQ(Time::timeScale, 1);
+  EXPECT_FALSE(Shown(page->pausebtn));
+  EXPECT_FALSE(Shown(page->pausePage));
+  // Getting in again over the page brings no pause button back.
+  car->GetComponent<Kerrow_EnterExitCar>()->GetIn();
+  EXPECT_FALSE(Shown(page->pausebtn));
+}
+
 }  // namespace
 }  // namespace zones_test
