@@ -1,6 +1,8 @@
 #include "run/kerrow_enter_exit_car.h"
 
 #include "platform/core/input.h"
+#include "platform/character/third_person_controller.h"
+#include "platform/core/time.h"
 #include "platform/physics/rigidbody.h"
 #include "platform/vehicle/vehicle_camera.h"
 #include "platform/vehicle/vehicle_controller.h"
@@ -141,6 +143,65 @@ TEST_F(EnterExitTest, AVehicleFrozenAfterTheStuntStartCompletesInTheNextFrame) {
   car->GetComponent<Rigidbody>()->constraints = RigidbodyConstraints::FreezeAll;
   Engine::Get().Step(3);
   EXPECT_EQ(Completions(since), 1);
+}
+
+TEST_F(EnterExitTest, OutOfTheVehicleOnTheSlopeTheCharacterStandsWalksAndCanPause) {
+  for (int tryOut : {0, 1}) {
+    TearDown();
+    SetUp();
+    Kerrow_EnterExitCar* car = nullptr;
+    if (tryOut) {
+      car = Driven();
+    } else {
+      Load();
+      GameObject* parked = Obj("VehicleClass1/Parked C1/C1");
+      GameObject* ch = Obj("Characters/Char1");
+      ch->transform.SetPosition(parked->transform.position() + Vector3(0, -parked->transform.localPosition.y, 3.1f));
+      ch->transform.SetRotation(Quaternion::Euler(0, 180, 0));
+      Engine::Get().NotifyTeleported(*ch);
+      Engine::Get().Step(2);
+      CharInit::_inst->StartDrivePress();
+      Engine::Get().Step(1);
+      car = Kerrow_EnterExitCar::obj.get();
+    }
+    ASSERT_TRUE(car && car->isPlayerIn) << tryOut;
+    // Down onto the 24-degree slope, and stopped there.
+    car->carController->externalInput = true;
+    car->carController->throttleInput = 1;
+    Seconds(4);
+    car->carController->throttleInput = 0;
+    car->carController->brakeInput = 1;
+    Seconds(2);
+    PressExit();
+    ASSERT_FALSE(car->isPlayerIn) << tryOut;
+    GameObject* ch = nullptr;
+    for (GameObject* g : GameObject::FindAllByName("Char1"))
+      if (g->activeInHierarchy()) ch = g;
+    ASSERT_NE(ch, nullptr) << tryOut << ": someone got out";
+    ASSERT_LT(ch->transform.position().y, 2350.0f) << tryOut << ": on the slope";
+    Seconds(0.5);
+    Vector3 standing = ch->transform.position();
+    Seconds(2);
+    EXPECT_LT(Vector3::Distance(ch->transform.position(), standing), 0.3f) << tryOut << ": no slide down the ramp";
+
+    auto* walker = ch->GetComponent<ThirdPersonController>();
+    walker->externalInput = true;
+    ch->transform.SetRotation(Quaternion::Euler(0, 180, 0));  // facing up the slope
+    walker->moveInput = 1;
+    Seconds(2);
+    EXPECT_LT(ch->transform.position().z, standing.z - 4) << tryOut << ": it walks uphill";
+    walker->moveInput = 0;
+
+    Input::SetKey("Escape", true);
+    Engine::Get().Step(1);
+    Input::SetKey("Escape", false);
+    EXPECT_TRUE(Shown("Canvas/LevelComplete/PausePage")) << tryOut << ": the pause page is one key away";
+    EXPECT_EQ(Time::timeScale, 0);
+    Input::SetKey("Escape", true);
+    Engine::Get().Step(1);
+    Input::SetKey("Escape", false);
+    EXPECT_EQ(Time::timeScale, 1);
+  }
 }
 
 }  // namespace

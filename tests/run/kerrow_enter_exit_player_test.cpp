@@ -146,6 +146,71 @@ TEST_F(ProbeTest, TheEnterKeyTakesThePlayerIntoTheParkedVehicleItself) {
   Input::Reset();
 }
 
+TEST_F(ProbeTest, TheEnterKeyLeavesALockedVehicleLocked) {
+  Load();
+  FaceParked("C2");
+  ASSERT_EQ(PurchaseChecr::vname, "C2");
+  Input::SetKey(VehicleSettings::Get().enterExitKey, true);
+  Engine::Get().Step(1);
+  Input::SetKey(VehicleSettings::Get().enterExitKey, false);
+  Engine::Get().Step(1);
+  EXPECT_FALSE(Obj("VehicleClass1/Parked C2/C2")->GetComponent<Kerrow_EnterExitCar>()->isPlayerIn);
+  EXPECT_TRUE(Shown("Characters/Char1")) << "still on foot";
+  EXPECT_TRUE(Shown("Canvas/LockPanel/LockGroup"));
+  Input::Reset();
+}
+
+TEST_F(ProbeTest, ThePanelChecksTheLockAgainWhenTheProbeGoesStraightToAnotherVehicle) {
+  Load();
+  Prefs::SetInt("VudozUdopAvailCash", 1234);
+  const struct {
+    const char* name;
+    bool locked;
+    const char* price;
+    const char* videos;
+  } rows[] = {{"C1", false, "", ""}, {"C2", true, "2500", "0"}, {"C33", true, "5000", "5"}, {"C12", true, "3000", "0"},
+              {"C1", false, "", ""}};
+  for (const auto& row : rows) {
+    FaceParked(row.name);  // one frame from facing one vehicle to facing the next, no miss between
+    ASSERT_EQ(PurchaseChecr::vname, row.name);
+    PurchaseChecr* panel = PurchaseChecr::obj.get();
+    ASSERT_NE(panel, nullptr);
+    EXPECT_EQ(Shown("Canvas/LockPanel/DriveBtn"), !row.locked) << row.name;
+    EXPECT_EQ(Shown("Canvas/LockPanel/LockGroup"), row.locked) << row.name;
+    if (!row.locked) continue;
+    EXPECT_EQ(panel->priceText->text, row.price) << row.name;
+    EXPECT_EQ(panel->videoText->text, row.videos) << row.name;
+    EXPECT_EQ(panel->cashText->text, "1234") << row.name;
+  }
+}
+
+TEST_F(ProbeTest, TheDriveButtonStaysHiddenForTheRestOfTheRun) {
+  Load();
+  FaceParked("C1");
+  Obj("Canvas/LockPanel/DriveBtn")->GetComponent<Button>()->Press();
+  Seconds(1.5);
+  Engine::Get().SendApplicationFocus(false);  // the lock panel checks again on every focus change
+  Engine::Get().SendApplicationFocus(true);
+  Seconds(1);
+  EXPECT_FALSE(Shown("Canvas/LockPanel/DriveBtn"));
+  EXPECT_FALSE(Shown("Canvas/LockPanel"));
+
+  // Out of the vehicle, facing the parked ones again: still no second drive start.
+  Input::SetKey(VehicleSettings::Get().enterExitKey, true);
+  Engine::Get().Step(1);
+  Input::SetKey(VehicleSettings::Get().enterExitKey, false);
+  GameObject* ch = Obj("Char1");
+  ASSERT_NE(ch, nullptr);
+  GameObject* parked = Obj("VehicleClass1/Parked C3/C3");
+  ch->transform.SetPosition(parked->transform.position() + Vector3(0, -parked->transform.localPosition.y, 3.1f));
+  ch->transform.SetRotation(Quaternion::Euler(0, 180, 0));
+  Engine::Get().NotifyTeleported(*ch);
+  Engine::Get().Step(2);
+  EXPECT_EQ(PurchaseChecr::vname, "C3");
+  EXPECT_FALSE(Shown("Canvas/LockPanel/DriveBtn"));
+  Input::Reset();
+}
+
 TEST_F(ProbeTest, AShareMarksSharedFbAndSwapsTheShareButtonForDriveWithoutUnlocking) {
   Load();
   Prefs::SetInt("VudozUdopAvailCash", 0);

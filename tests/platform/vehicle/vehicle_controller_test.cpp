@@ -245,6 +245,21 @@ TEST_F(CharacterTest, KeepsToTheGroundWalkingDownASlope) {
   EXPECT_LT(airborneSteps, 5);
 }
 
+TEST_F(CharacterTest, StandsStillOnARampSlopeAndWalksUpIt) {
+  Slab("Slope", {0, -5, 20}, {10, 1, 60}, {24, 0, 0});  // a ramp's 24 degrees, falling away along +z
+  ThirdPersonController* w = Walker({0, -3.2f, 18});
+  Steps(50);
+  Vector3 standing = w->transform().position();
+  Steps(150);  // three seconds with no input
+  EXPECT_LT(Vector3::Distance(w->transform().position(), standing), 0.2f) << "no slide down the slope";
+  EXPECT_TRUE(w->grounded());
+  w->transform().SetRotation(Quaternion::Euler(0, 180, 0));  // facing up the slope
+  w->moveInput = 1;
+  Steps(100);
+  EXPECT_LT(w->transform().position().z, standing.z - 4.5f) << "two seconds uphill at walking pace";
+  EXPECT_GT(w->transform().position().y, standing.y + 2.0f);
+}
+
 TEST_F(CharacterTest, WalksIntoAParkedVehicleWithoutClimbingIt) {
   Slab("Ground", {0, -0.5f, 0}, {100, 1, 100});
   VehicleController* car = Car({0, 0.32f, 5}, 90);

@@ -1,0 +1,122 @@
+// What every run starts from, whatever came before it: the front end's choices when the store has
+// none yet, a stunt that is not yet started, and a catch volume under the whole ramp.
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include "platform/physics/rigidbody.h"
+#include "platform/ui/button.h"
+#include "results/level_complete.h"
+#include "results/new_lf_manager.h"
+#include "run/gameplay_fixture.h"
+#include "run/kerrow_enter_exit_car.h"
+#include "run/ramp_layout.h"
+
+namespace {
+
+class RunStartTest : public GameplayTest {
+ protected:
+  static void Drive();
+};
+
+void RunStartTest::Drive() {
+  GameObject* parked = Obj("VehicleClass1/Parked C1/C1");
+  GameObject* ch = Obj("Characters/Char1");
+  ch->transform.SetPosition(parked->transform.position() + Vector3(0, -parked->transform.localPosition.y, 3.1f));
+  ch->transform.SetRotation(Quaternion::Euler(0, 180, 0));
+  Engine::Get().NotifyTeleported(*ch);
+  Engine::Get().Step(2);
+  Obj("Canvas/LockPanel/DriveBtn")->GetComponent<Button>()->Press();
+  Engine::Get().Step(2);
+}
+
+TEST_F(RunStartTest, AFreshStoreOpensTheRunTheFrontEndWouldHaveOpened) {
+  SceneManager::LoadScene("GamePlay");  // nothing stored at all
+  Engine::Get().Step(2);
+  for (const char* path : {"Characters/Char1", "Ramps/Ramp1", "VehicleClass1", "Canvas/PlayerControls1"})
+    EXPECT_TRUE(Shown(path)) << path;
+  for (const char* key : {"SelectedRamp", "SelectedChar", "VehicleClassSelected", "CharToInstPos", "TotalRampsUnlocked"})
+    EXPECT_EQ(Prefs::GetInt(key, -1), 1) << key;
+  EXPECT_FALSE(Prefs::HasKey("IsTutorialDone")) << "the tutorial is still the front end's to offer";
+  Drive();
+  EXPECT_TRUE(Shown("Music/Music1"));
+}
+
+TEST_F(RunStartTest, ANewRunStartsWithItsStuntNotYetBegun) {
+  EnterStartStunts::startedstunts = true;  // as a run that ended at the goal leaves it
+  Load();
+  EXPECT_FALSE(EnterStartStunts::startedstunts);
+  Drive();
+  Seconds(2);  // the new car stands on the ramp's top deck
+  EXPECT_FALSE(LevelComplete::obj->LCPage->activeSelf());
+  EXPECT_EQ(Prefs::GetInt("VudozUdopAvailCash"), 0);
+}
+
+TEST_F(RunStartTest, EveryRampHasACatchVolumeBelowAllOfIt) {
+  for (int n = 1; n <= 18; ++n) {
+    Value layout = RampLayout::Load(n);
+    float lowest = std::numeric_limits<float>::max();
+    float minX = lowest, maxX = -lowest, minZ = lowest, maxZ = -lowest;
+    auto extend = [&](Vector3 p, Vector3 half) {
+      lowest = std::min(lowest, p.y - half.y);
+      minX = std::min(minX, p.x - half.x), maxX = std::max(maxX, p.x + half.x);
+      minZ = std::min(minZ, p.z - half.z), maxZ = std::max(maxZ, p.z + half.z);
+    };
+    const float halfWidth = float(layout["width"].AsDouble()) / 2, thickness = float(layout["thickness"].AsDouble());
+    for (const Value& track : layout["tracks"].AsList()) {
+      Vector3 p;
+      ASSERT_TRUE(RampLayout::ReadVector(track["start"], p));
+      for (const Value& seg : track["segments"].AsList()) {
+        float r = float(seg.AsList()[1].AsDouble()) * Mathf::Deg2Rad;
+        p += Vector3(0, -std::sin(r), std::cos(r)) * float(seg.AsList()[0].AsDouble());
+        extend(p, {halfWidth, thickness, 0});
+      }
+    }
+    Value catchZone;
+    for (const char* group : {"blocks", "zones"})
+      for (const Value& box : layout[group].AsList()) {
+        if (box["kind"].IsString() && box["kind"].AsString() == "CatchVolume") {
+          catchZone = box;
+          continue;
+        }
+        Vector3 p, size;
+        ASSERT_TRUE(RampLayout::ReadVector(box["position"], p) && RampLayout::ReadVector(box["size"], size));
+        extend(p, size * 0.5f);
+      }
+    Vector3 c, size;
+    ASSERT_TRUE(RampLayout::ReadVector(catchZone["position"], c) && RampLayout::ReadVector(catchZone["size"], size))
+        << "ramp " << n << " has no catch volume";
+    const float margin = 100;  // a car leaving the side at speed still lands inside
+    EXPECT_LT(c.y + size.y / 2, lowest) << "ramp " << n;
+    EXPECT_LE(c.x - size.x / 2, minX - margin) << "ramp " << n;
+    EXPECT_GE(c.x + size.x / 2, maxX + margin) << "ramp " << n;
+    EXPECT_LE(c.z - size.z / 2, minZ - margin) << "ramp " << n;
+    EXPECT_GE(c.z + size.z / 2, maxZ + margin) << "ramp " << n;
+  }
+}
+
+TEST_F(RunStartTest, OffTheSideOfTheRampTheVehicleFailsTheRunAndTheCharacterStartsItAgain) {
+  for (int ramp : {1, 2}) {
+    SCOPED_TRACE("ramp " + std::to_string(ramp));
+    SetUp();
+    Load({{"SelectedRamp", ramp}, {"TotalRampsUnlocked", 2}, {"StartInit", 2}});
+    Prefs::SetInt("StartInit", 2);  // ramp 2 past its start stops: the classic run
+    Drive();
+    GameObject* car = Kerrow_EnterExitCar::obj->gameObject;
+    car->transform.SetPosition({681 + 40, 2330, 560});  // beside the descent
+    Engine::Get().NotifyTeleported(*car);
+    for (int i = 0; i < 600 && Prefs::GetInt("IsFailed") == 0; ++i) Engine::Get().Step(1);
+    EXPECT_EQ(Prefs::GetInt("IsFailed"), 1);
+    EXPECT_TRUE(NewLfManager::inst->lfObj->activeSelf());
+  }
+
+  Load();
+  std::size_t loads = SceneManager::History().size();
+  GameObject* ch = Obj("Characters/Char1");
+  ch->transform.SetPosition({681 + 60, 2200, 1000});  // off the side of the landing
+  Engine::Get().NotifyTeleported(*ch);
+  for (int i = 0; i < 600 && SceneManager::History().size() == loads; ++i) Engine::Get().Step(1);
+  EXPECT_EQ(SceneManager::History().size(), loads + 1) << "the run starts again";
+}
+
+}  // namespace
