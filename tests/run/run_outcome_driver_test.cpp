@@ -41,6 +41,12 @@ class RunOutcomeDriverTest : public ::testing::Test {
 
 TEST_F(RunOutcomeDriverTest, TheGoalOpensTheLevelClearPopupAfterItsDelayAndPlayLeadsToTheNextRamp) {
   ASSERT_EQ(Do({{"cmd", "autopilot"}, {"on", true}})["ok"], true);
+  ASSERT_TRUE(AdvanceUntil([&] { return Do({{"cmd", "get"}, {"target", "EnterStartStunts.startedstunts"}})["value"] == true; }, 60));
+  // A pause in the air is not the car at rest: the run still ends at the goal, once.
+  ASSERT_EQ(Do({{"cmd", "click"}, {"name", "OnPauseClick"}})["ok"], true);
+  Do({{"cmd", "frames"}, {"n", 10}});
+  EXPECT_FALSE(Shown("LevelComplete.LCPage"));
+  ASSERT_EQ(Do({{"cmd", "click"}, {"name", "pauseClose"}})["ok"], true);
   ASSERT_TRUE(AdvanceUntil([&] { return Pref("IsCompleted") == 1; }, 90)) << "the autopilot never reached the goal";
   EXPECT_EQ(Pref("TotalRampsUnlocked"), 1) << "nothing is unlocked before the screen opens";
   EXPECT_FALSE(Shown("NewLcManager.levelClearObj"));
@@ -48,10 +54,10 @@ TEST_F(RunOutcomeDriverTest, TheGoalOpensTheLevelClearPopupAfterItsDelayAndPlayL
   ASSERT_TRUE(Shown("NewLcManager.levelClearObj"));
   EXPECT_EQ(Pref("TotalRampsUnlocked"), 2);
 
-  int reward = Do({{"cmd", "get"}, {"target", "NewLcManager.completeCash"}})["value"][1].get<int>();
   ASSERT_EQ(Do({{"cmd", "click"}, {"name", "levelClearNoThanks"}})["ok"], true);
-  EXPECT_EQ(Pref("VudozUdopAvailCash"), reward);
+  EXPECT_EQ(Pref("VudozUdopAvailCash"), 250) << "clearing ramp 1 pays the table's second entry";
   EXPECT_TRUE(Shown("NewLcManager.lcObj"));
+  EXPECT_FALSE(Shown("LevelComplete.LCPage")) << "one ending, one screen";
   Do({{"cmd", "advance"}, {"seconds", 2.5}});  // the page's buttons arrive with its animation
   ASSERT_EQ(Do({{"cmd", "click"}, {"name", "Play"}})["ok"], true);
   Do({{"cmd", "frames"}, {"n", 3}});
