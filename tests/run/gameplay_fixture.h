@@ -13,6 +13,7 @@
 #include "platform/storage/prefs.h"
 #include "platform/core/scene_manager.h"
 #include "platform/vehicle/vehicle_settings.h"
+#include "run/char_init.h"
 #include "run/enter_start_stunts.h"
 #include "scenes/gameplay_scene.h"
 #include "support/log_watch.h"
@@ -59,6 +60,19 @@ class GameplayTest : public ::testing::Test {
     return g && g->activeInHierarchy();
   }
   static void Seconds(double s) { Engine::Get().Advance(s); }
+  // The player walks up to a parked vehicle and presses drive: a copy at the ramp's start with
+  // the player inside.
+  static void DriveParked(const std::string& path = "VehicleClass1/Parked C1/C1") {
+    GameObject* parked = Obj(path);
+    ASSERT_NE(parked, nullptr) << path;
+    GameObject* ch = Obj("Characters/Char1");
+    ch->transform.SetPosition(parked->transform.position() + Vector3(0, -parked->transform.localPosition.y, 3.1f));
+    ch->transform.SetRotation(Quaternion::Euler(0, 180, 0));
+    Engine::Get().NotifyTeleported(*ch);
+    Engine::Get().Step(2);
+    CharInit::_inst->StartDrivePress();
+    Engine::Get().Step(2);
+  }
   // An error line the test provokes on purpose; any other fails it.
   void ExpectLogged(const std::string& fragment) { logs.Expect(fragment); }
 

@@ -154,14 +154,7 @@ TEST_F(EnterExitTest, OutOfTheVehicleOnTheSlopeTheCharacterStandsWalksAndCanPaus
       car = Driven();
     } else {
       Load();
-      GameObject* parked = Obj("VehicleClass1/Parked C1/C1");
-      GameObject* ch = Obj("Characters/Char1");
-      ch->transform.SetPosition(parked->transform.position() + Vector3(0, -parked->transform.localPosition.y, 3.1f));
-      ch->transform.SetRotation(Quaternion::Euler(0, 180, 0));
-      Engine::Get().NotifyTeleported(*ch);
-      Engine::Get().Step(2);
-      CharInit::_inst->StartDrivePress();
-      Engine::Get().Step(1);
+      DriveParked();
       car = Kerrow_EnterExitCar::obj.get();
     }
     ASSERT_TRUE(car && car->isPlayerIn) << tryOut;

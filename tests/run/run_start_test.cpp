@@ -14,21 +14,7 @@
 
 namespace {
 
-class RunStartTest : public GameplayTest {
- protected:
-  static void Drive();
-};
-
-void RunStartTest::Drive() {
-  GameObject* parked = Obj("VehicleClass1/Parked C1/C1");
-  GameObject* ch = Obj("Characters/Char1");
-  ch->transform.SetPosition(parked->transform.position() + Vector3(0, -parked->transform.localPosition.y, 3.1f));
-  ch->transform.SetRotation(Quaternion::Euler(0, 180, 0));
-  Engine::Get().NotifyTeleported(*ch);
-  Engine::Get().Step(2);
-  Obj("Canvas/LockPanel/DriveBtn")->GetComponent<Button>()->Press();
-  Engine::Get().Step(2);
-}
+using RunStartTest = GameplayTest;
 
 TEST_F(RunStartTest, AFreshStoreOpensTheRunTheFrontEndWouldHaveOpened) {
   SceneManager::LoadScene("GamePlay");  // nothing stored at all
@@ -38,7 +24,7 @@ TEST_F(RunStartTest, AFreshStoreOpensTheRunTheFrontEndWouldHaveOpened) {
   for (const char* key : {"SelectedRamp", "SelectedChar", "VehicleClassSelected", "CharToInstPos", "TotalRampsUnlocked"})
     EXPECT_EQ(Prefs::GetInt(key, -1), 1) << key;
   EXPECT_FALSE(Prefs::HasKey("IsTutorialDone")) << "the tutorial is still the front end's to offer";
-  Drive();
+  DriveParked();
   EXPECT_TRUE(Shown("Music/Music1"));
 }
 
@@ -46,7 +32,7 @@ TEST_F(RunStartTest, ANewRunStartsWithItsStuntNotYetBegun) {
   EnterStartStunts::startedstunts = true;  // as a run that ended at the goal leaves it
   Load();
   EXPECT_FALSE(EnterStartStunts::startedstunts);
-  Drive();
+  DriveParked();
   Seconds(2);  // the new car stands on the ramp's top deck
   EXPECT_FALSE(LevelComplete::obj->LCPage->activeSelf());
   EXPECT_EQ(Prefs::GetInt("VudozUdopAvailCash"), 0);
@@ -99,9 +85,9 @@ TEST_F(RunStartTest, OffTheSideOfTheRampTheVehicleFailsTheRunAndTheCharacterStar
   for (int ramp : {1, 2}) {
     SCOPED_TRACE("ramp " + std::to_string(ramp));
     SetUp();
-    Load({{"SelectedRamp", ramp}, {"TotalRampsUnlocked", 2}, {"StartInit", 2}});
-    Prefs::SetInt("StartInit", 2);  // ramp 2 past its start stops: the classic run
-    Drive();
+    Load({{"SelectedRamp", ramp}, {"TotalRampsUnlocked", 2}});
+    DriveParked(ramp == 2 ? "Ramps/Ramp2/Parked C1/C1" : "VehicleClass1/Parked C1/C1");
+    ASSERT_TRUE(Kerrow_EnterExitCar::obj->isPlayerIn);
     GameObject* car = Kerrow_EnterExitCar::obj->gameObject;
     car->transform.SetPosition({681 + 40, 2330, 560});  // beside the descent
     Engine::Get().NotifyTeleported(*car);
