@@ -46,7 +46,6 @@ void NewLcManager::Awake() { inst = this; }
 
 int NewLcManager::Unlocked() const { return clearedCount_ > 0 ? clearedCount_ : StoredRampsUnlocked(); }
 
-
 void NewLcManager::Update() {
   if (totalCash) totalCash->text = std::to_string(Prefs::GetInt("VudozUdopAvailCash"));
 }

@@ -14,6 +14,7 @@
 #include "platform/render/light.h"
 #include "platform/render/mesh_renderer.h"
 #include "platform/core/scene.h"
+#include "platform/ui/back_button.h"
 #include "platform/ui/button.h"
 #include "platform/ui/text.h"
 #include "platform/ui/ui_factory.h"
@@ -146,10 +147,12 @@ void WireRamp2Start(GameObject* ramp, GameObject* canvas, GameObject* playCanvas
   GameObject* inst = UiFactory::CreateImage(canvas, "InstPopUp", centre, {0, 0}, {640, 300}, {0.1f, 0.12f, 0.2f, 0.92f})->gameObject;
   UiFactory::CreateText(inst, "Message", "Get down and choose your stunt vehicle", centre, {0, 50}, {600, 120}, 30);
   Button* ok = UiFactory::CreateButton(inst, "InstOkBtn", "OK", centre, {0, -90}, {200, 70});
+  inst->AddComponent<BackButton>()->button = ok;
   inst->SetActive(false);
   GameObject* choose = UiFactory::CreateImage(canvas, "ChooseCarPopUp", centre, {0, 0}, {640, 300}, {0.1f, 0.12f, 0.2f, 0.92f})->gameObject;
   UiFactory::CreateText(choose, "Message", "Walk to a vehicle and drive it down the ramp", centre, {0, 50}, {600, 120}, 30);
   Button* close = UiFactory::CreateButton(choose, "CloseCarChooseBtn", "OK", centre, {0, -90}, {200, 70});
+  choose->AddComponent<BackButton>()->button = close;
   choose->SetActive(false);
 
   // After the first stop the character walks back to the first vehicle for the next stage; after

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <limits>
 
+#include "platform/core/input.h"
+#include "platform/core/time.h"
 #include "platform/physics/rigidbody.h"
 #include "platform/ui/button.h"
 #include "results/level_complete.h"
@@ -103,6 +105,18 @@ TEST_F(RunStartTest, OffTheSideOfTheRampTheVehicleFailsTheRunAndTheCharacterStar
   Engine::Get().NotifyTeleported(*ch);
   for (int i = 0; i < 600 && SceneManager::History().size() == loads; ++i) Engine::Get().Step(1);
   EXPECT_EQ(SceneManager::History().size(), loads + 1) << "the run starts again";
+}
+
+TEST_F(RunStartTest, TheBackKeyDismissesRampTwosStopNotes) {
+  Load({{"SelectedRamp", 2}, {"TotalRampsUnlocked", 2}});
+  for (const char* note : {"Canvas/InstPopUp", "Canvas/ChooseCarPopUp"}) {
+    Obj(note)->SetActive(true);  // as the stop shows it
+    Input::SetKey("Escape", true);
+    Engine::Get().Step(1);
+    Input::SetKey("Escape", false);
+    EXPECT_FALSE(Shown(note)) << note;
+    EXPECT_EQ(Time::timeScale, 1) << note << ": the note went, not the game's time";
+  }
 }
 
 }  // namespace
