@@ -53,6 +53,12 @@ void CharInit::Start() {
   // The choices the front end creates with 1 before it opens this scene.
   for (const char* key : {"SelectedRamp", "SelectedChar", "VehicleClassSelected", "TotalRampsUnlocked"})
     if (!Prefs::HasKey(key)) Prefs::SetInt(key, 1);
+  // A count past the last ramp (left by an older build quitting on the level-clear popup) would
+  // find no music: there are 18 ramps.
+  if (Prefs::GetInt("TotalRampsUnlocked") > 18) {
+    Log::Warning("CharInit: TotalRampsUnlocked " + std::to_string(Prefs::GetInt("TotalRampsUnlocked")) + " set back to 18");
+    Prefs::SetInt("TotalRampsUnlocked", 18);
+  }
 
   int ramp = Prefs::GetInt("SelectedRamp");
   int selectedChar = Prefs::GetInt("SelectedChar");

@@ -30,6 +30,13 @@ TEST_F(RunStartTest, AFreshStoreOpensTheRunTheFrontEndWouldHaveOpened) {
   EXPECT_TRUE(Shown("Music/Music1"));
 }
 
+TEST_F(RunStartTest, AStoredCountPastTheLastRampIsSetBackToEighteen) {
+  Load({{"TotalRampsUnlocked", 19}, {"SelectedRamp", 18}});
+  EXPECT_EQ(Prefs::GetInt("TotalRampsUnlocked"), 18);
+  DriveParked();
+  EXPECT_TRUE(Shown("Music/Music18")) << "the last ramp's music";
+}
+
 TEST_F(RunStartTest, ANewRunStartsWithItsStuntNotYetBegun) {
   EnterStartStunts::startedstunts = true;  // as a run that ended at the goal leaves it
   Load();
