@@ -89,13 +89,18 @@ TEST_F(ResultsServicesTest, AWatchedVideoPaysTheLevelCompleteScreenWhileItLivesA
   Prefs::SetInt("TotalRampsUnlocked", 4);
   NewLcManager::inst->completeCash[2] = 340;
   NewLcManager::inst->completeCash[3] = 400;
+  ExpectLogged("On Rewarded Video Finished");
+  // Each video is offered by its own page, which is open when the reward arrives.
   const struct {
     RewardType_Velmora placement;
     int pays;
-  } rows[] = {{RewardType_Velmora::DoubleReward, 680}, {RewardType_Velmora::levelClearDoubleCash, 1500},
-              {RewardType_Velmora::LuckyReward, 340}};
+    Ref<GameObject> NewLcManager::*page;
+  } rows[] = {{RewardType_Velmora::DoubleReward, 680, &NewLcManager::lcObj},
+              {RewardType_Velmora::levelClearDoubleCash, 1500, &NewLcManager::levelClearObj},
+              {RewardType_Velmora::LuckyReward, 340, &NewLcManager::doubleRewardObj}};
   for (const auto& row : rows) {
     int cash = Cash();
+    (NewLcManager::inst.get()->*row.page)->SetActive(true);
     plugin->RewardPlacement = row.placement;
     bridge->MainThreadOnRewardedFinished();
     EXPECT_EQ(Cash(), cash + row.pays) << static_cast<int>(row.placement);
@@ -106,6 +111,8 @@ TEST_F(ResultsServicesTest, AWatchedVideoPaysTheLevelCompleteScreenWhileItLivesA
   SetUp();
   bridge = plugin->gameObject->AddComponent<BridgeManager_Velmora>();
   BridgeManager_Velmora::Instance = bridge;
+  ExpectLogged("On Rewarded Video Finished");
+  ExpectLogged("is gone");
   GameObject::Destroy(NewLcManager::inst->gameObject);
   Engine::Get().Step(1);
   ASSERT_FALSE(NewLcManager::inst);
