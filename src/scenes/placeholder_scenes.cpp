@@ -44,19 +44,6 @@ PlaceholderScreen* BuildPlaceholder(const std::string& title, const std::string&
 
 }  // namespace
 
-void BuildMenuScene(Scene&) { BuildPlaceholder("Jexaro", "CharSelection"); }
-
-void BuildCharSelectionScene(Scene&) {
-  // The character screen creates the character keys: only the first character is free.
-  if (!Prefs::HasKey("CharUnlocked1")) {
-    for (int n = 2; n <= 8; ++n) Prefs::SetInt("CharUnlocked" + std::to_string(n), 0);
-    Prefs::SetInt("CharUnlocked1", 1);
-  }
-  if (!Prefs::HasKey("SelectedChar")) Prefs::SetInt("SelectedChar", 1);
-  // Until the tutorial is done the road goes through it first.
-  BuildPlaceholder("Choose your character", Prefs::GetInt("IsTutorialDone") == 1 ? "SelectRamp" : "TutorialScene");
-}
-
 void BuildTutorialScene(Scene&) {
   if (!Prefs::HasKey("IsTutorialDone")) Prefs::SetInt("IsTutorialDone", 0);
   // Finishing the tutorial run is what marks it done.

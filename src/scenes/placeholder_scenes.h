@@ -2,7 +2,5 @@
 class Scene;
 // Stand-ins for the front-end screens until they are built: a title and a button that walks
 // the single-player road on (Menu -> CharSelection -> TutorialScene the first time -> SelectRamp -> GamePlay).
-void BuildMenuScene(Scene& scene);
-void BuildCharSelectionScene(Scene& scene);
 void BuildSelectRampScene(Scene& scene);
 void BuildTutorialScene(Scene& scene);

@@ -2,8 +2,10 @@
 
 #include "platform/core/scene_manager.h"
 #include "scenes/base_scene.h"
+#include "scenes/char_selection_scene.h"
 #include "scenes/for_video_scene.h"
 #include "scenes/gameplay_scene.h"
+#include "scenes/menu_scene.h"
 #include "scenes/multiplayer_scenes.h"
 #include "scenes/placeholder_scenes.h"
 #include "scenes/render_demo_scene.h"

@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <ctime>
 
+#include "platform/core/wall_clock.h"
+
 using namespace std::chrono;
 
 namespace {
@@ -26,7 +28,7 @@ std::optional<DateTime> DateTime::FromFields(int y, int mo, int d, int h, int mi
 }
 
 DateTime DateTime::Now() {
-  auto now = system_clock::now();
+  auto now = WallClock::Now();
   std::time_t tt = system_clock::to_time_t(now);
   std::tm local{};
   localtime_r(&tt, &local);

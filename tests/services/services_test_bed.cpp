@@ -19,7 +19,7 @@
 #include "platform/core/scene_manager.h"
 #include "platform/ui/toast.h"
 #include "scenes/base_scene.h"
-#include "scenes/placeholder_scenes.h"
+#include "scenes/menu_scene.h"
 #include "scenes/startup_scene.h"
 #include "services/game_constants_velmora.h"
 #include "support/ad_networks.h"

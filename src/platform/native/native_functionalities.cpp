@@ -104,6 +104,7 @@ void NativeFunctionalities::OverrideSystemProperty(const std::string& name, std:
 void NativeFunctionalities::OpenURL(const std::string& url) {
   openedURLs.push_back(url);
   Log::Info("Open URL: " + url);
+  if (browser) browser(url);
 }
 
 bool NativeFunctionalities::SendToReceiver(const std::string& receiverName, const std::string& method,

@@ -8,6 +8,7 @@
 // Answer operation, send "yes" / "no" back), and what would leave the game (store pages, share
 // intents, the exit web page, notifications) is logged and kept in the lists below, where tests
 // and the automation driver ("get NativeFunctionalities.openedURLs") read it.
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -27,8 +28,10 @@ class NativeFunctionalities {
   // Tests pose as another device; nullopt asks the machine again.
   static void OverrideSystemProperty(const std::string& name, std::optional<std::string> value);
 
-  // The platform's link opener (store pages, web links). The desktop starts no browser.
+  // The platform's link opener (store pages, web links): recorded in `openedURLs`, and handed to
+  // `browser` when a desktop window set one (headless runs open nothing).
   static void OpenURL(const std::string& url);
+  static inline std::function<void(const std::string&)> browser;
 
   // Delivers an answer as the phone's helper does: operation `method` of the first component of
   // the object named `receiver` that has it, with one string.

@@ -4,8 +4,11 @@
 #include <chrono>
 #include <cstdio>
 
+#include <SDL.h>
+
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
+#include "platform/native/native_functionalities.h"
 #include "platform/window/game_window.h"
 
 int RunInWindow(const WindowRun& run, const std::function<void()>& start) {
@@ -22,6 +25,11 @@ int RunInWindow(const WindowRun& run, const std::function<void()>& start) {
     return 3;
   }
   Engine& engine = Engine::Get();
+  // A player's window opens web links in the desktop's browser; fixed-frame picture runs don't.
+  if (run.frames < 0)
+    NativeFunctionalities::browser = [](const std::string& url) {
+      if (SDL_OpenURL(url.c_str()) != 0) Log::Warning("Could not open " + url + ": " + SDL_GetError());
+    };
   start();
   using Clock = std::chrono::steady_clock;
   auto last = Clock::now();
@@ -41,6 +49,7 @@ int RunInWindow(const WindowRun& run, const std::function<void()>& start) {
     }
     window.Present();
   }
+  NativeFunctionalities::browser = nullptr;
   window.Close();
   return engine.quitCode();
 }

@@ -1,0 +1,71 @@
+#pragma once
+// The front end's one look: palette, sizes and the few shapes every screen is made of (pages,
+// popups, panels, captions, buttons), laid out on the 1280x720 reference canvas so that the
+// same layout reads at 854x480 and 1280x720. Each element is pinned to the anchor given, which
+// is also its pivot.
+#include <string>
+
+#include "platform/core/component.h"
+#include "platform/core/math.h"
+#include "platform/core/object.h"
+
+class Button;
+class GameObject;
+class Text;
+
+namespace ScreenKit {
+
+inline constexpr Vector2 kCenter{0.5f, 0.5f};
+inline constexpr Vector2 kTop{0.5f, 1};
+inline constexpr Vector2 kBottom{0.5f, 0};
+inline constexpr Vector2 kLeft{0, 0.5f};
+inline constexpr Vector2 kRight{1, 0.5f};
+inline constexpr Vector2 kTopLeft{0, 1};
+inline constexpr Vector2 kTopRight{1, 1};
+inline constexpr Vector2 kBottomLeft{0, 0};
+inline constexpr Vector2 kBottomRight{1, 0};
+
+inline constexpr Color kBackdrop{0.07f, 0.1f, 0.18f, 1};
+inline constexpr Color kPanel{0.12f, 0.16f, 0.28f, 0.95f};
+inline constexpr Color kDim{0, 0, 0, 0.6f};
+inline constexpr Color kPrimary{0.95f, 0.55f, 0.1f, 1};   // the way on: play, choose, claim
+inline constexpr Color kGreen{0.2f, 0.7f, 0.3f, 1};       // buy, confirm
+inline constexpr Color kBlue{0.2f, 0.45f, 0.9f, 1};       // side trips: settings, help, share
+inline constexpr Color kGrey{0.45f, 0.45f, 0.5f, 1};      // back, close
+inline constexpr Color kHighlight{1, 0.85f, 0.2f, 1};     // selection frames, chosen settings
+inline constexpr Color kText{1, 1, 1, 1};
+inline constexpr Color kMuted{0.75f, 0.8f, 0.9f, 1};
+
+inline constexpr Vector2 kButton{240, 80};
+inline constexpr Vector2 kSmallButton{160, 64};
+inline constexpr int kTitleSize = 56;
+inline constexpr int kBodySize = 30;
+
+// An empty object under `parent` (hidden when `active` is false).
+GameObject* Node(const std::string& name, GameObject* parent, bool active = true);
+// A page over the whole of its parent, with a backdrop unless clear.
+GameObject* Page(GameObject* parent, const std::string& name, const Color& backdrop = Color::clear(), bool active = true);
+// A hidden popup: the screen dimmed behind a panel of `size` in its middle; `panel` receives it.
+GameObject* Popup(GameObject* parent, const std::string& name, const Vector2& size, GameObject*& panel);
+GameObject* Panel(GameObject* parent, const std::string& name, const Vector2& anchor, const Vector2& position,
+                  const Vector2& size, const Color& color = kPanel);
+Text* Label(GameObject* parent, const std::string& name, const std::string& text, const Vector2& anchor,
+            const Vector2& position, const Vector2& size, int fontSize = kBodySize, const Color& color = kText);
+// A button whose press goes to `target->ButtonActions(<its name>)`.
+Button* Routed(Component* target, GameObject* parent, const std::string& name, const std::string& caption,
+               const Vector2& anchor, const Vector2& position, const Vector2& size = kButton, const Color& color = kPrimary);
+// A button bound to one operation of `target`.
+Button* Bound(Component* target, const std::string& op, GameObject* parent, const std::string& name,
+              const std::string& caption, const Vector2& anchor, const Vector2& position, const Vector2& size = kButton,
+              const Color& color = kPrimary);
+// The balance display in the top right corner of a screen, with its caption, kept up to date.
+Text* CashCounter(GameObject* parent);
+
+// Shows the cash balance in `text` every frame.
+class CashDisplay : public Component {
+ public:
+  Ref<Text> text;
+  void Update() override;
+};
+
+}  // namespace ScreenKit

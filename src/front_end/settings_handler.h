@@ -1,0 +1,34 @@
+#pragma once
+// The menu's settings page: three graphics quality levels that take effect at once, the sound
+// slider (the master volume) and an about tab.
+#include <string>
+
+#include "platform/core/component.h"
+#include "platform/core/object.h"
+
+class GameObject;
+class Slider;
+
+class SettingsHandler : public Component {
+ public:
+  Ref<GameObject> options, optionsSelected, about, aboutSelected;
+  Ref<GameObject> low, lowSelected, medium, mediumSelected, high, highselected;
+  Ref<GameObject> optionsObj, aboutObj;
+  Ref<Slider> soundSlider;
+
+  void OnEnable() override;
+  void Update() override;
+
+  void LowQuality();
+  void MediumQuality();
+  void HighQuality();
+  void ButtonActions(const std::string& clickedButton);
+
+  // The stored quality level and sound level, created with their defaults where absent and
+  // applied to the renderer and the master volume (every start of the game and of the menu).
+  static void ApplyStoredLevels();
+
+ private:
+  void SelectQuality(int level);
+  void ShowTab(bool optionsTab);
+};

@@ -1,0 +1,182 @@
+#include "scenes/menu_scene.h"
+
+#include <string>
+
+#include "front_end/daily_bonus_manager.h"
+#include "front_end/front_end_data.h"
+#include "front_end/menu.h"
+#include "front_end/quit_on_escape_or_back.h"
+#include "front_end/back_key.h"
+#include "front_end/screen_kit.h"
+#include "front_end/settings_handler.h"
+#include "platform/core/game_object.h"
+#include "platform/storage/prefs.h"
+#include "platform/ui/button.h"
+#include "platform/ui/slider.h"
+#include "platform/ui/text.h"
+#include "platform/ui/ui_factory.h"
+#include "scenes/scenery.h"
+
+using namespace ScreenKit;
+
+namespace {
+
+// The town the menu camera drifts over: it starts low over the square and ends looking down.
+GameObject* BuildBackdrop() {
+  GameObject* world = GameObject::Create("MenuWorld");
+  Scenery::Sun();
+  Scenery::Shape("Ground", MeshShape::Box, {760, 799, 420}, {900, 2, 900}, {0.45f, 0.72f, 0.38f}, world);
+  Scenery::Shape("Road", MeshShape::Box, {760, 800.05f, 420}, {18, 0.1f, 900}, {0.3f, 0.3f, 0.33f}, world);
+  Scenery::Shape("Cross", MeshShape::Box, {760, 800.06f, 420}, {900, 0.1f, 18}, {0.3f, 0.3f, 0.33f}, world);
+  GameObject* ramp = Scenery::Shape("StuntRamp", MeshShape::Wedge, {800, 815, 460}, {20, 30, 70}, {0.82f, 0.58f, 0.3f}, world);
+  ramp->transform.SetEulerAngles({0, 90, 0});
+  Scenery::Shape("Tower", MeshShape::Cylinder, {700, 840, 470}, {14, 80, 14}, {0.95f, 0.85f, 0.4f}, world);
+  Scenery::Town(world, {760, 800, 420}, 260, 70, 11);
+  return Scenery::CameraAt("MenuCamera", {720, 860, 300}, {12, 10, 0});
+}
+
+void BuildSettingsPage(GameObject* canvas, Menu* menu) {
+  GameObject* page = Page(canvas, "SettingsPage", kDim);
+  menu->setpage = page;
+  GameObject* panel = Panel(page, "Panel", kCenter, {0, 0}, {820, 520});
+  auto* settings = page->AddComponent<SettingsHandler>();
+  Label(panel, "Title", "SETTINGS", kTop, {0, -20}, {600, 70}, kTitleSize);
+  // Each tab and quality level has a plain button and a highlighted one that shows it chosen.
+  auto pair = [&](const std::string& name, const std::string& caption, const std::string& op, Vector2 at, Vector2 size,
+                  Ref<GameObject>& plain, Ref<GameObject>& chosen, GameObject* parent) {
+    // The tabs route by name, so both versions of a tab carry the tab's name.
+    std::string chosenName = op.empty() ? name : name + "Selected";
+    Button* a = op.empty() ? Routed(settings, parent, name, caption, kTop, at, size, kGrey)
+                           : Bound(settings, op, parent, name, caption, kTop, at, size, kGrey);
+    Button* b = op.empty() ? Routed(settings, parent, chosenName, caption, kTop, at, size, kPrimary)
+                           : Bound(settings, op, parent, chosenName, caption, kTop, at, size, kPrimary);
+    plain = a->gameObject;
+    chosen = b->gameObject;
+  };
+  pair("options", "OPTIONS", "", {-130, -110}, {240, 64}, settings->options, settings->optionsSelected, panel);
+  pair("about", "ABOUT", "", {130, -110}, {240, 64}, settings->about, settings->aboutSelected, panel);
+
+  GameObject* options = Page(panel, "OptionsObj");
+  settings->optionsObj = options;
+  Label(options, "QualityCaption", "GRAPHICS", kCenter, {-250, 40}, {220, 50}, kBodySize, kMuted);
+  pair("low", "LOW", "LowQuality", {-60, -220}, {180, 64}, settings->low, settings->lowSelected, options);
+  pair("medium", "MEDIUM", "MediumQuality", {130, -220}, {180, 64}, settings->medium, settings->mediumSelected, options);
+  pair("high", "HIGH", "HighQuality", {320, -220}, {180, 64}, settings->high, settings->highselected, options);
+  Label(options, "SoundCaption", "SOUND", kCenter, {-250, -60}, {220, 50}, kBodySize, kMuted);
+  settings->soundSlider = UiFactory::CreateSlider(options, "SoundSlider", kCenter, {130, -60}, {420, 40}, 1);
+
+  GameObject* about = Page(panel, "AboutObj", Color::clear(), false);
+  settings->aboutObj = about;
+  Label(about, "Text",
+        "Jexaro: pick a driver, a ramp and a vehicle, launch off the kicker and land in the goal.\n"
+        "Made with Bullet, SDL2, OpenGL and Dear ImGui.",
+        kCenter, {0, -20}, {720, 200}, 26);
+
+  Button* home = Bound(menu, "OnHomeClick", panel, "SettingsBack", "BACK", kBottom, {0, 24}, kSmallButton, kGrey);
+  page->AddComponent<BackKey>()->buttons = {Ref<Button>(home)};
+}
+
+void BuildHelpPage(GameObject* canvas, Menu* menu) {
+  GameObject* help = Page(canvas, "Help");
+  GameObject* dim = Page(help, "HelpBlackBg", kDim, false);
+  menu->helpblackbg = dim;
+  GameObject* page = Panel(help, "HelpPage", kCenter, {0, 0}, {860, 520});
+  page->SetActive(false);
+  menu->helppage = page;
+  Label(page, "Title", "HOW TO PLAY", kTop, {0, -20}, {700, 70}, kTitleSize);
+  Label(page, "Text",
+        "Walk to a parked vehicle with the arrow keys or WASD and press DRIVE.\n"
+        "Drive down the ramp, fly off the kicker and land in the goal.\n"
+        "Space brakes, F gets in and out, Escape goes back.\n"
+        "Cleared ramps pay cash and unlock the next one.",
+        kCenter, {0, 0}, {780, 280}, 28);
+  Button* close = Bound(menu, "OnHomeClick", page, "HelpClose", "GOT IT", kBottom, {0, 24}, kSmallButton, kGreen);
+  page->AddComponent<BackKey>()->buttons = {Ref<Button>(close)};
+}
+
+void BuildThemePanel(GameObject* canvas, Menu* menu) {
+  GameObject* panel = nullptr;
+  GameObject* themes = Popup(canvas, "ThemeSelection", {760, 380}, panel);
+  menu->ThemeSelection = themes;
+  Label(panel, "Title", "FREE DRIVE", kTop, {0, -20}, {600, 70}, 48);
+  Bound(menu, "CityThemeButton", panel, "CityTheme", "CITY", kCenter, {-170, 0}, {280, 100}, kBlue);
+  Bound(menu, "AvatarThemeButton", panel, "AvatarTheme", "PLAYGROUND", kCenter, {170, 0}, {280, 100}, kBlue);
+  Button* close = Bound(menu, "OnHomeClick", panel, "ThemeClose", "BACK", kBottom, {0, 24}, kSmallButton, kGrey);
+  themes->AddComponent<BackKey>()->buttons = {Ref<Button>(close)};
+}
+
+void BuildDailyBonus(GameObject* canvas, Menu* menu) {
+  GameObject* root = Page(canvas, "DailyBonus");
+  auto* bonus = root->AddComponent<DailyBonusManager>();
+  GameObject* panel = nullptr;
+  GameObject* popup = Popup(root, "DailyBonusPopup", {1100, 440}, panel);
+  bonus->dailyBonusPopup = popup;
+  Label(panel, "Title", "DAILY BONUS", kTop, {0, -20}, {800, 70}, kTitleSize);
+  Label(panel, "Hint", "Come back every day for more cash", kTop, {0, -90}, {800, 40}, 26, kMuted);
+  for (int d = 1; d <= 7; ++d) {
+    std::string caption = "DAY " + std::to_string(d) + "\n" + std::to_string(menu->dailyCoins[d - 1]);
+    Button* day = Bound(menu, "ClaimButtonClick", panel, "Day" + std::to_string(d), caption, kCenter,
+                        {-450.0f + (d - 1) * 150.0f, -40}, {136, 150}, d == 7 ? kPrimary : kGreen);
+    day->interactable = false;
+    if (auto* t = day->gameObject->GetComponentInChildren<Text>()) t->fontSize = 30;
+    bonus->claimButtons.emplace_back(day->gameObject);
+  }
+
+  // The very first visit greets the player; its OK pays 1000 and opens day 1.
+  GameObject* welcome = Popup(root, "WelcomePopup", {760, 380}, panel);
+  Label(panel, "Title", "WELCOME!", kTop, {0, -20}, {600, 70}, kTitleSize);
+  Label(panel, "Text", "Here are 1000 cash to start your stunt career.", kCenter, {0, 20}, {660, 100});
+  Button* ok = UiFactory::CreateButton(panel, "WelcomeOk", "OK", kBottom, {0, 30}, kButton, kGreen);
+  ok->AddListener("hide the welcome popup", [popup = Ref<GameObject>(welcome)] {
+    if (popup) popup->SetActive(false);
+  });
+  ok->AddListener(bonus, "WelcomeOk");
+  welcome->SetActive(Prefs::GetInt("isWelcomeShown") != 1);
+}
+
+}  // namespace
+
+void BuildMenuScene(Scene&) {
+  GameObject* cam = BuildBackdrop();
+  GameObject* canvas = UiFactory::CreateCanvas("Canvas");
+  auto* menu = GameObject::Create("Menu")->AddComponent<Menu>();
+  menu->cam = cam;
+  menu->dailyCoins = FrontEndData::DailyCoins();
+
+  GameObject* main = Page(canvas, "MainPage");
+  menu->mpage = main;
+  main->AddComponent<QuitOnEscapeOrBack>();
+  GameObject* title = Panel(main, "Title", kTop, {0, -36}, {620, 140}, kPanel);
+  menu->title = title;
+  Label(title, "Name", "JEXARO", kCenter, {0, 14}, {600, 90}, 84, kHighlight);
+  Label(title, "Tagline", "MEGA RAMP STUNTS", kBottom, {0, 8}, {600, 36}, 26, kMuted);
+  menu->startgame = Bound(menu, "OnPlayClick", main, "startgame", "PLAY", kCenter, {0, 20}, {340, 120})->gameObject;
+  menu->multiPlaterBtn =
+      Bound(menu, "MultiPlayer", main, "multiPlaterBtn", "MULTIPLAYER", kCenter, {0, -110}, {340, 80}, kBlue)->gameObject;
+  Bound(menu, "ThemeSelectionOn", main, "ThemeBtn", "FREE DRIVE", kCenter, {0, -205}, {340, 70}, kBlue);
+  menu->moregames = Bound(menu, "OnMoreGamesClick", main, "moregames", "MORE GAMES", kBottomLeft, {30, 30}, {220, 70}, kBlue)->gameObject;
+  menu->helpbtn = Bound(menu, "OnHelpClick", main, "helpbtn", "HELP", kBottomLeft, {270, 30}, {160, 70}, kBlue)->gameObject;
+  menu->settings = Bound(menu, "OnSettingsClick", main, "settings", "SETTINGS", kBottomLeft, {450, 30}, {200, 70}, kBlue)->gameObject;
+  Bound(menu, "MenuFbShare", main, "FbShare", "SHARE", kBottomRight, {-30, 30}, {160, 70}, kBlue);
+  menu->AchBtn = Bound(menu, "Ach", main, "AchBtn", "ACHIEVEMENTS", kTopLeft, {30, -30}, {240, 64}, kGrey)->gameObject;
+  menu->LdbBnt = Bound(menu, "Ldb", main, "LdbBnt", "LEADERBOARD", kTopLeft, {30, -110}, {240, 64}, kGrey)->gameObject;
+  CashCounter(main);
+
+  BuildSettingsPage(canvas, menu);
+  BuildHelpPage(canvas, menu);
+  BuildThemePanel(canvas, menu);
+
+  GameObject* panel = nullptr;
+  GameObject* gift = Popup(canvas, "PopCoins", {700, 340}, panel);
+  gift->SetActive(true);
+  menu->popcoins = gift;
+  Label(panel, "Title", "FREE GIFT", kTop, {0, -20}, {600, 70}, kTitleSize);
+  Label(panel, "Text", "1000 cash, just for playing!", kCenter, {0, 10}, {600, 80});
+  Bound(menu, "popcoinsclose", panel, "PopCoinsCollect", "COLLECT", kBottom, {0, 30}, kButton, kGreen);
+
+  BuildDailyBonus(canvas, menu);
+
+  GameObject* loading = Page(canvas, "Loading", kBackdrop);
+  menu->loading = loading;
+  Label(loading, "Caption", "LOADING...", kCenter, {0, 0}, {500, 90}, 48);
+}
