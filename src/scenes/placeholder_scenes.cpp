@@ -49,13 +49,3 @@ void BuildTutorialScene(Scene&) {
   // Finishing the tutorial run is what marks it done.
   BuildPlaceholder("Tutorial", "SelectRamp")->marksTutorialDone = true;
 }
-
-void BuildSelectRampScene(Scene&) {
-  // The ramp screen creates the ramp keys the run reads.
-  if (!Prefs::HasKey("TotalRampsUnlocked")) Prefs::SetInt("TotalRampsUnlocked", 1);
-  if (!Prefs::HasKey("SelectedRamp")) Prefs::SetInt("SelectedRamp", 1);
-  // The vehicle-class page creates its keys with the first class.
-  if (!Prefs::HasKey("VehicleClassSelected")) Prefs::SetInt("VehicleClassSelected", 1);
-  if (!Prefs::HasKey("CharToInstPos")) Prefs::SetInt("CharToInstPos", 1);
-  BuildPlaceholder("Ramp " + std::to_string(Prefs::GetInt("SelectedRamp", 1)), "GamePlay");
-}

@@ -2,5 +2,4 @@
 class Scene;
 // Stand-ins for the front-end screens until they are built: a title and a button that walks
 // the single-player road on (Menu -> CharSelection -> TutorialScene the first time -> SelectRamp -> GamePlay).
-void BuildSelectRampScene(Scene& scene);
 void BuildTutorialScene(Scene& scene);

@@ -10,6 +10,7 @@
 #include "scenes/placeholder_scenes.h"
 #include "scenes/render_demo_scene.h"
 #include "scenes/replay_viewer_scene.h"
+#include "scenes/select_ramp_scene.h"
 #include "scenes/startup_scene.h"
 
 void RegisterScenes() {

@@ -1,0 +1,150 @@
+#include "front_end/select_ramp.h"
+
+#include <algorithm>
+
+#include "front_end/new_loadmanager.h"
+#include "platform/audio/audio_source.h"
+#include "platform/core/game_object.h"
+#include "platform/core/random.h"
+#include "platform/core/registry.h"
+#include "platform/core/scene_manager.h"
+#include "platform/sdk/game_analytics/game_analytics.h"
+#include "platform/storage/prefs.h"
+#include "platform/ui/text.h"
+#include "services/plugin_manager.h"
+
+namespace {
+
+void Show(const Ref<GameObject>& obj, bool visible) {
+  if (obj) obj->SetActive(visible);
+}
+
+void ShowOnly(const std::vector<Ref<GameObject>>& all, int index) {
+  for (auto& o : all) Show(o, false);
+  if (index >= 0 && index < static_cast<int>(all.size())) Show(all[index], true);
+}
+
+void CoinsVideo() {
+  if (auto* pm = PluginManager::Instance.get()) pm->ShowRewardedVideoAd(RewardType_Velmora::Coins);
+}
+
+void LoadRun() {
+  if (newLoadmanager::inst) newLoadmanager::inst->LoadLevel();
+}
+
+}  // namespace
+
+void SelectRamp::Start() {
+  if (auto* pm = PluginManager::Instance.get()) pm->RequestRewardedVideoAd();
+  Prefs::SetInt("isPlayingTempLevel", 0);
+  if (!Prefs::HasKey("TotalRampsUnlocked")) Prefs::SetInt("TotalRampsUnlocked", 1);
+  if (!Prefs::HasKey("SelectedRamp")) Prefs::SetInt("SelectedRamp", 1);
+  if (!Prefs::HasKey("shownpopup")) Prefs::SetInt("shownpopup", 0);
+  // A damaged count still opens on a ramp that exists.
+  currentRampCount = std::clamp(static_cast<int>(Prefs::GetInt("TotalRampsUnlocked")), 1, kRamps);
+  AssingVideo();
+}
+
+void SelectRamp::Update() {
+  Show(prevBtn, currentRampCount != 1);
+  Show(nextBtn, currentRampCount != kRamps);
+  if (TotalCash) TotalCash->text = std::to_string(Prefs::GetInt("VudozUdopAvailCash"));
+  if (rampTitle) rampTitle->text = "RAMP " + std::to_string(currentRampCount);
+}
+
+void SelectRamp::ButtonActions(const std::string& clickedButton) {
+  if (clickedButton == "TempLevel") {
+    if (auto* pm = PluginManager::Instance.get()) pm->ShowRewardedVideoAd(RewardType_Velmora::TempLevel);
+  }
+  if (clickedButton == "Back") SceneManager::LoadScene("CharSelection");
+  if (clickedButton == "Select") {
+    if (Prefs::GetInt("TotalRampsUnlocked") < currentRampCount) return;
+    Prefs::SetInt("isPlayingTempLevel", 0);
+    Prefs::SetInt("SelectedRamp", currentRampCount);
+    Show(selectRampObj, false);
+    Show(vehicleObj, true);
+  }
+  if (clickedButton == "FreeCoins") {
+    CoinsVideo();
+    GameAnalytics::NewDesignEvent("SelectRamp:freecash");
+  }
+  if (clickedButton == "Next") TurnPage(+1);
+  if (clickedButton == "Prev") TurnPage(-1);
+}
+
+void SelectRamp::TurnPage(int step) {
+  if (_audioSource) _audioSource->PlayOneShot(transitionSound);
+  Invoke("MakerandomTextTrue", 0.2f);
+  if (step > 0 && currentRampCount < kRamps) ++currentRampCount;
+  if (step < 0 && currentRampCount > 1) --currentRampCount;
+  Invoke("AssingVideo", 0.1f);
+  Invoke("MakerandomTextFalse", 0.1f);
+}
+
+void SelectRamp::PopUpok() {
+  Show(popup, false);
+  Prefs::SetInt("shownpopup", 1);
+}
+
+void SelectRamp::TempLevelReward() {
+  Prefs::SetInt("isPlayingTempLevel", 1);
+  Prefs::SetInt("SelectedRamp", currentRampCount);
+  GameAnalytics::NewDesignEvent("SelectRamp:TempLevel");
+  Prefs::SetInt("VehicleClassSelected", 1);
+  LoadRun();
+  Show(loadingObj, true);
+}
+
+void SelectRamp::MakerandomTextTrue() {
+  if (randomtexts.empty()) return;
+  ShowOnly(randomtexts, Random::Range(0, static_cast<int>(randomtexts.size())));
+}
+
+void SelectRamp::MakerandomTextFalse() { ShowOnly(randomtexts, -1); }
+
+void SelectRamp::AssingVideo() {
+  ShowOnly(allLevelsImages, currentRampCount - 1);
+  bool locked = Prefs::GetInt("TotalRampsUnlocked") < currentRampCount;
+  Show(lockimg, locked);
+  Show(tempUnlock, locked);
+}
+
+void VehicleClass::ButtonActions(const std::string& clickedButton) {
+  for (int n = 1; n <= 3; ++n) {
+    std::string name = "Class" + std::to_string(n);
+    if (clickedButton != name) continue;
+    Prefs::SetInt("VehicleClassSelected", n);
+    Prefs::SetInt("CharToInstPos", n);
+    LoadRun();
+    Show(loadingObj, true);
+    GameAnalytics::NewDesignEvent("VehicleClass:" + name);
+  }
+  if (clickedButton == "Back") {
+    Show(vehicleObj, false);
+    Show(selectRampObj, true);
+  }
+  if (clickedButton == "FreeCoins") CoinsVideo();
+}
+
+static const bool registered = [] {
+  Registry::Class<SelectRamp>("SelectRamp")
+      .Static("inst", &SelectRamp::inst)
+      .Field("currentRampCount", &SelectRamp::currentRampCount)
+      .Field("prevBtn", &SelectRamp::prevBtn)
+      .Field("nextBtn", &SelectRamp::nextBtn)
+      .Field("lockimg", &SelectRamp::lockimg)
+      .Field("tempUnlock", &SelectRamp::tempUnlock)
+      .Field("popup", &SelectRamp::popup)
+      .Field("selectRampObj", &SelectRamp::selectRampObj)
+      .Field("vehicleObj", &SelectRamp::vehicleObj)
+      .Field("loadingObj", &SelectRamp::loadingObj)
+      .Field("transitionSound", &SelectRamp::transitionSound)
+      .Op("ButtonActions", &SelectRamp::ButtonActions)
+      .Op("PopUpok", &SelectRamp::PopUpok)
+      .Op("TempLevelReward", &SelectRamp::TempLevelReward)
+      .Op("MakerandomTextTrue", &SelectRamp::MakerandomTextTrue)
+      .Op("MakerandomTextFalse", &SelectRamp::MakerandomTextFalse)
+      .Op("AssingVideo", &SelectRamp::AssingVideo);
+  Registry::Class<VehicleClass>("VehicleClass").Op("ButtonActions", &VehicleClass::ButtonActions);
+  return true;
+}();

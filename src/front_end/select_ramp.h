@@ -1,0 +1,54 @@
+#pragma once
+// The ramp page of the ramp screen: pages through the 18 ramps with a preview of each, picks an
+// unlocked one (then the vehicle-class page takes over), or plays a locked one once for a
+// rewarded video.
+#include <string>
+#include <vector>
+
+#include "platform/core/component.h"
+#include "platform/core/object.h"
+
+class AudioSource;
+class GameObject;
+class Text;
+
+class SelectRamp : public Component {
+ public:
+  static constexpr int kRamps = 18;
+  static inline Ref<SelectRamp> inst;
+
+  int currentRampCount = 1;
+  std::vector<Ref<GameObject>> allLevelsImages;  // element r-1 previews ramp r
+  Ref<GameObject> prevBtn, nextBtn;
+  Ref<GameObject> lockimg;
+  Ref<GameObject> tempUnlock;
+  std::vector<Ref<GameObject>> randomtexts;
+  Ref<GameObject> popup;
+  Ref<GameObject> selectRampObj, vehicleObj;
+  Ref<GameObject> loadingObj;
+  Ref<Text> TotalCash;
+  Ref<Text> rampTitle;  // "RAMP 7"
+  Ref<AudioSource> _audioSource;
+  std::string transitionSound = "page_turn.wav";
+
+  void Awake() override { inst = this; }
+  void Start() override;
+  void Update() override;
+
+  void ButtonActions(const std::string& clickedButton);
+  void PopUpok();
+  void TempLevelReward();
+  void MakerandomTextTrue();
+  void MakerandomTextFalse();
+  void AssingVideo();
+
+ private:
+  void TurnPage(int step);
+};
+
+// The vehicle-class page that follows the ramp page: a class starts the run.
+class VehicleClass : public Component {
+ public:
+  Ref<GameObject> vehicleObj, selectRampObj, loadingObj;
+  void ButtonActions(const std::string& clickedButton);
+};
