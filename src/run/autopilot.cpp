@@ -86,8 +86,9 @@ void Autopilot::PressAfterReading(Button& button) {
 
 void Autopilot::Update() {
   if (!on) return;
-  // Ramp 2's stops: get down when the stop offers it, and close the stunt-vehicle note.
-  for (const char* name : {"GetDownBtn", "CloseCarChooseBtn"}) {
+  // Ramp 2's stops: get down when the stop offers it, and close the stunt-vehicle note; in the
+  // tutorial, read each hint and close it.
+  for (const char* name : {"GetDownBtn", "CloseCarChooseBtn", "WelcomeOkBtn", "SwipeOkBtn", "JoystickOkBtn"}) {
     GameObject* g = GameObject::Find(name);
     Button* button = g ? g->GetComponent<Button>() : nullptr;
     if (!button || !button->IsPressable()) continue;

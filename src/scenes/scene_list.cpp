@@ -7,11 +7,11 @@
 #include "scenes/gameplay_scene.h"
 #include "scenes/menu_scene.h"
 #include "scenes/multiplayer_scenes.h"
-#include "scenes/placeholder_scenes.h"
 #include "scenes/render_demo_scene.h"
 #include "scenes/replay_viewer_scene.h"
 #include "scenes/select_ramp_scene.h"
 #include "scenes/startup_scene.h"
+#include "scenes/tutorial_scene.h"
 
 void RegisterScenes() {
   SceneManager::Register("Startup", 0, BuildStartupScene);

@@ -1,0 +1,79 @@
+#include "front_end/tutorial_manager.h"
+
+#include "platform/core/game_object.h"
+#include "platform/core/registry.h"
+#include "platform/core/scene_manager.h"
+#include "platform/physics/collider.h"
+#include "platform/sdk/game_analytics/game_analytics.h"
+#include "platform/storage/prefs.h"
+#include "platform/tween/tween.h"
+#include "services/plugin_manager.h"
+
+namespace {
+void Show(const Ref<GameObject>& obj, bool visible) {
+  if (obj) obj->SetActive(visible);
+}
+}  // namespace
+
+void TutorialManager::Start() {
+  if (!Prefs::HasKey("IsTutorialDone")) Prefs::SetInt("IsTutorialDone", 0);
+  // The player sees the scene for a moment before the first hint.
+  Invoke("CallWelcomnePopUp", 0.5f);
+}
+
+void TutorialManager::CallWelcomnePopUp() {
+  if (Prefs::GetInt("welcomePopUp") == 0) Show(welcomePopUp, true);
+}
+
+void TutorialManager::WelcomeOk() {
+  Show(welcomePopUp, false);
+  Invoke("SwipeOk", 0.4f);
+}
+
+void TutorialManager::SwipeOk() { Show(swipeObj, true); }
+
+void TutorialManager::SwipeOk1() {
+  Show(swipeObj, false);
+  Invoke("JoustickTrue", 0.8f);
+}
+
+void TutorialManager::JoustickTrue() { Show(JoustickPopup, true); }
+
+void TutorialManager::JoustickOk() { Show(JoustickPopup, false); }
+
+void TutorialManager::MakecontrolsFalse() { Invoke("ControlsFalse", 2.5f); }
+
+void TutorialManager::ControlsFalse() { Show(controls, false); }
+
+void TutorialManager::TutorialDone() { SceneManager::LoadScene("SelectRamp"); }
+
+void TutorialManager::OnTriggerEnter(Collider& other) {
+  if (!other.gameObject || other.gameObject->tag != "Player") return;
+  Prefs::SetInt("IsTutorialDone", 1);
+  for (auto& ui : drivingInterface) Show(ui, false);
+  Show(AwesomePage, true);
+  Tween::ScaleFrom(title, {{"x", 0}, {"y", 0}, {"time", 0.5}, {"easeType", "easeOutElastic"}, {"delay", 0.2}});
+  Show(audio, true);
+  if (auto* pm = PluginManager::Instance.get()) pm->ShowLevelCompletedInterstitialAd();
+  GameAnalytics::NewProgressionEvent(GAProgressionStatus::Tutorial, "TutorialCompleted");
+}
+
+static const bool registered = [] {
+  Registry::Class<TutorialManager>("TutorialManager")
+      .Static("inst", &TutorialManager::inst)
+      .Field("welcomePopUp", &TutorialManager::welcomePopUp)
+      .Field("swipeObj", &TutorialManager::swipeObj)
+      .Field("JoustickPopup", &TutorialManager::JoustickPopup)
+      .Field("controls", &TutorialManager::controls)
+      .Field("AwesomePage", &TutorialManager::AwesomePage)
+      .Op("CallWelcomnePopUp", &TutorialManager::CallWelcomnePopUp)
+      .Op("WelcomeOk", &TutorialManager::WelcomeOk)
+      .Op("SwipeOk", &TutorialManager::SwipeOk)
+      .Op("SwipeOk1", &TutorialManager::SwipeOk1)
+      .Op("JoustickTrue", &TutorialManager::JoustickTrue)
+      .Op("JoustickOk", &TutorialManager::JoustickOk)
+      .Op("MakecontrolsFalse", &TutorialManager::MakecontrolsFalse)
+      .Op("ControlsFalse", &TutorialManager::ControlsFalse)
+      .Op("TutorialDone", &TutorialManager::TutorialDone);
+  return true;
+}();

@@ -1,0 +1,39 @@
+#pragma once
+// The guided first run: hint popups one after another (welcome, walking, driving), the controls
+// hint when the drive starts, and the goal volume on this object. Reaching the goal records
+// the tutorial as done and shows the congratulation page, whose button goes on to the ramps.
+#include <vector>
+
+#include "platform/core/component.h"
+#include "platform/core/object.h"
+
+class Collider;
+class GameObject;
+
+class TutorialManager : public Component {
+ public:
+  static inline Ref<TutorialManager> inst;
+
+  Ref<GameObject> welcomePopUp;
+  Ref<GameObject> swipeObj;
+  Ref<GameObject> JoustickPopup;
+  Ref<GameObject> controls;
+  Ref<GameObject> AwesomePage;
+  Ref<GameObject> title;
+  std::vector<Ref<GameObject>> drivingInterface;  // the vehicle's on-screen controls and panels
+  Ref<GameObject> audio;
+
+  void Awake() override { inst = this; }
+  void Start() override;
+  void OnTriggerEnter(Collider& other) override;
+
+  void CallWelcomnePopUp();
+  void WelcomeOk();
+  void SwipeOk();
+  void SwipeOk1();
+  void JoustickTrue();
+  void JoustickOk();
+  void MakecontrolsFalse();
+  void ControlsFalse();
+  void TutorialDone();
+};
