@@ -5,6 +5,7 @@
 #include "front_end/daily_bonus_manager.h"
 #include "front_end/front_end_data.h"
 #include "front_end/menu.h"
+#include "front_end/on_click_load_something.h"
 #include "front_end/quit_on_escape_or_back.h"
 #include "front_end/back_key.h"
 #include "front_end/screen_kit.h"
@@ -20,6 +21,16 @@
 using namespace ScreenKit;
 
 namespace {
+
+// A button that loads a scene or opens a web page by itself.
+void LoadButton(GameObject* parent, const std::string& name, const std::string& caption, int type,
+                const std::string& target, Vector2 position, Vector2 size) {
+  Button* b = UiFactory::CreateButton(parent, name, caption, kCenter, position, size, kBlue);
+  auto* load = b->gameObject->AddComponent<OnClickLoadSomething>();
+  load->ResourceTypeToLoad = type;
+  load->ResourceToLoad = target;
+  b->AddListener(load, "OnClick");
+}
 
 // The town the menu camera drifts over: it starts low over the square and ends looking down.
 GameObject* BuildBackdrop() {
@@ -70,7 +81,8 @@ void BuildSettingsPage(GameObject* canvas, Menu* menu) {
   Label(about, "Text",
         "Jexaro: pick a driver, a ramp and a vehicle, launch off the kicker and land in the goal.\n"
         "Made with Bullet, SDL2, OpenGL and Dear ImGui.",
-        kCenter, {0, -20}, {720, 200}, 26);
+        kCenter, {0, 20}, {720, 160}, 26);
+  LoadButton(about, "WebsiteBtn", "WEBSITE", OnClickLoadSomething::Web, "https://jexaro.example/", {0, -110}, {240, 64});
 
   Button* home = Bound(menu, "OnHomeClick", panel, "SettingsBack", "BACK", kBottom, {0, 24}, kSmallButton, kGrey);
   page->AddComponent<BackKey>()->buttons = {Ref<Button>(home)};
@@ -96,11 +108,12 @@ void BuildHelpPage(GameObject* canvas, Menu* menu) {
 
 void BuildThemePanel(GameObject* canvas, Menu* menu) {
   GameObject* panel = nullptr;
-  GameObject* themes = Popup(canvas, "ThemeSelection", {760, 380}, panel);
+  GameObject* themes = Popup(canvas, "ThemeSelection", {760, 440}, panel);
   menu->ThemeSelection = themes;
   Label(panel, "Title", "FREE DRIVE", kTop, {0, -20}, {600, 70}, 48);
-  Bound(menu, "CityThemeButton", panel, "CityTheme", "CITY", kCenter, {-170, 0}, {280, 100}, kBlue);
-  Bound(menu, "AvatarThemeButton", panel, "AvatarTheme", "PLAYGROUND", kCenter, {170, 0}, {280, 100}, kBlue);
+  Bound(menu, "CityThemeButton", panel, "CityTheme", "CITY", kCenter, {-170, 40}, {280, 100}, kBlue);
+  Bound(menu, "AvatarThemeButton", panel, "AvatarTheme", "PLAYGROUND", kCenter, {170, 40}, {280, 100}, kBlue);
+  LoadButton(panel, "ClassicBtn", "CLASSIC GARAGE", OnClickLoadSomething::Scene, "MainMenu", {0, -70}, {320, 70});
   Button* close = Bound(menu, "OnHomeClick", panel, "ThemeClose", "BACK", kBottom, {0, 24}, kSmallButton, kGrey);
   themes->AddComponent<BackKey>()->buttons = {Ref<Button>(close)};
 }

@@ -3,6 +3,7 @@
 #include "platform/core/scene_manager.h"
 #include "scenes/base_scene.h"
 #include "scenes/char_selection_scene.h"
+#include "scenes/classic_scenes.h"
 #include "scenes/for_video_scene.h"
 #include "scenes/gameplay_scene.h"
 #include "scenes/menu_scene.h"
@@ -11,6 +12,7 @@
 #include "scenes/replay_viewer_scene.h"
 #include "scenes/select_ramp_scene.h"
 #include "scenes/startup_scene.h"
+#include "scenes/theme_scenes.h"
 #include "scenes/tutorial_scene.h"
 
 void RegisterScenes() {
@@ -23,6 +25,10 @@ void RegisterScenes() {
   SceneManager::Register("GamePlay", 10, BuildGameplayScene);
   SceneManager::Register("LaunchMultiplayer", 11, BuildLaunchMultiplayerScene);
   SceneManager::Register("GameManagerMultiPlayer", 12, BuildRaceScene);
+  SceneManager::Register("URGame", 20, BuildCityThemeScene);
+  SceneManager::Register("Avatar1", 21, BuildPlaygroundThemeScene);
+  SceneManager::Register("MainMenu", 30, BuildClassicMainMenuScene);
+  SceneManager::Register("LevelSelection", 31, BuildLevelSelectionScene);
   SceneManager::Register("RenderDemo", 90, BuildRenderDemoScene);
   SceneManager::Register("ReplayViewer", 91, BuildReplayViewerScene);
   SceneManager::Register("ForVideo", 92, BuildForVideoScene);
