@@ -10,10 +10,12 @@
 #include "platform/sdk/game_analytics/game_analytics.h"
 #include "platform/storage/prefs.h"
 #include "platform/tween/tween.h"
+#include "platform/render/screen.h"
 #include "platform/ui/button.h"
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/scroll_view.h"
 #include "platform/ui/text.h"
+#include "platform/ui/ui_layout.h"
 #include "services/plugin_manager.h"
 
 namespace {
@@ -62,9 +64,16 @@ std::string HorizontalScrollSnap::loadingScene() const { return asyncLoad ? asyn
 
 void HorizontalScrollSnap::Update() {
   if (centre) {
-    float middle = centre->transform().position().x;
+    // Positions on the laid-out screen, where the strip's scrolling moves the cards.
+    std::vector<UiNode> nodes = UiLayout::Build(Screen::width, Screen::height);
+    auto middleOf = [&nodes](const GameObject* g) {
+      for (auto& n : nodes)
+        if (n.object == g) return n.rect.x + n.rect.width * 0.5f;
+      return std::numeric_limits<float>::max() / 4;  // not on screen: never the nearest
+    };
+    float middle = middleOf(centre->gameObject);
     for (std::size_t k = 0; k < bttn.size() && k < distance.size(); ++k)
-      if (bttn[k]) distance[k] = std::fabs(middle - bttn[k]->transform.position().x);
+      if (bttn[k]) distance[k] = std::fabs(middle - middleOf(bttn[k].get()));
     float nearest = distance.empty() ? 0 : *std::min_element(distance.begin(), distance.end());
     for (std::size_t k = 1; k < bttn.size() && k < distance.size(); ++k)
       if (bttn[k] && distance[k] == nearest) {

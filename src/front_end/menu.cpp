@@ -34,6 +34,7 @@ void Menu::Awake() {
   Prefs::SetInt("IsPlayingMultiPlayerMode", 0);
   Show(setpage, false);
   Show(loading, false);
+  SettingsHandler::CreateDefaults();
   SettingsHandler::ApplyStoredLevels();
 }
 

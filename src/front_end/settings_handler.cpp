@@ -1,5 +1,7 @@
 #include "front_end/settings_handler.h"
 
+#include <algorithm>
+
 #include "platform/audio/audio_listener.h"
 #include "platform/core/game_object.h"
 #include "platform/core/registry.h"
@@ -13,18 +15,17 @@ void Show(const Ref<GameObject>& obj, bool visible) {
   if (obj) obj->SetActive(visible);
 }
 
-void CreateDefaults() {
+}  // namespace
+
+void SettingsHandler::CreateDefaults() {
   if (!Prefs::HasKey("CurrentQualityLevel")) Prefs::SetInt("CurrentQualityLevel", 2);
   if (!Prefs::HasKey("CurrentSoundLevel")) Prefs::SetFloat("CurrentSoundLevel", 1.0f);
 }
 
-}  // namespace
-
 void SettingsHandler::ApplyStoredLevels() {
-  CreateDefaults();
   int quality = Prefs::GetInt("CurrentQualityLevel");
   if (quality >= 2 && quality <= 4) QualitySettings::SetQualityLevel(quality);
-  AudioListener::volume = Prefs::GetFloat("CurrentSoundLevel", 1.0f);
+  AudioListener::volume = std::clamp(Prefs::GetFloat("CurrentSoundLevel", 1.0f), 0.0f, 1.0f);
 }
 
 // The page opens every time the settings are shown.
@@ -39,7 +40,7 @@ void SettingsHandler::OnEnable() {
 void SettingsHandler::Update() {
   // The volume follows the stored level, which the slider writes after it: a move of the
   // slider is heard one frame later.
-  AudioListener::volume = Prefs::GetFloat("CurrentSoundLevel", 1.0f);
+  AudioListener::volume = std::clamp(Prefs::GetFloat("CurrentSoundLevel", 1.0f), 0.0f, 1.0f);
   if (soundSlider) Prefs::SetFloat("CurrentSoundLevel", soundSlider->value);
 }
 

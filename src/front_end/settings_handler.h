@@ -24,8 +24,10 @@ class SettingsHandler : public Component {
   void HighQuality();
   void ButtonActions(const std::string& clickedButton);
 
-  // The stored quality level and sound level, created with their defaults where absent and
-  // applied to the renderer and the master volume (every start of the game and of the menu).
+  // "CurrentQualityLevel" = 2 and "CurrentSoundLevel" = 1.0 where absent.
+  static void CreateDefaults();
+  // The stored quality level (2, 3 or 4; any other leaves the renderer alone) and sound level
+  // applied to the renderer and the master volume: at every start of the game and of the menu.
   static void ApplyStoredLevels();
 
  private:

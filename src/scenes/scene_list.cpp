@@ -1,5 +1,6 @@
 #include "scenes/scene_list.h"
 
+#include "front_end/settings_handler.h"
 #include "platform/core/scene_manager.h"
 #include "scenes/base_scene.h"
 #include "scenes/char_selection_scene.h"
@@ -32,4 +33,6 @@ void RegisterScenes() {
   SceneManager::Register("RenderDemo", 90, BuildRenderDemoScene);
   SceneManager::Register("ReplayViewer", 91, BuildReplayViewerScene);
   SceneManager::Register("ForVideo", 92, BuildForVideoScene);
+  // Whichever scene the game starts in, it draws and sounds as the player last set it.
+  SettingsHandler::ApplyStoredLevels();
 }

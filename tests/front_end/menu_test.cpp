@@ -1,0 +1,225 @@
+// The main menu, its daily bonus and its settings page, built by the real menu builder.
+#include <string>
+
+#include "front_end/daily_bonus_manager.h"
+#include "front_end/menu.h"
+#include "front_end/front_end_data.h"
+#include "front_end_fixture.h"
+#include "platform/core/scene.h"
+#include "platform/ui/slider.h"
+#include "scenes/menu_scene.h"
+#include "services/date_time.h"
+
+namespace front_end_test {
+namespace {
+
+class MenuTest : public FrontEndFixture {
+ protected:
+  static void OpenMenu() { Open("MenuScreen", BuildMenuScene); }
+  // A returning player whose bonus opened `secondsAgo` seconds before now.
+  static void LastBonusOpened(double secondsAgo, int day) {
+    Prefs::SetInt("isWelcomeShown", 1);
+    Prefs::SetInt("CurrentDay", day);
+    Prefs::SetString("CurrentTime", DateTime::Now().AddSeconds(-secondsAgo).ToString());
+  }
+};
+
+TEST_F(MenuTest, AFreshInstallCreatesTheLevelsAndAppliesQualityTwoAndFullSound) {
+  QualitySettings::SetQualityLevel(5);
+  AudioListener::volume = 0.3f;
+  OpenMenu();
+  EXPECT_EQ(Prefs::GetInt("CurrentQualityLevel"), 2);
+  EXPECT_FLOAT_EQ(Prefs::GetFloat("CurrentSoundLevel"), 1.0f);
+  EXPECT_EQ(QualitySettings::GetQualityLevel(), 2);
+  EXPECT_FLOAT_EQ(AudioListener::volume, 1.0f);
+  EXPECT_EQ(Prefs::GetInt("IsPlayingMultiPlayerMode", -1), 0);
+}
+
+TEST_F(MenuTest, AStoredQualityTheGameNeverWritesLeavesTheRendererAlone) {
+  Prefs::SetInt("CurrentQualityLevel", 1);
+  QualitySettings::SetQualityLevel(5);
+  OpenMenu();
+  EXPECT_EQ(QualitySettings::GetQualityLevel(), 5);
+  EXPECT_EQ(Prefs::GetInt("CurrentQualityLevel"), 1);
+}
+
+TEST_F(MenuTest, TheCashGiftPaysOnceAndStaysAwayOnLaterVisits) {
+  OpenMenu();
+  ASSERT_TRUE(Visible("PopCoins"));
+  Press("popcoinsclose");
+  EXPECT_EQ(Cash(), 1000);
+  EXPECT_FALSE(Visible("PopCoins"));
+  OpenMenu();
+  EXPECT_FALSE(Visible("PopCoins"));
+  EXPECT_EQ(Cash(), 1000);
+}
+
+TEST_F(MenuTest, MultiplayerBeforeTheTutorialOnlyShowsTheToast) {
+  AddServices();
+  OpenMenu();
+  Prefs::SetInt("IsTutorialDone", 0);
+  Press("MultiPlayer");
+  EXPECT_EQ(Toast::Since(0), std::vector<std::string>{"Complete Tutorial to unlock MultiPlayer"});
+  EXPECT_EQ(Prefs::GetInt("IsPlayingMultiPlayerMode"), 0);
+  EXPECT_EQ(SceneAfterFrames(), "MenuScreen");
+  EXPECT_FALSE(Visible("Loading"));
+}
+
+TEST_F(MenuTest, MultiplayerAfterTheTutorialMarksTheRaceBeforeTheLobbyLoads) {
+  OpenMenu();
+  Prefs::SetInt("IsTutorialDone", 1);
+  int seenFlag = -1;
+  SceneManager::AddSceneLoaded([&](Scene& s) {
+    if (s.name() == "LaunchMultiplayer") seenFlag = Prefs::GetInt("IsPlayingMultiPlayerMode");
+  });
+  Press("MultiPlayer");
+  EXPECT_EQ(SceneAfterFrames(), "LaunchMultiplayer");
+  EXPECT_EQ(seenFlag, 1);
+  EXPECT_EQ(DesignEvents(), std::vector<std::string>{"MULTIPLAYER:clikcedMultiplayer"});
+}
+
+TEST_F(MenuTest, PlayCoversTheMenuAndOpensTheCharacterScreenAfterATenthOfASecond) {
+  OpenMenu();
+  Press("OnPlayClick");
+  EXPECT_TRUE(Visible("Loading"));
+  EXPECT_FALSE(Visible("MainPage"));
+  EXPECT_EQ(SceneAfterFrames(2), "MenuScreen");
+  Engine::Get().Advance(0.12);
+  EXPECT_EQ(SceneManager::ActiveSceneName(), "CharSelection");
+}
+
+TEST_F(MenuTest, TheFirstVisitWaitsForTheWelcomeWhoseOkPaysAThousandAndOpensDayOne) {
+  AddServices();
+  OpenMenu();
+  EXPECT_TRUE(Visible("WelcomePopup"));
+  EXPECT_FALSE(Visible("DailyBonusPopup"));
+  EXPECT_FALSE(Prefs::HasKey("CurrentDay"));
+  Press("WelcomeOk");
+  EXPECT_FALSE(Visible("WelcomePopup"));
+  EXPECT_TRUE(Visible("DailyBonusPopup"));
+  EXPECT_EQ(Cash(), 1000);
+  EXPECT_EQ(Prefs::GetInt("CurrentDay"), 1);
+  EXPECT_TRUE(DateTime::Parse(Prefs::GetString("CurrentTime")).has_value());
+  EXPECT_FALSE(Pressable("Day1"));
+  Engine::Get().Advance(0.55);
+  EXPECT_TRUE(Pressable("Day1"));
+  EXPECT_FALSE(Pressable("Day2"));
+  Press("Day1");
+  EXPECT_EQ(Cash(), 1000 + FrontEndData::DailyCoins()[0]);
+  EXPECT_EQ(Toast::Since(0).back(), std::to_string(FrontEndData::DailyCoins()[0]) + " Cash Added Successfully");
+  EXPECT_FALSE(Visible("DailyBonusPopup"));
+  // The next visit on the same day opens nothing and pays nothing.
+  OpenMenu();
+  EXPECT_FALSE(Visible("WelcomePopup"));
+  EXPECT_FALSE(Visible("DailyBonusPopup"));
+}
+
+TEST_F(MenuTest, TheBonusOpensOnlyAfterAFullDayAndNeverForAClockSetBack) {
+  struct Case {
+    const char* what;
+    double secondsAgo;
+    bool opens;
+  } cases[] = {{"23 h 59 min", 23 * 3600 + 59 * 60, false},
+               {"24 h", 24 * 3600, true},
+               {"three days", 3 * 86400, true},
+               {"clock set back a day", -86400, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Prefs::DeleteAll();
+    LastBonusOpened(c.secondsAgo, 3);
+    OpenMenu();
+    EXPECT_EQ(Visible("DailyBonusPopup"), c.opens);
+    EXPECT_EQ(Prefs::GetInt("CurrentDay"), c.opens ? 4 : 3);
+    EXPECT_TRUE(Visible("MainPage"));
+  }
+}
+
+TEST_F(MenuTest, MovingTheWallClockADayOnOpensTheNextDay) {
+  LastBonusOpened(60, 1);
+  OpenMenu();
+  EXPECT_FALSE(Visible("DailyBonusPopup"));
+  WallClock::SetOffset(86400);
+  OpenMenu();
+  EXPECT_TRUE(Visible("DailyBonusPopup"));
+  EXPECT_EQ(Prefs::GetInt("CurrentDay"), 2);
+  // Back to the real date: the bonus just paid does not open again.
+  WallClock::SetOffset(0);
+  OpenMenu();
+  EXPECT_FALSE(Visible("DailyBonusPopup"));
+}
+
+TEST_F(MenuTest, DayNineOffersTheSeventhButtonAndPaysTheSeventhAmount) {
+  AddServices();
+  LastBonusOpened(25 * 3600, 8);
+  OpenMenu();
+  Engine::Get().Advance(0.55);
+  EXPECT_EQ(Prefs::GetInt("CurrentDay"), 9);
+  EXPECT_TRUE(Pressable("Day7"));
+  EXPECT_FALSE(Pressable("Day1"));
+  Press("Day7");
+  EXPECT_EQ(Cash(), FrontEndData::DailyCoins()[6]);
+}
+
+TEST_F(MenuTest, AnUnreadableStoredTimeCountsAsNoneAndOpensTheBonus) {
+  Prefs::SetInt("isWelcomeShown", 1);
+  Prefs::SetString("CurrentTime", "12/24/2026 3:00:00 PM");
+  OpenMenu();
+  EXPECT_TRUE(Visible("DailyBonusPopup"));
+  EXPECT_EQ(Prefs::GetInt("CurrentDay"), 1);
+  EXPECT_TRUE(DateTime::Parse(Prefs::GetString("CurrentTime")).has_value());
+}
+
+TEST_F(MenuTest, SettingsOpenOnTheStoredQualityAndSwitchTheRendererAtOnce) {
+  Prefs::SetInt("CurrentQualityLevel", 3);
+  Prefs::SetInt("isWelcomeShown", 1);
+  OpenMenu();
+  Press("OnSettingsClick");
+  EXPECT_TRUE(Visible("mediumSelected"));
+  EXPECT_FALSE(Visible("medium"));
+  EXPECT_TRUE(Visible("low"));
+  EXPECT_TRUE(Visible("high"));
+  EXPECT_EQ(QualitySettings::GetQualityLevel(), 3);
+  Press("HighQuality");
+  EXPECT_EQ(QualitySettings::GetQualityLevel(), 4);
+  EXPECT_EQ(Prefs::GetInt("CurrentQualityLevel"), 4);
+  EXPECT_TRUE(Visible("highSelected"));
+  EXPECT_TRUE(Visible("medium"));
+  Press("about");
+  EXPECT_TRUE(Visible("AboutObj"));
+  EXPECT_FALSE(Visible("OptionsObj"));
+  EXPECT_EQ(DesignEvents(), std::vector<std::string>{"MENU:settings"});
+}
+
+TEST_F(MenuTest, TheSoundSliderReachesTheMasterVolumeOneFrameLater) {
+  Prefs::SetInt("isWelcomeShown", 1);
+  OpenMenu();
+  Press("OnSettingsClick");
+  Engine::Get().Step(1);
+  auto* slider = Obj("SoundSlider")->GetComponent<Slider>();
+  slider->SetValue(0.25f);
+  Engine::Get().Step(1);
+  EXPECT_FLOAT_EQ(AudioListener::volume, 1.0f);
+  EXPECT_FLOAT_EQ(Prefs::GetFloat("CurrentSoundLevel"), 0.25f);
+  Engine::Get().Step(1);
+  EXPECT_FLOAT_EQ(AudioListener::volume, 0.25f);
+}
+
+TEST_F(MenuTest, TheBackKeyClosesAnOpenPageBeforeItQuits) {
+  Prefs::SetInt("isWelcomeShown", 1);
+  OpenMenu();
+  Press("OnHelpClick");
+  Input::SetKey("Escape", true);
+  Engine::Get().Step(1);
+  Input::SetKey("Escape", false);
+  Engine::Get().Step(1);
+  EXPECT_FALSE(Visible("HelpPage"));
+  EXPECT_TRUE(Visible("MainPage"));
+  EXPECT_FALSE(Engine::Get().quitRequested());
+  Input::SetKey("Escape", true);
+  Engine::Get().Step(1);
+  Input::SetKey("Escape", false);
+  EXPECT_TRUE(Engine::Get().quitRequested());
+}
+
+}  // namespace
+}  // namespace front_end_test

@@ -1,0 +1,56 @@
+// The tutorial scene: its hints, the goal, and the autopilot playing it through.
+#include <string>
+
+#include "front_end/tutorial_manager.h"
+#include "front_end_fixture.h"
+#include "platform/physics/physics.h"
+#include "run/autopilot.h"
+#include "run/enter_start_stunts.h"
+#include "scenes/tutorial_scene.h"
+
+namespace front_end_test {
+namespace {
+
+class TutorialTest : public FrontEndFixture {
+ protected:
+  void TearDown() override {
+    FrontEndFixture::TearDown();
+    EnterStartStunts::startedstunts = false;
+    Physics::gravity = Physics::defaultGravity();
+  }
+};
+
+TEST_F(TutorialTest, TheHintsFollowOneAnotherFromTheWelcome) {
+  Open("Tutorial", BuildTutorialScene);
+  EXPECT_EQ(Prefs::GetInt("IsTutorialDone", -1), 0);
+  Engine::Get().Advance(0.6);
+  EXPECT_TRUE(Visible("WelcomePopUp"));
+  Press("WelcomeOkBtn");
+  EXPECT_FALSE(Visible("WelcomePopUp"));
+  Engine::Get().Advance(0.45);
+  EXPECT_TRUE(Visible("SwipeHint"));
+  Press("SwipeOkBtn");
+  Engine::Get().Advance(0.85);
+  EXPECT_TRUE(Visible("JoystickHint"));
+  Press("JoystickOkBtn");
+  EXPECT_FALSE(Visible("JoystickHint"));
+}
+
+TEST_F(TutorialTest, TheAutopilotDrivesToTheGoalWhichRecordsTheTutorialAndLeadsToTheRamps) {
+  Open("Tutorial", BuildTutorialScene);
+  ASSERT_TRUE(Autopilot::inst);
+  Autopilot::inst->SetOn(true);
+  for (int k = 0; k < 60 && Prefs::GetInt("IsTutorialDone") != 1; ++k) Engine::Get().Advance(0.5);
+  EXPECT_EQ(Prefs::GetInt("IsTutorialDone"), 1);
+  EXPECT_TRUE(Visible("AwesomePage"));
+  EXPECT_FALSE(Visible("MobileControls"));
+  bool progressed = false;
+  for (const Value& e : AnalyticsEvents::Since(0))
+    progressed |= e["kind"].AsString() == "progression" && e["id"].AsString() == "TutorialCompleted";
+  EXPECT_TRUE(progressed);
+  Press("TutorialDone");
+  EXPECT_EQ(SceneAfterFrames(), "SelectRamp");
+}
+
+}  // namespace
+}  // namespace front_end_test
