@@ -69,12 +69,12 @@ void BuildSettingsPage(GameObject* canvas, Menu* menu) {
 
   GameObject* options = Page(panel, "OptionsObj");
   settings->optionsObj = options;
-  Label(options, "QualityCaption", "GRAPHICS", kCenter, {-250, 40}, {220, 50}, kBodySize, kMuted);
-  pair("low", "LOW", "LowQuality", {-60, -220}, {180, 64}, settings->low, settings->lowSelected, options);
-  pair("medium", "MEDIUM", "MediumQuality", {130, -220}, {180, 64}, settings->medium, settings->mediumSelected, options);
-  pair("high", "HIGH", "HighQuality", {320, -220}, {180, 64}, settings->high, settings->highselected, options);
-  Label(options, "SoundCaption", "SOUND", kCenter, {-250, -60}, {220, 50}, kBodySize, kMuted);
-  settings->soundSlider = UiFactory::CreateSlider(options, "SoundSlider", kCenter, {130, -60}, {420, 40}, 1);
+  Label(options, "QualityCaption", "GRAPHICS", kCenter, {-290, 40}, {200, 50}, kBodySize, kMuted);
+  pair("low", "LOW", "LowQuality", {-100, -220}, {180, 64}, settings->low, settings->lowSelected, options);
+  pair("medium", "MEDIUM", "MediumQuality", {90, -220}, {180, 64}, settings->medium, settings->mediumSelected, options);
+  pair("high", "HIGH", "HighQuality", {280, -220}, {180, 64}, settings->high, settings->highselected, options);
+  Label(options, "SoundCaption", "SOUND", kCenter, {-290, -60}, {200, 50}, kBodySize, kMuted);
+  settings->soundSlider = UiFactory::CreateSlider(options, "SoundSlider", kCenter, {90, -60}, {520, 40}, 1);
 
   GameObject* about = Page(panel, "AboutObj", Color::clear(), false);
   settings->aboutObj = about;
@@ -125,13 +125,13 @@ void BuildDailyBonus(GameObject* canvas, Menu* menu) {
   GameObject* popup = Popup(root, "DailyBonusPopup", {1100, 440}, panel);
   bonus->dailyBonusPopup = popup;
   Label(panel, "Title", "DAILY BONUS", kTop, {0, -20}, {800, 70}, kTitleSize);
-  Label(panel, "Hint", "Come back every day for more cash", kTop, {0, -90}, {800, 40}, 26, kMuted);
+  Label(panel, "Hint", "Tap today's bonus to claim it, and come back tomorrow", kTop, {0, -90}, {800, 40}, 26, kMuted);
   for (int d = 1; d <= 7; ++d) {
-    std::string caption = "DAY " + std::to_string(d) + "\n" + std::to_string(menu->dailyCoins[d - 1]);
-    Button* day = Bound(menu, "ClaimButtonClick", panel, "Day" + std::to_string(d), caption, kCenter,
+    Button* day = Bound(menu, "ClaimButtonClick", panel, "Day" + std::to_string(d), "", kCenter,
                         {-450.0f + (d - 1) * 150.0f, -40}, {136, 150}, d == 7 ? kPrimary : kGreen);
     day->interactable = false;
-    if (auto* t = day->gameObject->GetComponentInChildren<Text>()) t->fontSize = 30;
+    Label(day->gameObject, "DayCaption", "DAY " + std::to_string(d), kTop, {0, -12}, {130, 40}, 28);
+    Label(day->gameObject, "Amount", std::to_string(menu->dailyCoins[d - 1]), kBottom, {0, 22}, {130, 50}, 36, kHighlight);
     bonus->claimButtons.emplace_back(day->gameObject);
   }
 
