@@ -1,16 +1,13 @@
 #include "front_end/character_selection.h"
 
+#include "front_end/screen_kit.h"
 #include "platform/core/game_object.h"
 #include "platform/core/registry.h"
 #include "platform/core/scene_manager.h"
 #include "platform/storage/prefs.h"
 #include "platform/ui/text.h"
 
-namespace {
-void Show(const Ref<GameObject>& obj, bool visible) {
-  if (obj) obj->SetActive(visible);
-}
-}  // namespace
+using ScreenKit::Show;
 
 void CharacterSelection::Start() {
   index = 1;

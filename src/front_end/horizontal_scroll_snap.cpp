@@ -4,13 +4,14 @@
 #include <cmath>
 #include <limits>
 
+#include "front_end/screen_kit.h"
 #include "platform/core/game_object.h"
 #include "platform/core/registry.h"
 #include "platform/core/scene_manager.h"
+#include "platform/render/screen.h"
 #include "platform/sdk/game_analytics/game_analytics.h"
 #include "platform/storage/prefs.h"
 #include "platform/tween/tween.h"
-#include "platform/render/screen.h"
 #include "platform/ui/button.h"
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/scroll_view.h"
@@ -18,13 +19,12 @@
 #include "platform/ui/ui_layout.h"
 #include "services/plugin_manager.h"
 
+using ScreenKit::Show;
+
 namespace {
 
 constexpr int kPages = 4;
 
-void Show(const Ref<GameObject>& obj, bool visible) {
-  if (obj) obj->SetActive(visible);
-}
 
 std::string UnlockKey(int n) { return "CharUnlocked" + std::to_string(n); }
 

@@ -1,6 +1,7 @@
 #include "front_end/menu.h"
 
 #include "front_end/daily_bonus_manager.h"
+#include "front_end/screen_kit.h"
 #include "front_end/settings_handler.h"
 #include "game_state/game_constants.h"
 #include "game_state/game_manager.h"
@@ -14,11 +15,10 @@
 #include "results/results_links.h"
 #include "services/plugin_manager.h"
 
+using ScreenKit::Show;
+
 namespace {
 
-void Show(const Ref<GameObject>& obj, bool visible) {
-  if (obj) obj->SetActive(visible);
-}
 
 PluginManager* Services() { return PluginManager::Instance.get(); }
 
@@ -61,6 +61,11 @@ void Menu::MultiPlayer() {
   }
   // Only a finished tutorial (1) opens the race; a negative value is no better than 0.
   if (Prefs::GetInt("IsTutorialDone") < 0) return;
+  // A build without the race lobby says so instead of leaving the loading cover up.
+  if (!SceneManager::IsRegistered("LaunchMultiplayer")) {
+    if (auto* pm = Services()) pm->ShowToast("MultiPlayer is coming soon");
+    return;
+  }
   Show(loading, true);
   Prefs::SetInt("IsPlayingMultiPlayerMode", 1);
   SceneManager::LoadScene("LaunchMultiplayer");

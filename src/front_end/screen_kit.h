@@ -6,6 +6,7 @@
 #include <string>
 
 #include "platform/core/component.h"
+#include "platform/core/game_object.h"
 #include "platform/core/math.h"
 #include "platform/core/object.h"
 
@@ -40,6 +41,11 @@ inline constexpr Vector2 kButton{240, 80};
 inline constexpr Vector2 kSmallButton{160, 64};
 inline constexpr int kTitleSize = 56;
 inline constexpr int kBodySize = 30;
+
+// Shows or hides an optional screen object.
+inline void Show(const Ref<GameObject>& obj, bool visible) {
+  if (obj) obj->SetActive(visible);
+}
 
 // An empty object under `parent` (hidden when `active` is false).
 GameObject* Node(const std::string& name, GameObject* parent, bool active = true);

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "front_end/new_loadmanager.h"
+#include "front_end/screen_kit.h"
 #include "platform/audio/audio_source.h"
 #include "platform/core/game_object.h"
 #include "platform/core/random.h"
@@ -13,11 +14,10 @@
 #include "platform/ui/text.h"
 #include "services/plugin_manager.h"
 
+using ScreenKit::Show;
+
 namespace {
 
-void Show(const Ref<GameObject>& obj, bool visible) {
-  if (obj) obj->SetActive(visible);
-}
 
 void ShowOnly(const std::vector<Ref<GameObject>>& all, int index) {
   for (auto& o : all) Show(o, false);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "front_end/screen_kit.h"
 #include "platform/audio/audio_listener.h"
 #include "platform/core/game_object.h"
 #include "platform/core/registry.h"
@@ -9,13 +10,7 @@
 #include "platform/storage/prefs.h"
 #include "platform/ui/slider.h"
 
-namespace {
-
-void Show(const Ref<GameObject>& obj, bool visible) {
-  if (obj) obj->SetActive(visible);
-}
-
-}  // namespace
+using ScreenKit::Show;
 
 void SettingsHandler::CreateDefaults() {
   if (!Prefs::HasKey("CurrentQualityLevel")) Prefs::SetInt("CurrentQualityLevel", 2);

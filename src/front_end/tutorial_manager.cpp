@@ -1,5 +1,6 @@
 #include "front_end/tutorial_manager.h"
 
+#include "front_end/screen_kit.h"
 #include "platform/core/game_object.h"
 #include "platform/core/registry.h"
 #include "platform/core/scene_manager.h"
@@ -9,11 +10,7 @@
 #include "platform/tween/tween.h"
 #include "services/plugin_manager.h"
 
-namespace {
-void Show(const Ref<GameObject>& obj, bool visible) {
-  if (obj) obj->SetActive(visible);
-}
-}  // namespace
+using ScreenKit::Show;
 
 void TutorialManager::Start() {
   if (!Prefs::HasKey("IsTutorialDone")) Prefs::SetInt("IsTutorialDone", 0);
