@@ -5,6 +5,8 @@
 #include "front_end/front_end_data.h"
 #include "front_end/horizontal_scroll_snap.h"
 #include "front_end_fixture.h"
+#include "platform/render/screen.h"
+#include "platform/ui/event_system.h"
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/scroll_view.h"
 #include "scenes/char_selection_scene.h"
@@ -102,6 +104,28 @@ TEST_F(CharSelectionTest, APageButtonSlidesTheStripAndTheCentreCardFollows) {
   EXPECT_TRUE(s.minbttnnumber == 5 || s.minbttnnumber == 6) << s.minbttnnumber;
   EXPECT_EQ(s.CentreButton, "Char" + std::to_string(s.minbttnnumber));
   EXPECT_LT(s.strip->content->transform.localPosition.x, 0);
+}
+
+TEST_F(CharSelectionTest, DraggingTheStripBrowsesTheCharactersWithoutPressingTheirButtons) {
+  Screen::width = 1280;
+  Screen::height = 720;
+  OpenScreen();
+  EventSystem events;
+  Engine::Get().AddSystem(&events);
+  auto& s = Screen();
+  // From a card's button across most of the strip, to the left.
+  events.PointerDown({700, 200});
+  for (float x = 680; x >= 100; x -= 20) {
+    events.PointerMove({x, 200});
+    Engine::Get().Step(1);
+  }
+  events.PointerUp({100, 200});
+  Engine::Get().Step(2);
+  Engine::Get().RemoveSystem(&events);
+  EXPECT_LT(s.strip->content->transform.localPosition.x, -400);
+  EXPECT_GE(s.minbttnnumber, 3);
+  EXPECT_EQ(Prefs::GetInt("SelectedChar"), 1);
+  EXPECT_FALSE(Visible("Loading"));
 }
 
 TEST_F(CharSelectionTest, TheChosenCharacterOpensTheTutorialOrTheRampsWhenTheLoadHasFinished) {
