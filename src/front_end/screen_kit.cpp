@@ -1,7 +1,10 @@
 #include "front_end/screen_kit.h"
 
+#include <utility>
+
 #include "platform/core/game_object.h"
 #include "platform/core/registry.h"
+#include "platform/json/data_file.h"
 #include "platform/storage/prefs.h"
 #include "platform/ui/button.h"
 #include "platform/ui/graphic.h"
@@ -9,6 +12,40 @@
 #include "platform/ui/ui_factory.h"
 
 namespace ScreenKit {
+
+namespace {
+void ReadColor(const Value& v, Color& out) {
+  if (!v.IsList() || v.AsList().size() != 4) return;
+  for (auto& e : v.AsList())
+    if (!e.IsNumber()) return;
+  const auto& c = v.AsList();
+  out = {float(c[0].AsDouble()), float(c[1].AsDouble()), float(c[2].AsDouble()), float(c[3].AsDouble())};
+}
+}  // namespace
+
+SkinPalette ReadSkin(const Value& document) {
+  SkinPalette skin;
+  const Value& colors = document["colors"];
+  ReadColor(colors["backdrop"], skin.backdrop);
+  ReadColor(colors["panel"], skin.panel);
+  ReadColor(colors["dim"], skin.dim);
+  ReadColor(colors["primary"], skin.primary);
+  ReadColor(colors["green"], skin.green);
+  ReadColor(colors["blue"], skin.blue);
+  ReadColor(colors["grey"], skin.grey);
+  ReadColor(colors["highlight"], skin.highlight);
+  ReadColor(colors["text"], skin.text);
+  ReadColor(colors["muted"], skin.muted);
+  for (auto [key, size] : {std::pair{"titleSize", &skin.titleSize}, {"bodySize", &skin.bodySize}})
+    if (document[key].IsNumber() && document[key].AsDouble() >= 8 && document[key].AsDouble() <= 200)
+      *size = static_cast<int>(document[key].AsDouble());
+  return skin;
+}
+
+const SkinPalette& Skin() {
+  static const SkinPalette skin = ReadSkin(DataFile::Load(DataFile::AssetPath("ui/skin.json")));
+  return skin;
+}
 
 GameObject* Node(const std::string& name, GameObject* parent, bool active) {
   GameObject* obj = GameObject::Create(name, parent);
@@ -23,8 +60,8 @@ GameObject* Page(GameObject* parent, const std::string& name, const Color& backd
 }
 
 GameObject* Popup(GameObject* parent, const std::string& name, const Vector2& size, GameObject*& panel) {
-  GameObject* popup = Page(parent, name, kDim, false);
-  panel = Panel(popup, "Panel", kCenter, {0, 0}, size, {kPanel.r, kPanel.g, kPanel.b, 1});
+  GameObject* popup = Page(parent, name, Skin().dim, false);
+  panel = Panel(popup, "Panel", kCenter, {0, 0}, size, {Skin().panel.r, Skin().panel.g, Skin().panel.b, 1});
   return popup;
 }
 
@@ -55,9 +92,9 @@ Button* Bound(Component* target, const std::string& op, GameObject* parent, cons
 
 Text* CashCounter(GameObject* parent) {
   GameObject* box = Panel(parent, "CashBox", kTopRight, {-24, -24}, {260, 64});
-  Label(box, "Caption", "CASH", kLeft, {14, 0}, {90, 50}, 24, kMuted);
+  Label(box, "Caption", "CASH", kLeft, {14, 0}, {90, 50}, 24, Skin().muted);
   Text* cash = UiFactory::CreateText(box, "TotalCash", "0", kRight, {-14, 0}, {160, 50}, 32, TextAnchor::MiddleRight,
-                                     kHighlight);
+                                     Skin().highlight);
   box->AddComponent<CashDisplay>()->text = cash;
   return cash;
 }

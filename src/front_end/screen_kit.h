@@ -9,6 +9,7 @@
 #include "platform/core/game_object.h"
 #include "platform/core/math.h"
 #include "platform/core/object.h"
+#include "platform/core/value.h"
 
 class Button;
 class GameObject;
@@ -26,21 +27,28 @@ inline constexpr Vector2 kTopRight{1, 1};
 inline constexpr Vector2 kBottomLeft{0, 0};
 inline constexpr Vector2 kBottomRight{1, 0};
 
-inline constexpr Color kBackdrop{0.07f, 0.1f, 0.18f, 1};
-inline constexpr Color kPanel{0.12f, 0.16f, 0.28f, 0.95f};
-inline constexpr Color kDim{0, 0, 0, 0.6f};
-inline constexpr Color kPrimary{0.95f, 0.55f, 0.1f, 1};   // the way on: play, choose, claim
-inline constexpr Color kGreen{0.2f, 0.7f, 0.3f, 1};       // buy, confirm
-inline constexpr Color kBlue{0.2f, 0.45f, 0.9f, 1};       // side trips: settings, help, share
-inline constexpr Color kGrey{0.45f, 0.45f, 0.5f, 1};      // back, close
-inline constexpr Color kHighlight{1, 0.85f, 0.2f, 1};     // selection frames, chosen settings
-inline constexpr Color kText{1, 1, 1, 1};
-inline constexpr Color kMuted{0.75f, 0.8f, 0.9f, 1};
+// The palette and text sizes, read once from assets/ui/skin.json; what the file lacks keeps the
+// built-in look.
+struct SkinPalette {
+  Color backdrop{0.07f, 0.1f, 0.18f, 1};
+  Color panel{0.12f, 0.16f, 0.28f, 0.95f};
+  Color dim{0, 0, 0, 0.6f};
+  Color primary{0.95f, 0.55f, 0.1f, 1};   // the way on: play, choose, claim
+  Color green{0.2f, 0.7f, 0.3f, 1};       // buy, confirm
+  Color blue{0.2f, 0.45f, 0.9f, 1};       // side trips: settings, help, share
+  Color grey{0.45f, 0.45f, 0.5f, 1};      // back, close
+  Color highlight{1, 0.85f, 0.2f, 1};     // selection frames, chosen settings
+  Color text{1, 1, 1, 1};
+  Color muted{0.75f, 0.8f, 0.9f, 1};
+  int titleSize = 56;
+  int bodySize = 30;
+};
+const SkinPalette& Skin();
+// The palette of a skin document (tests read their own).
+SkinPalette ReadSkin(const Value& document);
 
 inline constexpr Vector2 kButton{240, 80};
 inline constexpr Vector2 kSmallButton{160, 64};
-inline constexpr int kTitleSize = 56;
-inline constexpr int kBodySize = 30;
 
 // Shows or hides an optional screen object.
 inline void Show(const Ref<GameObject>& obj, bool visible) {
@@ -54,16 +62,16 @@ GameObject* Page(GameObject* parent, const std::string& name, const Color& backd
 // A hidden popup: the screen dimmed behind a panel of `size` in its middle; `panel` receives it.
 GameObject* Popup(GameObject* parent, const std::string& name, const Vector2& size, GameObject*& panel);
 GameObject* Panel(GameObject* parent, const std::string& name, const Vector2& anchor, const Vector2& position,
-                  const Vector2& size, const Color& color = kPanel);
+                  const Vector2& size, const Color& color = Skin().panel);
 Text* Label(GameObject* parent, const std::string& name, const std::string& text, const Vector2& anchor,
-            const Vector2& position, const Vector2& size, int fontSize = kBodySize, const Color& color = kText);
+            const Vector2& position, const Vector2& size, int fontSize = Skin().bodySize, const Color& color = Skin().text);
 // A button whose press goes to `target->ButtonActions(<its name>)`.
 Button* Routed(Component* target, GameObject* parent, const std::string& name, const std::string& caption,
-               const Vector2& anchor, const Vector2& position, const Vector2& size = kButton, const Color& color = kPrimary);
+               const Vector2& anchor, const Vector2& position, const Vector2& size = kButton, const Color& color = Skin().primary);
 // A button bound to one operation of `target`.
 Button* Bound(Component* target, const std::string& op, GameObject* parent, const std::string& name,
               const std::string& caption, const Vector2& anchor, const Vector2& position, const Vector2& size = kButton,
-              const Color& color = kPrimary);
+              const Color& color = Skin().primary);
 // The balance display in the top right corner of a screen, with its caption, kept up to date.
 Text* CashCounter(GameObject* parent);
 

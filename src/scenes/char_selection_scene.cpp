@@ -47,10 +47,10 @@ void BuildCharSelectionScene(Scene&) {
   for (auto& c : characters) snap->charPrices.push_back(c.price);
 
   Label(screen, "Title", "CHOOSE YOUR DRIVER", kTop, {0, -30}, {700, 70}, 48);
-  Button* back = Routed(snap, screen, "Back", "BACK", kTopLeft, {24, -24}, kSmallButton, kGrey);
+  Button* back = Routed(snap, screen, "Back", "BACK", kTopLeft, {24, -24}, kSmallButton, Skin().grey);
   screen->AddComponent<BackKey>()->buttons = {Ref<Button>(back)};
   snap->toalCash = CashCounter(screen);
-  Routed(snap, screen, "FreeCash", "FREE CASH", kTopRight, {-24, -100}, {260, 60}, kBlue);
+  Routed(snap, screen, "FreeCash", "FREE CASH", kTopRight, {-24, -100}, {260, 60}, Skin().blue);
 
   ScrollView* strip = UiFactory::CreateScrollView(screen, "CharacterStrip", kCenter, {0, -30}, kView,
                                                   {kLead + 4 * kPageWidth, kView.y});
@@ -82,16 +82,16 @@ void BuildCharSelectionScene(Scene&) {
       GameObject* info = Panel(card, "Info", kBottom, {0, 0}, {kCardWidth, 150});
       Label(info, "Name", who.name, kTop, {0, -8}, {kCardWidth, 46}, 34);
       Button* buy = Routed(snap, info, "BuyChar" + std::to_string(n), "BUY " + std::to_string(who.price), kBottom,
-                           {0, 14}, {250, 70}, kGreen);
-      Button* choose = Routed(snap, info, "BuyChar" + std::to_string(n), "CHOOSE", kBottom, {0, 14}, {250, 70}, kPrimary);
+                           {0, 14}, {250, 70}, Skin().green);
+      Button* choose = Routed(snap, info, "BuyChar" + std::to_string(n), "CHOOSE", kBottom, {0, 14}, {250, 70}, Skin().primary);
       GameObject* frame = Node("SelectedFrame", card);
       frame->AddComponent<RectTransform>()->Stretch(-6, -6, -6, -6);
       for (auto [name, anchor, size] : {std::tuple{"Top", kTop, Vector2{kCardWidth + 12, 6}},
                                         {"Bottom", kBottom, Vector2{kCardWidth + 12, 6}},
                                         {"Left", kLeft, Vector2{6, kCardHeight + 12}},
                                         {"Right", kRight, Vector2{6, kCardHeight + 12}}})
-        Panel(frame, name, anchor, {0, 0}, size, kHighlight);
-      Label(frame, "Tag", "SELECTED", kTop, {0, -16}, {200, 30}, 22, kHighlight);
+        Panel(frame, name, anchor, {0, 0}, size, Skin().highlight);
+      Label(frame, "Tag", "SELECTED", kTop, {0, -16}, {200, 30}, 22, Skin().highlight);
       snap->GreenSelectedFrame.emplace_back(frame);
       snap->allBuyButtons.emplace_back(buy->gameObject);
       snap->allAvailButtons.emplace_back(choose->gameObject);
@@ -105,18 +105,18 @@ void BuildCharSelectionScene(Scene&) {
     }
   }
   // The price of the strip's last character; the cards show each price on their buy buttons.
-  snap->charAvailText = Label(screen, "CharAvailText", "", kBottom, {0, 8}, {300, 30}, 20, kMuted);
+  snap->charAvailText = Label(screen, "CharAvailText", "", kBottom, {0, 8}, {300, 30}, 20, Skin().muted);
   snap->charAvailText->gameObject->SetActive(false);
 
   // The marker the strip measures the nearest card against.
-  GameObject* marker = Panel(strip->gameObject, "Centre", kTop, {0, 0}, {8, 14}, kHighlight);
+  GameObject* marker = Panel(strip->gameObject, "Centre", kTop, {0, 0}, {8, 14}, Skin().highlight);
   snap->centre = marker->GetComponent<RectTransform>();
 
-  snap->LeftBtn = Bound(snap, "OnLeftBtnClicked", screen, "LeftBtn", "<", kLeft, {16, -30}, {110, 110}, kBlue)->gameObject;
-  snap->RightBtn = Bound(snap, "OnRightBtnClicked", screen, "RightBtn", ">", kRight, {-16, -30}, {110, 110}, kBlue)->gameObject;
+  snap->LeftBtn = Bound(snap, "OnLeftBtnClicked", screen, "LeftBtn", "<", kLeft, {16, -30}, {110, 110}, Skin().blue)->gameObject;
+  snap->RightBtn = Bound(snap, "OnRightBtnClicked", screen, "RightBtn", ">", kRight, {-16, -30}, {110, 110}, Skin().blue)->gameObject;
   snap->LeftBtn->SetActive(false);
 
-  GameObject* loading = Page(canvas, "Loading", kBackdrop, false);
+  GameObject* loading = Page(canvas, "Loading", Skin().backdrop, false);
   snap->loading = loading;
   Label(loading, "Caption", "LOADING...", kCenter, {0, 0}, {500, 90}, 48);
 }

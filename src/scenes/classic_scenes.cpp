@@ -44,16 +44,16 @@ void BuildGarage(GameObject* page, UIManager* pages, Button*& back) {
     garage->AllVehicles.emplace_back(display);
   }
   Label(page, "Title", "CLASSIC GARAGE", kTop, {0, -30}, {700, 70}, 48);
-  garage->VehicleNameText = Label(page, "VehicleName", "", kCenter, {0, -90}, {400, 60}, 44, kHighlight);
+  garage->VehicleNameText = Label(page, "VehicleName", "", kCenter, {0, -90}, {400, 60}, 44, Skin().highlight);
   garage->VehiclePriceText = Label(page, "VehiclePrice", "", kCenter, {0, -145}, {400, 50}, 32);
   GameObject* coins = Panel(page, "CoinsBox", kTopRight, {-24, -24}, {260, 64});
-  Label(coins, "Caption", "COINS", kLeft, {14, 0}, {100, 50}, 24, kMuted);
-  garage->TotalCoinsText = Label(coins, "TotalCoins", "0", kRight, {-14, 0}, {140, 50}, 32, kHighlight);
-  garage->Prevbtn = Bound(garage, "Prev", page, "Prevbtn", "<", kLeft, {24, 40}, {110, 110}, kBlue)->gameObject;
-  garage->Nextbtn = Bound(garage, "Next", page, "Nextbtn", ">", kRight, {-24, 40}, {110, 110}, kBlue)->gameObject;
-  garage->Buy = Bound(garage, "BuyVehicle", page, "Buy", "BUY", kBottom, {0, 30}, kButton, kGreen)->gameObject;
+  Label(coins, "Caption", "COINS", kLeft, {14, 0}, {100, 50}, 24, Skin().muted);
+  garage->TotalCoinsText = Label(coins, "TotalCoins", "0", kRight, {-14, 0}, {140, 50}, 32, Skin().highlight);
+  garage->Prevbtn = Bound(garage, "Prev", page, "Prevbtn", "<", kLeft, {24, 40}, {110, 110}, Skin().blue)->gameObject;
+  garage->Nextbtn = Bound(garage, "Next", page, "Nextbtn", ">", kRight, {-24, 40}, {110, 110}, Skin().blue)->gameObject;
+  garage->Buy = Bound(garage, "BuyVehicle", page, "Buy", "BUY", kBottom, {0, 30}, kButton, Skin().green)->gameObject;
   garage->Play = Bound(garage, "Continue", page, "Play", "PLAY", kBottom, {0, 30}, kButton)->gameObject;
-  back = Bound(garage, "OnBackBtnClicked", page, "Back", "BACK", kTopLeft, {24, -24}, kSmallButton, kGrey);
+  back = Bound(garage, "OnBackBtnClicked", page, "Back", "BACK", kTopLeft, {24, -24}, kSmallButton, Skin().grey);
   (void)pages;
 }
 
@@ -61,15 +61,15 @@ void BuildGarage(GameObject* page, UIManager* pages, Button*& back) {
 
 void BuildClassicMainMenuScene(Scene&) {
   GameObject* canvas = UiFactory::CreateCanvas("Canvas");
-  GameObject* root = Page(canvas, "ClassicMenu", kBackdrop);
+  GameObject* root = Page(canvas, "ClassicMenu", Skin().backdrop);
   auto* pages = root->AddComponent<UIManager>();
 
   GameObject* menu = Page(root, "MenuPage");
   pages->Menu = menu;
-  Label(menu, "Title", "JEXARO CLASSIC", kTop, {0, -60}, {800, 90}, 64, kHighlight);
+  Label(menu, "Title", "JEXARO CLASSIC", kTop, {0, -60}, {800, 90}, 64, Skin().highlight);
   Bound(pages, "ShowUpgrade", menu, "GarageBtn", "GARAGE", kCenter, {0, 40}, kButton);
-  Bound(pages, "ShowSettings", menu, "ClassicSettingsBtn", "SETTINGS", kCenter, {0, -60}, kButton, kBlue);
-  SceneButton(menu, "HomeBtn", "MAIN MENU", "Menu", kCenter, {0, -160}, kGrey);
+  Bound(pages, "ShowSettings", menu, "ClassicSettingsBtn", "SETTINGS", kCenter, {0, -60}, kButton, Skin().blue);
+  SceneButton(menu, "HomeBtn", "MAIN MENU", "Menu", kCenter, {0, -160}, Skin().grey);
 
   GameObject* garage = Page(root, "UpgradePage", Color::clear(), false);
   pages->Upgrade = garage;
@@ -80,22 +80,22 @@ void BuildClassicMainMenuScene(Scene&) {
   pages->Settings = settings;
   Label(settings, "Title", "CLASSIC SETTINGS", kTop, {0, -60}, {800, 80}, 52);
   Label(settings, "Text", "Sound and quality are set on the main menu's settings page.", kCenter, {0, 20}, {900, 60});
-  Button* settingsBack = Bound(pages, "ShowMenu", settings, "SettingsBack", "BACK", kBottom, {0, 40}, kSmallButton, kGrey);
+  Button* settingsBack = Bound(pages, "ShowMenu", settings, "SettingsBack", "BACK", kBottom, {0, 40}, kSmallButton, Skin().grey);
 
   canvas->AddComponent<BackKey>()->buttons = {Ref<Button>(settingsBack), Ref<Button>(garageBack)};
 }
 
 void BuildLevelSelectionScene(Scene&) {
   GameObject* canvas = UiFactory::CreateCanvas("Canvas");
-  GameObject* page = Page(canvas, "LevelsPage", kBackdrop);
+  GameObject* page = Page(canvas, "LevelsPage", Skin().backdrop);
   Label(page, "Title", "CLASSIC LEVELS", kTop, {0, -40}, {800, 80}, 56);
   Label(page, "Vehicle", "Vehicle " + std::to_string(Prefs::GetInt("SelVehicle", 1)), kTop, {0, -110}, {600, 50}, 30,
-        kMuted);
+        Skin().muted);
   int unlocked = Prefs::GetInt("TotalRampsUnlocked", 1);
   for (int n = 1; n <= kClassicLevels; ++n) {
     float x = ((n - 1) % 3 - 1) * 300.0f, y = (n <= 3 ? 60.0f : -80.0f);
     Button* level = UiFactory::CreateButton(page, "Level" + std::to_string(n), "LEVEL " + std::to_string(n), kCenter,
-                                            {x, y}, {260, 110}, n <= unlocked ? kPrimary : kGrey);
+                                            {x, y}, {260, 110}, n <= unlocked ? Skin().primary : Skin().grey);
     level->interactable = n <= unlocked;
     level->AddListener("play level " + std::to_string(n), [n] {
       Prefs::SetInt("isPlayingTempLevel", 0);
@@ -103,6 +103,6 @@ void BuildLevelSelectionScene(Scene&) {
       SceneManager::LoadScene("GamePlay");
     });
   }
-  Button* back = SceneButton(page, "Back", "BACK", "MainMenu", kTopLeft, {24, -24}, kGrey);
+  Button* back = SceneButton(page, "Back", "BACK", "MainMenu", kTopLeft, {24, -24}, Skin().grey);
   page->AddComponent<BackKey>()->buttons = {Ref<Button>(back)};
 }

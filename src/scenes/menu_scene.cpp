@@ -25,7 +25,7 @@ namespace {
 // A button that loads a scene or opens a web page by itself.
 void LoadButton(GameObject* parent, const std::string& name, const std::string& caption, int type,
                 const std::string& target, Vector2 position, Vector2 size) {
-  Button* b = UiFactory::CreateButton(parent, name, caption, kCenter, position, size, kBlue);
+  Button* b = UiFactory::CreateButton(parent, name, caption, kCenter, position, size, Skin().blue);
   auto* load = b->gameObject->AddComponent<OnClickLoadSomething>();
   load->ResourceTypeToLoad = type;
   load->ResourceToLoad = target;
@@ -47,20 +47,20 @@ GameObject* BuildBackdrop() {
 }
 
 void BuildSettingsPage(GameObject* canvas, Menu* menu) {
-  GameObject* page = Page(canvas, "SettingsPage", kDim);
+  GameObject* page = Page(canvas, "SettingsPage", Skin().dim);
   menu->setpage = page;
   GameObject* panel = Panel(page, "Panel", kCenter, {0, 0}, {820, 520});
   auto* settings = page->AddComponent<SettingsHandler>();
-  Label(panel, "Title", "SETTINGS", kTop, {0, -20}, {600, 70}, kTitleSize);
+  Label(panel, "Title", "SETTINGS", kTop, {0, -20}, {600, 70}, Skin().titleSize);
   // Each tab and quality level has a plain button and a highlighted one that shows it chosen.
   auto pair = [&](const std::string& name, const std::string& caption, const std::string& op, Vector2 at, Vector2 size,
                   Ref<GameObject>& plain, Ref<GameObject>& chosen, GameObject* parent) {
     // The tabs route by name, so both versions of a tab carry the tab's name.
     std::string chosenName = op.empty() ? name : name + "Selected";
-    Button* a = op.empty() ? Routed(settings, parent, name, caption, kTop, at, size, kGrey)
-                           : Bound(settings, op, parent, name, caption, kTop, at, size, kGrey);
-    Button* b = op.empty() ? Routed(settings, parent, chosenName, caption, kTop, at, size, kPrimary)
-                           : Bound(settings, op, parent, chosenName, caption, kTop, at, size, kPrimary);
+    Button* a = op.empty() ? Routed(settings, parent, name, caption, kTop, at, size, Skin().grey)
+                           : Bound(settings, op, parent, name, caption, kTop, at, size, Skin().grey);
+    Button* b = op.empty() ? Routed(settings, parent, chosenName, caption, kTop, at, size, Skin().primary)
+                           : Bound(settings, op, parent, chosenName, caption, kTop, at, size, Skin().primary);
     plain = a->gameObject;
     chosen = b->gameObject;
   };
@@ -69,11 +69,11 @@ void BuildSettingsPage(GameObject* canvas, Menu* menu) {
 
   GameObject* options = Page(panel, "OptionsObj");
   settings->optionsObj = options;
-  Label(options, "QualityCaption", "GRAPHICS", kCenter, {-290, 40}, {200, 50}, kBodySize, kMuted);
+  Label(options, "QualityCaption", "GRAPHICS", kCenter, {-290, 40}, {200, 50}, Skin().bodySize, Skin().muted);
   pair("low", "LOW", "LowQuality", {-100, -220}, {180, 64}, settings->low, settings->lowSelected, options);
   pair("medium", "MEDIUM", "MediumQuality", {90, -220}, {180, 64}, settings->medium, settings->mediumSelected, options);
   pair("high", "HIGH", "HighQuality", {280, -220}, {180, 64}, settings->high, settings->highselected, options);
-  Label(options, "SoundCaption", "SOUND", kCenter, {-290, -60}, {200, 50}, kBodySize, kMuted);
+  Label(options, "SoundCaption", "SOUND", kCenter, {-290, -60}, {200, 50}, Skin().bodySize, Skin().muted);
   settings->soundSlider = UiFactory::CreateSlider(options, "SoundSlider", kCenter, {90, -60}, {520, 40}, 1);
 
   GameObject* about = Page(panel, "AboutObj", Color::clear(), false);
@@ -84,25 +84,25 @@ void BuildSettingsPage(GameObject* canvas, Menu* menu) {
         kCenter, {0, 20}, {720, 160}, 26);
   LoadButton(about, "WebsiteBtn", "WEBSITE", OnClickLoadSomething::Web, "https://jexaro.example/", {0, -110}, {240, 64});
 
-  Button* home = Bound(menu, "OnHomeClick", panel, "SettingsBack", "BACK", kBottom, {0, 24}, kSmallButton, kGrey);
+  Button* home = Bound(menu, "OnHomeClick", panel, "SettingsBack", "BACK", kBottom, {0, 24}, kSmallButton, Skin().grey);
   page->AddComponent<BackKey>()->buttons = {Ref<Button>(home)};
 }
 
 void BuildHelpPage(GameObject* canvas, Menu* menu) {
   GameObject* help = Page(canvas, "Help");
-  GameObject* dim = Page(help, "HelpBlackBg", kDim, false);
+  GameObject* dim = Page(help, "HelpBlackBg", Skin().dim, false);
   menu->helpblackbg = dim;
   GameObject* page = Panel(help, "HelpPage", kCenter, {0, 0}, {860, 520});
   page->SetActive(false);
   menu->helppage = page;
-  Label(page, "Title", "HOW TO PLAY", kTop, {0, -20}, {700, 70}, kTitleSize);
+  Label(page, "Title", "HOW TO PLAY", kTop, {0, -20}, {700, 70}, Skin().titleSize);
   Label(page, "Text",
         "Walk to a parked vehicle with the arrow keys or WASD and press DRIVE.\n"
         "Drive down the ramp, fly off the kicker and land in the goal.\n"
         "Space brakes, F gets in and out, Escape goes back.\n"
         "Cleared ramps pay cash and unlock the next one.",
         kCenter, {0, 0}, {780, 280}, 28);
-  Button* close = Bound(menu, "OnHomeClick", page, "HelpClose", "GOT IT", kBottom, {0, 24}, kSmallButton, kGreen);
+  Button* close = Bound(menu, "OnHomeClick", page, "HelpClose", "GOT IT", kBottom, {0, 24}, kSmallButton, Skin().green);
   page->AddComponent<BackKey>()->buttons = {Ref<Button>(close)};
 }
 
@@ -111,10 +111,10 @@ void BuildThemePanel(GameObject* canvas, Menu* menu) {
   GameObject* themes = Popup(canvas, "ThemeSelection", {760, 440}, panel);
   menu->ThemeSelection = themes;
   Label(panel, "Title", "FREE DRIVE", kTop, {0, -20}, {600, 70}, 48);
-  Bound(menu, "CityThemeButton", panel, "CityTheme", "CITY", kCenter, {-170, 40}, {280, 100}, kBlue);
-  Bound(menu, "AvatarThemeButton", panel, "AvatarTheme", "PLAYGROUND", kCenter, {170, 40}, {280, 100}, kBlue);
+  Bound(menu, "CityThemeButton", panel, "CityTheme", "CITY", kCenter, {-170, 40}, {280, 100}, Skin().blue);
+  Bound(menu, "AvatarThemeButton", panel, "AvatarTheme", "PLAYGROUND", kCenter, {170, 40}, {280, 100}, Skin().blue);
   LoadButton(panel, "ClassicBtn", "CLASSIC GARAGE", OnClickLoadSomething::Scene, "MainMenu", {0, -70}, {320, 70});
-  Button* close = Bound(menu, "OnHomeClick", panel, "ThemeClose", "BACK", kBottom, {0, 24}, kSmallButton, kGrey);
+  Button* close = Bound(menu, "OnHomeClick", panel, "ThemeClose", "BACK", kBottom, {0, 24}, kSmallButton, Skin().grey);
   themes->AddComponent<BackKey>()->buttons = {Ref<Button>(close)};
 }
 
@@ -124,22 +124,22 @@ void BuildDailyBonus(GameObject* canvas, Menu* menu) {
   GameObject* panel = nullptr;
   GameObject* popup = Popup(root, "DailyBonusPopup", {1100, 440}, panel);
   bonus->dailyBonusPopup = popup;
-  Label(panel, "Title", "DAILY BONUS", kTop, {0, -20}, {800, 70}, kTitleSize);
-  Label(panel, "Hint", "Tap today's bonus to claim it, and come back tomorrow", kTop, {0, -90}, {800, 40}, 26, kMuted);
+  Label(panel, "Title", "DAILY BONUS", kTop, {0, -20}, {800, 70}, Skin().titleSize);
+  Label(panel, "Hint", "Tap today's bonus to claim it, and come back tomorrow", kTop, {0, -90}, {800, 40}, 26, Skin().muted);
   for (int d = 1; d <= 7; ++d) {
     Button* day = Bound(menu, "ClaimButtonClick", panel, "Day" + std::to_string(d), "", kCenter,
-                        {-450.0f + (d - 1) * 150.0f, -40}, {136, 150}, d == 7 ? kPrimary : kGreen);
+                        {-450.0f + (d - 1) * 150.0f, -40}, {136, 150}, d == 7 ? Skin().primary : Skin().green);
     day->interactable = false;
     Label(day->gameObject, "DayCaption", "DAY " + std::to_string(d), kTop, {0, -12}, {130, 40}, 28);
-    Label(day->gameObject, "Amount", std::to_string(menu->dailyCoins[d - 1]), kBottom, {0, 22}, {130, 50}, 36, kHighlight);
+    Label(day->gameObject, "Amount", std::to_string(menu->dailyCoins[d - 1]), kBottom, {0, 22}, {130, 50}, 36, Skin().highlight);
     bonus->claimButtons.emplace_back(day->gameObject);
   }
 
   // The very first visit greets the player; its OK pays 1000 and opens day 1.
   GameObject* welcome = Popup(root, "WelcomePopup", {760, 380}, panel);
-  Label(panel, "Title", "WELCOME!", kTop, {0, -20}, {600, 70}, kTitleSize);
+  Label(panel, "Title", "WELCOME!", kTop, {0, -20}, {600, 70}, Skin().titleSize);
   Label(panel, "Text", "Here are 1000 cash to start your stunt career.", kCenter, {0, 20}, {660, 100});
-  Button* ok = UiFactory::CreateButton(panel, "WelcomeOk", "OK", kBottom, {0, 30}, kButton, kGreen);
+  Button* ok = UiFactory::CreateButton(panel, "WelcomeOk", "OK", kBottom, {0, 30}, kButton, Skin().green);
   ok->AddListener("hide the welcome popup", [popup = Ref<GameObject>(welcome)] {
     if (popup) popup->SetActive(false);
   });
@@ -159,20 +159,20 @@ void BuildMenuScene(Scene&) {
   GameObject* main = Page(canvas, "MainPage");
   menu->mpage = main;
   main->AddComponent<QuitOnEscapeOrBack>();
-  GameObject* title = Panel(main, "Title", kTop, {0, -36}, {620, 140}, kPanel);
+  GameObject* title = Panel(main, "Title", kTop, {0, -36}, {620, 140}, Skin().panel);
   menu->title = title;
-  Label(title, "Name", "JEXARO", kCenter, {0, 14}, {600, 90}, 84, kHighlight);
-  Label(title, "Tagline", "MEGA RAMP STUNTS", kBottom, {0, 8}, {600, 36}, 26, kMuted);
+  Label(title, "Name", "JEXARO", kCenter, {0, 14}, {600, 90}, 84, Skin().highlight);
+  Label(title, "Tagline", "MEGA RAMP STUNTS", kBottom, {0, 8}, {600, 36}, 26, Skin().muted);
   menu->startgame = Bound(menu, "OnPlayClick", main, "startgame", "PLAY", kCenter, {0, 20}, {340, 120})->gameObject;
   menu->multiPlaterBtn =
-      Bound(menu, "MultiPlayer", main, "multiPlaterBtn", "MULTIPLAYER", kCenter, {0, -110}, {340, 80}, kBlue)->gameObject;
-  Bound(menu, "ThemeSelectionOn", main, "ThemeBtn", "FREE DRIVE", kCenter, {0, -205}, {340, 70}, kBlue);
-  menu->moregames = Bound(menu, "OnMoreGamesClick", main, "moregames", "MORE GAMES", kBottomLeft, {30, 30}, {220, 70}, kBlue)->gameObject;
-  menu->helpbtn = Bound(menu, "OnHelpClick", main, "helpbtn", "HELP", kBottomLeft, {270, 30}, {160, 70}, kBlue)->gameObject;
-  menu->settings = Bound(menu, "OnSettingsClick", main, "settings", "SETTINGS", kBottomLeft, {450, 30}, {200, 70}, kBlue)->gameObject;
-  Bound(menu, "MenuFbShare", main, "FbShare", "SHARE", kBottomRight, {-30, 30}, {160, 70}, kBlue);
-  menu->AchBtn = Bound(menu, "Ach", main, "AchBtn", "ACHIEVEMENTS", kTopLeft, {30, -30}, {240, 64}, kGrey)->gameObject;
-  menu->LdbBnt = Bound(menu, "Ldb", main, "LdbBnt", "LEADERBOARD", kTopLeft, {30, -110}, {240, 64}, kGrey)->gameObject;
+      Bound(menu, "MultiPlayer", main, "multiPlaterBtn", "MULTIPLAYER", kCenter, {0, -110}, {340, 80}, Skin().blue)->gameObject;
+  Bound(menu, "ThemeSelectionOn", main, "ThemeBtn", "FREE DRIVE", kCenter, {0, -205}, {340, 70}, Skin().blue);
+  menu->moregames = Bound(menu, "OnMoreGamesClick", main, "moregames", "MORE GAMES", kBottomLeft, {30, 30}, {220, 70}, Skin().blue)->gameObject;
+  menu->helpbtn = Bound(menu, "OnHelpClick", main, "helpbtn", "HELP", kBottomLeft, {270, 30}, {160, 70}, Skin().blue)->gameObject;
+  menu->settings = Bound(menu, "OnSettingsClick", main, "settings", "SETTINGS", kBottomLeft, {450, 30}, {200, 70}, Skin().blue)->gameObject;
+  Bound(menu, "MenuFbShare", main, "FbShare", "SHARE", kBottomRight, {-30, 30}, {160, 70}, Skin().blue);
+  menu->AchBtn = Bound(menu, "Ach", main, "AchBtn", "ACHIEVEMENTS", kTopLeft, {30, -30}, {240, 64}, Skin().grey)->gameObject;
+  menu->LdbBnt = Bound(menu, "Ldb", main, "LdbBnt", "LEADERBOARD", kTopLeft, {30, -110}, {240, 64}, Skin().grey)->gameObject;
   CashCounter(main);
 
   BuildSettingsPage(canvas, menu);
@@ -183,13 +183,13 @@ void BuildMenuScene(Scene&) {
   GameObject* gift = Popup(canvas, "PopCoins", {700, 340}, panel);
   gift->SetActive(true);
   menu->popcoins = gift;
-  Label(panel, "Title", "FREE GIFT", kTop, {0, -20}, {600, 70}, kTitleSize);
+  Label(panel, "Title", "FREE GIFT", kTop, {0, -20}, {600, 70}, Skin().titleSize);
   Label(panel, "Text", "1000 cash, just for playing!", kCenter, {0, 10}, {600, 80});
-  Bound(menu, "popcoinsclose", panel, "PopCoinsCollect", "COLLECT", kBottom, {0, 30}, kButton, kGreen);
+  Bound(menu, "popcoinsclose", panel, "PopCoinsCollect", "COLLECT", kBottom, {0, 30}, kButton, Skin().green);
 
   BuildDailyBonus(canvas, menu);
 
-  GameObject* loading = Page(canvas, "Loading", kBackdrop);
+  GameObject* loading = Page(canvas, "Loading", Skin().backdrop);
   menu->loading = loading;
   Label(loading, "Caption", "LOADING...", kCenter, {0, 0}, {500, 90}, 48);
 }

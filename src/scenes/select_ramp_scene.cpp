@@ -49,12 +49,12 @@ void BuildClassPage(GameObject* canvas, SelectRamp* ramps, Button*& back) {
   for (int n = 1; n <= 3; ++n) {
     float x = (n - 2) * 340.0f;
     GameObject* card = Panel(page, "ClassCard" + std::to_string(n), kCenter, {x, 10}, {300, 300});
-    Label(card, "Name", names[n - 1], kTop, {0, -24}, {280, 60}, 40, kHighlight);
-    Label(card, "Note", notes[n - 1], kCenter, {0, 10}, {270, 90}, 24, kMuted);
+    Label(card, "Name", names[n - 1], kTop, {0, -24}, {280, 60}, 40, Skin().highlight);
+    Label(card, "Note", notes[n - 1], kCenter, {0, 10}, {270, 90}, 24, Skin().muted);
     Routed(classes, card, "Class" + std::to_string(n), "DRIVE", kBottom, {0, 20}, {240, 80});
   }
-  back = Routed(classes, page, "Back", "BACK", kTopLeft, {24, -24}, kSmallButton, kGrey);
-  Routed(classes, page, "FreeCoins", "FREE CASH", kTopRight, {-24, -100}, {260, 60}, kBlue);
+  back = Routed(classes, page, "Back", "BACK", kTopLeft, {24, -24}, kSmallButton, Skin().grey);
+  Routed(classes, page, "FreeCoins", "FREE CASH", kTopRight, {-24, -100}, {260, 60}, Skin().blue);
   CashCounter(page);
 }
 
@@ -78,18 +78,18 @@ void BuildSelectRampScene(Scene&) {
 
   GameObject* titleBox = Panel(page, "TitleBox", kTop, {0, -24}, {420, 80});
   ramps->rampTitle = Label(titleBox, "RampTitle", "RAMP 1", kCenter, {0, 0}, {400, 70}, 52);
-  Button* back = Routed(ramps, page, "Back", "BACK", kTopLeft, {24, -24}, kSmallButton, kGrey);
+  Button* back = Routed(ramps, page, "Back", "BACK", kTopLeft, {24, -24}, kSmallButton, Skin().grey);
   ramps->TotalCash = CashCounter(page);
-  Routed(ramps, page, "FreeCoins", "FREE CASH", kTopRight, {-24, -100}, {260, 60}, kBlue);
-  ramps->prevBtn = Routed(ramps, page, "Prev", "<", kLeft, {24, 0}, {110, 110}, kBlue)->gameObject;
-  ramps->nextBtn = Routed(ramps, page, "Next", ">", kRight, {-24, 0}, {110, 110}, kBlue)->gameObject;
+  Routed(ramps, page, "FreeCoins", "FREE CASH", kTopRight, {-24, -100}, {260, 60}, Skin().blue);
+  ramps->prevBtn = Routed(ramps, page, "Prev", "<", kLeft, {24, 0}, {110, 110}, Skin().blue)->gameObject;
+  ramps->nextBtn = Routed(ramps, page, "Next", ">", kRight, {-24, 0}, {110, 110}, Skin().blue)->gameObject;
   Routed(ramps, page, "Select", "PLAY RAMP", kBottom, {0, 30}, {320, 96});
 
   GameObject* lock = Panel(page, "LockImg", kCenter, {0, 40}, {460, 200}, {0.08f, 0.08f, 0.12f, 0.85f});
-  Label(lock, "Caption", "LOCKED", kTop, {0, -20}, {400, 70}, 56, kHighlight);
-  Label(lock, "Hint", "Clear the ramp before it to unlock", kBottom, {0, 30}, {420, 50}, 24, kMuted);
+  Label(lock, "Caption", "LOCKED", kTop, {0, -20}, {400, 70}, 56, Skin().highlight);
+  Label(lock, "Hint", "Clear the ramp before it to unlock", kBottom, {0, 30}, {420, 50}, 24, Skin().muted);
   ramps->lockimg = lock;
-  ramps->tempUnlock = Routed(ramps, page, "TempLevel", "PLAY ONCE FOR A VIDEO", kCenter, {0, -110}, {420, 80}, kGreen)->gameObject;
+  ramps->tempUnlock = Routed(ramps, page, "TempLevel", "PLAY ONCE FOR A VIDEO", kCenter, {0, -110}, {420, 80}, Skin().green)->gameObject;
 
   const char* captions[] = {"Land in the goal zone at the bottom!", "Faster is not always better on the kicker",
                             "Brake with Space before you land", "Cleared ramps pay cash"};
@@ -100,7 +100,7 @@ void BuildSelectRampScene(Scene&) {
   }
 
   // The loading cover sits above both pages; the class page reads it from the ramp page.
-  GameObject* loading = Page(canvas, "Loading", kBackdrop, false);
+  GameObject* loading = Page(canvas, "Loading", Skin().backdrop, false);
   Label(loading, "Caption", "LOADING...", kCenter, {0, 0}, {500, 90}, 48);
   ramps->loadingObj = loading;
   Button* classBack = nullptr;
@@ -110,10 +110,10 @@ void BuildSelectRampScene(Scene&) {
   GameObject* panel = nullptr;
   GameObject* info = Popup(canvas, "InfoPopup", {720, 340}, panel);
   ramps->popup = info;
-  Label(panel, "Title", "18 RAMPS", kTop, {0, -20}, {600, 70}, kTitleSize);
+  Label(panel, "Title", "18 RAMPS", kTop, {0, -20}, {600, 70}, Skin().titleSize);
   Label(panel, "Text", "Each ramp is a level. Clear one to unlock the next,\nor play a locked ramp once for a video.",
         kCenter, {0, 10}, {660, 120}, 26);
-  Bound(ramps, "PopUpok", panel, "PopUpOk", "OK", kBottom, {0, 30}, kButton, kGreen);
+  Bound(ramps, "PopUpok", panel, "PopUpOk", "OK", kBottom, {0, 30}, kButton, Skin().green);
   // Once confirmed, the note stays away on later visits.
   info->SetActive(Prefs::GetInt("shownpopup") != 1);
 

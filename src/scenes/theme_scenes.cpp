@@ -72,8 +72,8 @@ void BuildFreeDrive(const Theme& theme) {
   drive->car = controller;
   GameObject* box = Panel(canvas, "TitleBox", kTop, {0, -20}, {520, 64});
   Label(box, "Title", theme.title, kCenter, {0, 0}, {500, 56}, 36);
-  Label(canvas, "Hint", "Arrows / WASD drive, Space brakes, Escape goes back", kBottom, {0, 20}, {900, 40}, 24, kText);
-  Button* back = Bound(drive, "BackToMenu", canvas, "Back", "BACK", kTopLeft, {24, -24}, kSmallButton, kGrey);
+  Label(canvas, "Hint", "Arrows / WASD drive, Space brakes, Escape goes back", kBottom, {0, 20}, {900, 40}, 24, Skin().text);
+  Button* back = Bound(drive, "BackToMenu", canvas, "Back", "BACK", kTopLeft, {24, -24}, kSmallButton, Skin().grey);
   canvas->AddComponent<BackKey>()->buttons = {Ref<Button>(back)};
 }
 

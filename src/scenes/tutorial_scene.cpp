@@ -37,9 +37,9 @@ GameObject* Hint(GameObject* canvas, TutorialManager* tutorial, const std::strin
   GameObject* popup = Popup(canvas, name, {720, 320}, panel);
   // The hints leave the run visible: only the panel, no dimming.
   if (auto* dim = popup->GetComponent<Image>()) dim->color.a = 0.15f;
-  Label(panel, "Title", heading, kTop, {0, -20}, {660, 60}, 44, kHighlight);
+  Label(panel, "Title", heading, kTop, {0, -20}, {660, 60}, 44, Skin().highlight);
   Label(panel, "Text", text, kCenter, {0, 10}, {660, 120}, 28);
-  Bound(tutorial, op, panel, okName, "OK", kBottom, {0, 24}, kSmallButton, kGreen);
+  Bound(tutorial, op, panel, okName, "OK", kBottom, {0, 24}, kSmallButton, Skin().green);
   return popup;
 }
 
@@ -91,10 +91,10 @@ void BuildTutorialScene(Scene& scene) {
                                  "At a vehicle, press DRIVE. Then drive down the slope into the green goal.",
                                  "JoystickOkBtn", "JoustickOk");
 
-  GameObject* page = Page(canvas, "AwesomePage", kDim, false);
+  GameObject* page = Page(canvas, "AwesomePage", Skin().dim, false);
   tutorial->AwesomePage = page;
-  GameObject* panel = Panel(page, "Panel", kCenter, {0, 0}, {760, 380}, {kPanel.r, kPanel.g, kPanel.b, 1});
-  tutorial->title = Label(panel, "Title", "AWESOME!", kTop, {0, -30}, {700, 90}, 72, kHighlight)->gameObject;
+  GameObject* panel = Panel(page, "Panel", kCenter, {0, 0}, {760, 380}, {Skin().panel.r, Skin().panel.g, Skin().panel.b, 1});
+  tutorial->title = Label(panel, "Title", "AWESOME!", kTop, {0, -30}, {700, 90}, 72, Skin().highlight)->gameObject;
   Label(panel, "Text", "Tutorial complete. The ramps are waiting!", kCenter, {0, 0}, {700, 80});
   Bound(tutorial, "TutorialDone", panel, "TutorialDoneBtn", "CONTINUE", kBottom, {0, 30}, kButton);
 
