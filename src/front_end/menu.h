@@ -7,6 +7,7 @@
 
 #include "platform/core/component.h"
 #include "platform/core/object.h"
+#include "services/game_constants_velmora.h"
 
 class GameObject;
 
@@ -14,7 +15,9 @@ class Menu : public Component {
  public:
   static inline Ref<Menu> obj;
   static inline std::string subject = "Jexaro";
-  static inline std::string body = "https://play.google.com/store/apps/details?id=com.velmora.jexaro";
+  // The game's page in the store.
+  static inline std::string body =
+      std::string(GameConstants_Velmora::StoreDetailsWebLink) + GameConstants_Velmora::ApplicationPackageId;
   static inline std::string loadedlevelname;
 
   Ref<GameObject> mpage;
