@@ -25,8 +25,8 @@ int RunInWindow(const WindowRun& run, const std::function<void()>& start) {
     return 3;
   }
   Engine& engine = Engine::Get();
-  // A player's window opens web links in the desktop's browser; fixed-frame picture runs don't.
-  if (run.frames < 0)
+  // A player's window opens web links in the desktop's browser; picture and hidden runs don't.
+  if (run.frames < 0 && !run.hidden)
     NativeFunctionalities::browser = [](const std::string& url) {
       if (SDL_OpenURL(url.c_str()) != 0) Log::Warning("Could not open " + url + ": " + SDL_GetError());
     };
