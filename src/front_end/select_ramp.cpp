@@ -12,6 +12,7 @@
 #include "platform/sdk/game_analytics/game_analytics.h"
 #include "platform/storage/prefs.h"
 #include "platform/ui/text.h"
+#include "services/ads/reward_screens.h"
 #include "services/plugin_manager.h"
 
 using ScreenKit::Show;
@@ -125,6 +126,9 @@ void VehicleClass::ButtonActions(const std::string& clickedButton) {
   }
   if (clickedButton == "FreeCoins") CoinsVideo();
 }
+
+// A watched play-once video starts the locked ramp from the page it was asked on.
+static const bool rewards = RewardScreens::Register(RewardType_Velmora::TempLevel, SelectRamp::inst, &SelectRamp::TempLevelReward);
 
 static const bool registered = [] {
   Registry::Class<SelectRamp>("SelectRamp")

@@ -4,6 +4,7 @@
 #include "front_end/select_ramp.h"
 #include "front_end_fixture.h"
 #include "scenes/select_ramp_scene.h"
+#include "services/ads/reward_screens.h"
 
 namespace front_end_test {
 namespace {
@@ -75,7 +76,8 @@ TEST_F(SelectRampTest, TheTemporaryLevelRewardStartsTheRunWithoutTheClassPage) {
   for (int k = 0; k < 4; ++k) Page().ButtonActions("Next");
   Engine::Get().Advance(0.15);
   ASSERT_EQ(Page().currentRampCount, 9);
-  Page().TempLevelReward();
+  // The reward of a watched play-once video reaches the page.
+  ASSERT_TRUE(RewardScreens::Pay(RewardType_Velmora::TempLevel));
   EXPECT_EQ(Prefs::GetInt("SelectedRamp"), 9);
   EXPECT_EQ(Prefs::GetInt("isPlayingTempLevel"), 1);
   EXPECT_EQ(Prefs::GetInt("VehicleClassSelected"), 1);
