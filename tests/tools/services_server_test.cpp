@@ -1,7 +1,15 @@
 // The services server and the game's HTTP client, against each other on a loopback port.
 #include "services_server.h"
 
+#include <arpa/inet.h>
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <filesystem>
@@ -28,6 +36,48 @@ std::shared_ptr<HttpRequest> Finish(std::shared_ptr<HttpRequest> r, double secon
   auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
   while (!r->isDone() && std::chrono::steady_clock::now() < deadline) std::this_thread::sleep_for(std::chrono::milliseconds(1));
   return r;
+}
+
+double SecondsSince(std::chrono::steady_clock::time_point start) {
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+int Connect(int port) {
+  int fd = socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in addr{};
+  addr.sin_family = AF_INET;
+  addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  addr.sin_port = htons(static_cast<uint16_t>(port));
+  if (connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0) {
+    close(fd);
+    return -1;
+  }
+  return fd;
+}
+
+// Reads what the server sends until it closes the connection or `seconds` pass.
+std::string ReadUntilClosed(int fd, double seconds) {
+  std::string got;
+  auto start = std::chrono::steady_clock::now();
+  while (SecondsSince(start) < seconds) {
+    pollfd p{fd, POLLIN, 0};
+    if (poll(&p, 1, 50) <= 0) continue;
+    char buf[4096];
+    ssize_t n = recv(fd, buf, sizeof buf, 0);
+    if (n <= 0) break;
+    got.append(buf, static_cast<size_t>(n));
+  }
+  return got;
+}
+
+// Sends raw bytes on a fresh connection and answers everything the server sent back.
+std::string Exchange(int port, const std::string& bytes, double seconds = 5) {
+  int fd = Connect(port);
+  if (fd < 0) return "";
+  (void)!send(fd, bytes.data(), bytes.size(), MSG_NOSIGNAL);
+  std::string answer = ReadUntilClosed(fd, seconds);
+  close(fd);
+  return answer;
 }
 
 class ServicesServerTest : public ::testing::Test {
@@ -92,6 +142,150 @@ TEST_F(ServicesServerTest, RefusesPathsOutsideItsFolders) {
     auto r = Finish(HttpClient::Get(base + path));
     EXPECT_TRUE(r->isError()) << path;
   }
+}
+
+TEST_F(ServicesServerTest, ServesOnlyRegularFilesInsideTheDataFolder) {
+  TempDir data, outside;
+  std::filesystem::create_directories(data.path() + "/config/folder.json");
+  std::ofstream(data.path() + "/config/inside.json") << "{\"here\": 1}";
+  std::ofstream(outside.path() + "/secret.json") << "{\"secret\": 1}";
+  std::filesystem::create_symlink(data.path() + "/config/inside.json", data.path() + "/config/alias.json");
+  std::filesystem::create_symlink(outside.path() + "/secret.json", data.path() + "/config/leak.json");
+  ServicesServer own({data.path(), std::nullopt});
+  ASSERT_TRUE(own.Start());
+
+  auto inside = Finish(HttpClient::Get(own.BaseURL() + "/config/inside.json"));
+  EXPECT_EQ(inside->text(), "{\"here\": 1}");
+  auto alias = Finish(HttpClient::Get(own.BaseURL() + "/config/alias.json"));
+  EXPECT_EQ(alias->text(), "{\"here\": 1}");
+  for (const char* name : {"leak.json", "folder.json"}) {
+    auto r = Finish(HttpClient::Get(own.BaseURL() + "/config/" + name));
+    EXPECT_EQ(r->responseCode(), 404) << name;
+    EXPECT_EQ(r->text().find("secret"), std::string::npos) << name;
+  }
+}
+
+TEST_F(ServicesServerTest, DocumentsNameTheServersOwnAddressNotTheClientsHostHeader) {
+  std::string answer = Exchange(server->port(),
+                                "GET /config/CommonData.json HTTP/1.1\r\nHost: evil.example\"><script>x</script>\r\n\r\n");
+  EXPECT_EQ(answer.rfind("HTTP/1.1 200", 0), 0u) << answer.substr(0, 200);
+  EXPECT_NE(answer.find("\"" + base + "/ads/velmora_ad.jpg\""), std::string::npos);
+  EXPECT_EQ(answer.find("evil"), std::string::npos);
+
+  ServicesServer::Settings named{JEXARO_SOURCE_DIR "/tools/data", std::nullopt};
+  named.baseURL = "http://games.example:9000";
+  ServicesServer own(named);
+  ASSERT_TRUE(own.Start());
+  auto r = Finish(HttpClient::Get(own.BaseURL() + "/config/CommonData.json"));
+  EXPECT_NE(r->text().find("\"http://games.example:9000/ads/velmora_ad.jpg\""), std::string::npos);
+}
+
+TEST_F(ServicesServerTest, RequestsPastALimitAreRefusedWithTheirReason) {
+  std::string manyHeaders, hugeHeader = "X-Big: " + std::string(20000, 'a') + "\r\n";
+  for (int i = 0; i < 100; ++i) manyHeaders += "X-H" + std::to_string(i) + ": 1\r\n";
+  struct Case {
+    std::string request, status, reason;
+  } cases[] = {
+      {"GET /time HTTP/1.1\r\nHost: a\r\n" + manyHeaders + "\r\n", "431", "more than 64 header lines"},
+      {"GET /time HTTP/1.1\r\nHost: a\r\n" + hugeHeader + "\r\n", "431", "request head larger than 16384 bytes"},
+      {"POST /time HTTP/1.1\r\nHost: a\r\nContent-Length: 2000000\r\n\r\n", "413", "body larger than 1048576 bytes"},
+      {"GET /ads/velmora_ad.jpg HTTP/1.1\r\nHost: a\r\nRange: bytes=0-0,1-1,2-2,3-3,4-4\r\n\r\n", "416", "more than 4 ranges"},
+      {"POST /time HTTP/1.1\r\nHost: a\r\nTransfer-Encoding: chunked\r\n\r\n", "411", "send the body with a Content-Length"},
+  };
+  for (const Case& c : cases) {
+    std::string answer = Exchange(server->port(), c.request);
+    EXPECT_EQ(answer.substr(0, 12), "HTTP/1.1 " + c.status) << c.reason << ": " << answer.substr(0, 100);
+    EXPECT_NE(answer.find(c.reason), std::string::npos) << answer;
+  }
+  std::string ranged = Exchange(server->port(), "GET /ads/velmora_ad.jpg HTTP/1.1\r\nHost: a\r\nRange: bytes=0-9\r\n\r\n");
+  EXPECT_EQ(ranged.substr(0, 12), "HTTP/1.1 206");
+  EXPECT_NE(ranged.find("Content-Length: 10\r\n"), std::string::npos);
+}
+
+TEST_F(ServicesServerTest, IdleClientsDoNotLockOthersOut) {
+  std::vector<int> idle;
+  for (int i = 0; i < 100; ++i) idle.push_back(Connect(server->port()));
+  HttpOptions quick;
+  quick.timeoutSeconds = 3;
+  auto r = Finish(HttpClient::Get(base + "/time", quick));
+  EXPECT_FALSE(r->isError()) << r->error();
+  for (int fd : idle) close(fd);
+}
+
+TEST(ServicesServerLimitsTest, ADribblingClientIsCutOffAtTheRequestTimeOut) {
+  ServicesServer::Settings settings{JEXARO_SOURCE_DIR "/tools/data", std::nullopt};
+  settings.limits.requestSeconds = 0.5;
+  ServicesServer server(settings);
+  ASSERT_TRUE(server.Start());
+  int fd = Connect(server.port());
+  std::string request = "GET /time HTTP/1.1\r\nHost: a\r\nX-Slow: " + std::string(1000, 'a');
+  auto start = std::chrono::steady_clock::now();
+  std::string answer;
+  for (char ch : request) {  // a byte every 20 ms: each read is quick, the whole never ends
+    if (send(fd, &ch, 1, MSG_NOSIGNAL) != 1) break;
+    pollfd p{fd, POLLIN, 0};
+    if (poll(&p, 1, 20) > 0) {
+      answer = ReadUntilClosed(fd, 1);
+      break;
+    }
+  }
+  EXPECT_LT(SecondsSince(start), 3.0);
+  EXPECT_EQ(answer.substr(0, 12), "HTTP/1.1 408");
+  close(fd);
+}
+
+TEST(ServicesServerLimitsTest, TheInstallTableHoldsABoundedNumberOfGames) {
+  ServicesServer::Settings settings{JEXARO_SOURCE_DIR "/tools/data", std::nullopt};
+  settings.maxGames = 2;
+  ServicesServer server(settings);
+  ASSERT_TRUE(server.Start());
+  auto ping = [&](const std::string& game) {
+    return Finish(HttpClient::Get(server.BaseURL() + "/gdgbk/installcount.php?gamesid=" + game));
+  };
+  EXPECT_EQ(ping("a")->text(), "1\n");
+  EXPECT_EQ(ping("b")->text(), "1\n");
+  EXPECT_EQ(ping("c")->responseCode(), 503);
+  EXPECT_EQ(ping("a")->text(), "2\n");
+  EXPECT_EQ(server.InstallCount("c"), 0);
+  EXPECT_EQ(ping(std::string(201, 'x'))->responseCode(), 400);
+}
+
+TEST(ServicesServerProcessTest, StopsWithinTwoSecondsOfSigtermWithClientsConnected) {
+  TempDir tmp;
+  std::string portFile = tmp.path() + "/port";
+  pid_t pid = fork();
+  if (pid == 0) {
+    execl(JEXARO_SERVICES_SERVER_BINARY, JEXARO_SERVICES_SERVER_BINARY, "--port", "0", "--port-file", portFile.c_str(),
+          "--data", JEXARO_SOURCE_DIR "/tools/data", static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  ASSERT_GT(pid, 0);
+  int port = 0;
+  auto start = std::chrono::steady_clock::now();
+  while (!port && SecondsSince(start) < 10) {
+    std::ifstream(portFile) >> port;
+    if (!port) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  ASSERT_GT(port, 0);
+  std::vector<int> clients;
+  for (int i = 0; i < 20; ++i) clients.push_back(Connect(port));
+  int half = Connect(port);
+  (void)!send(half, "GET /time HTTP/1.1\r\nHo", 23, MSG_NOSIGNAL);
+  clients.push_back(half);
+
+  kill(pid, SIGTERM);
+  auto stopping = std::chrono::steady_clock::now();
+  int status = 0;
+  pid_t done = 0;
+  while ((done = waitpid(pid, &status, WNOHANG)) == 0 && SecondsSince(stopping) < 2)
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  if (done == 0) {
+    kill(pid, SIGKILL);
+    waitpid(pid, &status, 0);
+  }
+  EXPECT_EQ(done, pid) << "still running 2 s after SIGTERM";
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  for (int fd : clients) close(fd);
 }
 
 TEST(HttpClientTest, ARefusedPortFailsAtOnce) {

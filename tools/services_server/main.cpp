@@ -1,7 +1,9 @@
 // jexaro_services_server: the publisher's services server for local play and tests.
 //   jexaro_services_server [--host 127.0.0.1] [--port 8765] [--data DIR] [--port-file FILE]
-//                          [--time "dd-mm-yyyy#hh:mm:ss"]
+//                          [--time "dd-mm-yyyy#hh:mm:ss"] [--base-url URL]
 // --port 0 picks a free port; --port-file receives the port once the server is listening.
+// --base-url is the address written into the served documents (http://HOST:PORT by default;
+// give it when listening on 0.0.0.0 or behind another name).
 // Stops on SIGINT or SIGTERM.
 #include <csignal>
 #include <cstdio>
@@ -16,7 +18,7 @@ namespace {
 int Usage(const char* error) {
   std::fprintf(stderr, "jexaro_services_server: %s\n", error);
   std::fprintf(stderr,
-               "usage: jexaro_services_server [--host ADDR] [--port N] [--data DIR] [--port-file FILE] [--time TEXT]\n");
+               "usage: jexaro_services_server [--host ADDR] [--port N] [--data DIR] [--port-file FILE] [--time TEXT] [--base-url URL]\n");
   return 2;
 }
 }  // namespace
@@ -34,6 +36,7 @@ int main(int argc, char** argv) {
     else if (a == "--data") settings.dataDir = v;
     else if (a == "--port-file") portFile = v;
     else if (a == "--time") settings.fixedTime = v;
+    else if (a == "--base-url") settings.baseURL = v;
     else if (a == "--port") {
       char* end = nullptr;
       long p = std::strtol(v.c_str(), &end, 10);

@@ -4,16 +4,67 @@
 
 #include <httplib.h>
 
-#include <chrono>
 #include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 
+// httplib reads and answers one request held in memory: the gate has already read it whole and
+// within its limits, and sends the answer itself.
+class RequestEngine : public httplib::Server {
+ public:
+  std::string Answer(const std::string& request, const std::string& ip, int port) {
+    MemoryStream stream(request, ip, port);
+    bool closed = false;
+    process_request(stream, true, closed, nullptr);
+    return stream.output;
+  }
+
+ private:
+  struct MemoryStream : httplib::Stream {
+    MemoryStream(const std::string& in, std::string ip, int port) : input(in), ip(std::move(ip)), port(port) {}
+    bool is_readable() const override { return at < input.size(); }
+    bool is_writable() const override { return true; }
+    ssize_t read(char* ptr, size_t size) override {
+      size_t n = std::min(size, input.size() - at);
+      input.copy(ptr, n, at);
+      at += n;
+      return static_cast<ssize_t>(n);
+    }
+    ssize_t write(const char* ptr, size_t size) override {
+      output.append(ptr, size);
+      return static_cast<ssize_t>(size);
+    }
+    void get_remote_ip_and_port(std::string& remoteIp, int& remotePort) const override {
+      remoteIp = ip;
+      remotePort = port;
+    }
+    void get_local_ip_and_port(std::string& localIp, int& localPort) const override {
+      localIp = "";
+      localPort = 0;
+    }
+    socket_t socket() const override { return INVALID_SOCKET; }
+
+    const std::string& input;
+    size_t at = 0;
+    std::string ip;
+    int port;
+    std::string output;
+  };
+};
+
 namespace {
 
-std::optional<std::string> ReadFile(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
+// A regular file inside `root`, links followed only as long as they stay inside it.
+std::optional<std::string> ReadServedFile(const std::filesystem::path& root, const std::filesystem::path& path) {
+  std::error_code ec;
+  std::filesystem::path realRoot = std::filesystem::canonical(root, ec);
+  if (ec) return std::nullopt;
+  std::filesystem::path real = std::filesystem::canonical(path, ec);
+  if (ec) return std::nullopt;
+  std::filesystem::path inside = real.lexically_relative(realRoot);
+  if (inside.empty() || *inside.begin() == ".." || !std::filesystem::is_regular_file(real, ec)) return std::nullopt;
+  std::ifstream in(real, std::ios::binary);
   if (!in) return std::nullopt;
   std::ostringstream s;
   s << in.rdbuf();
@@ -41,10 +92,12 @@ bool IsText(const std::string& type) { return type.rfind("image/", 0) != 0; }
 
 ServicesServer::ServicesServer(Settings settings)
     : settings_(std::move(settings)),
-      server_(std::make_unique<httplib::Server>()),
+      engine_(std::make_unique<RequestEngine>()),
+      gate_(std::make_unique<ConnectionGate>(settings_.limits, [this](const std::string& request, const std::string& ip, int port) {
+        return engine_->Answer(request, ip, port);
+      })),
       adNetworks_(std::make_unique<AdNetworkRoutes>(settings_.dataDir)) {
-  // One request per connection: an idle kept-alive connection would hold Stop for its time-out.
-  server_->set_keep_alive_max_count(1);
+  engine_->set_payload_max_length(settings_.limits.maxBodyBytes);
   Route();
 }
 
@@ -61,6 +114,8 @@ std::string ServicesServer::TimeText() {
 
 std::string ServicesServer::BaseURL() const { return "http://" + host_ + ":" + std::to_string(port_); }
 
+std::string ServicesServer::DocumentBaseURL() const { return settings_.baseURL.empty() ? BaseURL() : settings_.baseURL; }
+
 int ServicesServer::InstallCount(const std::string& gamesid) const {
   std::lock_guard<std::mutex> lock(mu_);
   auto it = installs_.find(gamesid);
@@ -70,78 +125,69 @@ int ServicesServer::InstallCount(const std::string& gamesid) const {
 bool ServicesServer::SetAdNetworkConfig(std::optional<std::string> json) { return adNetworks_->Set(std::move(json)); }
 
 void ServicesServer::Route() {
-  adNetworks_->Route(*server_);
-  server_->Get("/", [](const httplib::Request&, httplib::Response& res) {
+  adNetworks_->Route(*engine_);
+  engine_->Get("/", [](const httplib::Request&, httplib::Response& res) {
     res.set_content("Jexaro services\n", "text/plain; charset=utf-8");
   });
 
-  server_->Get("/time", [this](const httplib::Request&, httplib::Response& res) {
+  engine_->Get("/time", [this](const httplib::Request&, httplib::Response& res) {
     res.set_content(settings_.fixedTime ? *settings_.fixedTime : TimeText(), "text/plain; charset=utf-8");
   });
 
-  server_->Get("/gdgbk/installcount.php", [this](const httplib::Request& req, httplib::Response& res) {
+  engine_->Get("/gdgbk/installcount.php", [this](const httplib::Request& req, httplib::Response& res) {
     std::string game = req.get_param_value("gamesid");
-    if (game.empty()) {
+    if (game.empty() || game.size() > 200) {
       res.status = 400;
-      res.set_content("gamesid missing\n", "text/plain; charset=utf-8");
+      res.set_content(game.empty() ? "gamesid missing\n" : "gamesid too long\n", "text/plain; charset=utf-8");
       return;
     }
     int count;
     {
       std::lock_guard<std::mutex> lock(mu_);
+      auto it = installs_.find(game);
+      if (it == installs_.end() && installs_.size() >= settings_.maxGames) {
+        res.status = 503;
+        res.set_content("install table full\n", "text/plain; charset=utf-8");
+        return;
+      }
       count = ++installs_[game];
     }
     res.set_content(std::to_string(count) + "\n", "text/plain; charset=utf-8");
   });
 
   // One plain file name below a folder of the data dir; nothing that climbs out of it.
-  server_->Get(R"(/(config|ads|exit|share|icons)/([A-Za-z0-9_.-]+))", [this](const httplib::Request& req, httplib::Response& res) {
+  engine_->Get(R"(/(config|ads|exit|share|icons)/([A-Za-z0-9_.-]+))", [this](const httplib::Request& req, httplib::Response& res) {
     std::string folder = req.matches[1], name = req.matches[2];
     if (name.find("..") != std::string::npos) {
       res.status = 404;
       return;
     }
     std::filesystem::path path = std::filesystem::path(settings_.dataDir) / folder / name;
-    auto body = ReadFile(path);
+    auto body = ReadServedFile(settings_.dataDir, path);
     if (!body) {
       res.status = 404;
       res.set_content("not found\n", "text/plain; charset=utf-8");
       return;
     }
     std::string type = ContentType(path);
-    if (IsText(type)) {
-      std::string host = req.get_header_value("Host");
-      *body = ReplaceAll(*body, "{{BASE_URL}}", host.empty() ? BaseURL() : "http://" + host);
-    }
+    if (IsText(type)) *body = ReplaceAll(*body, "{{BASE_URL}}", DocumentBaseURL());
     res.set_content(*body, type);
   });
 }
 
 bool ServicesServer::Bind(const std::string& host, int port) {
   host_ = host;
-  if (port == 0) {
-    port_ = server_->bind_to_any_port(host);
-    return port_ > 0;
-  }
-  if (!server_->bind_to_port(host, port)) return false;
-  port_ = port;
+  if (!gate_->Bind(host, port)) return false;
+  port_ = gate_->port();
   return true;
 }
 
-bool ServicesServer::Start(const std::string& host, int port) {
-  if (!Bind(host, port)) return false;
-  thread_ = std::thread([this] { server_->listen_after_bind(); });
-  // Stop only takes effect once the server is listening, so wait for that here.
-  for (int i = 0; i < 5000 && !server_->is_running(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  return server_->is_running();
-}
+bool ServicesServer::Start(const std::string& host, int port) { return Bind(host, port) && gate_->Start(); }
 
 bool ServicesServer::Run(const std::string& host, int port) {
   if (!Bind(host, port)) return false;
-  return server_->listen_after_bind();
+  gate_->Run();
+  return true;
 }
 
-void ServicesServer::Stop() {
-  if (server_) server_->stop();
-  if (thread_.joinable()) thread_.join();
-}
+void ServicesServer::Stop() { gate_->Stop(); }

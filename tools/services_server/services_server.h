@@ -6,26 +6,32 @@
 //   GET /gdgbk/installcount.php?gamesid=<package>   counts an install, answers the new count
 //   GET /ads/<file>, /exit/<file>, /share/<file>, /icons/<file>   pictures and pages
 //   GET/PUT/DELETE /adnetworks/config   what the ad networks answer (ad_network_routes.h)
-// Files are read at every request, so a changed document is served at once. In the documents,
-// "{{BASE_URL}}" stands for the address the client reached the server at.
+// Files are read at every request, so a changed document is served at once; only regular files
+// inside the data folder are served (a link that leads out of it, or a folder, is not found). In
+// the documents, "{{BASE_URL}}" stands for the server's own address (`baseURL`), never for what a
+// client wrote in its Host header. Connections pass through a ConnectionGate with its limits.
+#include <cstddef>
 #include <map>
 #include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
-#include <thread>
+
+#include "connection_gate.h"
 
 class AdNetworkRoutes;
-
-namespace httplib {
-class Server;
-}
+class RequestEngine;
 
 class ServicesServer {
  public:
   struct Settings {
+    Settings(std::string dataDir = "", std::optional<std::string> fixedTime = std::nullopt)
+        : dataDir(std::move(dataDir)), fixedTime(std::move(fixedTime)) {}
     std::string dataDir;                  // folder of the served files
     std::optional<std::string> fixedTime;  // answer of /time; the machine's local time when unset
+    std::string baseURL;                  // the address written into documents; http://host:port when empty
+    ConnectionGate::Limits limits;
+    std::size_t maxGames = 1024;          // install counter: distinct games counted, the rest refused
   };
 
   explicit ServicesServer(Settings settings);
@@ -36,7 +42,7 @@ class ServicesServer {
   // Binds `host`:`port` (0 picks a free port) and serves on a thread of its own; false when the
   // address can't be bound.
   bool Start(const std::string& host = "127.0.0.1", int port = 0);
-  // Serves on the calling thread until Stop (from another thread or a signal).
+  // Serves on the calling thread until Stop (from another thread).
   bool Run(const std::string& host, int port);
   void Stop();
 
@@ -54,9 +60,11 @@ class ServicesServer {
   void Route();
   bool Bind(const std::string& host, int port);
 
+  std::string DocumentBaseURL() const;
+
   Settings settings_;
-  std::unique_ptr<httplib::Server> server_;
-  std::thread thread_;
+  std::unique_ptr<RequestEngine> engine_;
+  std::unique_ptr<ConnectionGate> gate_;
   std::string host_;
   int port_ = 0;
   mutable std::mutex mu_;

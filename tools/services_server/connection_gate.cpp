@@ -1,0 +1,315 @@
+#include "connection_gate.h"
+
+#include <arpa/inet.h>
+#include <fcntl.h>
+#include <netdb.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cerrno>
+#include <vector>
+
+namespace {
+
+constexpr std::size_t kChunk = 16 * 1024;
+
+void NonBlocking(int fd) { fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) | O_NONBLOCK); }
+
+std::string Lower(std::string s) {
+  for (char& ch : s) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+  return s;
+}
+
+std::string Trim(const std::string& s) {
+  std::size_t b = s.find_first_not_of(" \t"), e = s.find_last_not_of(" \t");
+  return b == std::string::npos ? "" : s.substr(b, e - b + 1);
+}
+
+const char* ReasonPhrase(int status) {
+  switch (status) {
+    case 400: return "Bad Request";
+    case 408: return "Request Timeout";
+    case 411: return "Length Required";
+    case 413: return "Payload Too Large";
+    case 416: return "Range Not Satisfiable";
+    case 431: return "Request Header Fields Too Large";
+    case 503: return "Service Unavailable";
+    default: return "Error";
+  }
+}
+
+}  // namespace
+
+ConnectionGate::ConnectionGate(Limits limits, Handler handler) : limits_(limits), handler_(std::move(handler)) {
+  if (pipe(wake_) == 0) {
+    NonBlocking(wake_[0]);
+    NonBlocking(wake_[1]);
+  }
+}
+
+ConnectionGate::~ConnectionGate() {
+  Stop();
+  if (listenFd_ >= 0) close(listenFd_);
+  for (int fd : wake_)
+    if (fd >= 0) close(fd);
+}
+
+std::string ConnectionGate::Refusal(int status, const std::string& reason) {
+  std::string body = reason + "\n";
+  return "HTTP/1.1 " + std::to_string(status) + " " + ReasonPhrase(status) +
+         "\r\nContent-Type: text/plain; charset=utf-8\r\nContent-Length: " + std::to_string(body.size()) +
+         "\r\nConnection: close\r\n\r\n" + body;
+}
+
+bool ConnectionGate::Bind(const std::string& host, int port) {
+  addrinfo hints{}, *found = nullptr;
+  hints.ai_family = AF_UNSPEC;
+  hints.ai_socktype = SOCK_STREAM;
+  hints.ai_flags = AI_PASSIVE;
+  if (getaddrinfo(host.c_str(), std::to_string(port).c_str(), &hints, &found) != 0) return false;
+  for (addrinfo* a = found; a && listenFd_ < 0; a = a->ai_next) {
+    int fd = socket(a->ai_family, a->ai_socktype | SOCK_CLOEXEC, a->ai_protocol);
+    if (fd < 0) continue;
+    int yes = 1;
+    setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
+    if (bind(fd, a->ai_addr, a->ai_addrlen) == 0 && listen(fd, 128) == 0) {
+      listenFd_ = fd;
+    } else {
+      close(fd);
+    }
+  }
+  freeaddrinfo(found);
+  if (listenFd_ < 0) return false;
+  NonBlocking(listenFd_);
+  sockaddr_storage addr{};
+  socklen_t len = sizeof addr;
+  getsockname(listenFd_, reinterpret_cast<sockaddr*>(&addr), &len);
+  port_ = ntohs(addr.ss_family == AF_INET6 ? reinterpret_cast<sockaddr_in6*>(&addr)->sin6_port
+                                            : reinterpret_cast<sockaddr_in*>(&addr)->sin_port);
+  return true;
+}
+
+bool ConnectionGate::Start() {
+  if (listenFd_ < 0) return false;
+  thread_ = std::thread([this] { Run(); });
+  return true;
+}
+
+void ConnectionGate::Stop() {
+  {
+    std::lock_guard<std::mutex> lock(stopMu_);
+    stopping_ = true;
+  }
+  char byte = 1;
+  if (wake_[1] >= 0) (void)!write(wake_[1], &byte, 1);
+  if (thread_.joinable() && thread_.get_id() != std::this_thread::get_id()) thread_.join();
+}
+
+void ConnectionGate::Run() {
+  std::vector<pollfd> fds;
+  std::vector<std::list<Connection>::iterator> polled;
+  for (;;) {
+    {
+      std::lock_guard<std::mutex> lock(stopMu_);
+      if (stopping_) break;
+    }
+    // Connections past their time are closed; a reader still gets told why.
+    auto now = Clock::now();
+    for (auto it = connections_.begin(); it != connections_.end();) {
+      auto next = std::next(it);
+      if (now >= it->deadline) {
+        if (it->stage == Stage::Reading) {
+          std::string refusal = Refusal(408, "the request took too long");
+          (void)!send(it->fd, refusal.data(), refusal.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
+        }
+        Close(it);
+      }
+      it = next;
+    }
+
+    fds.clear();
+    polled.clear();
+    fds.push_back({wake_[0], POLLIN, 0});
+    fds.push_back({listenFd_, POLLIN, 0});
+    auto soonest = Clock::now() + std::chrono::seconds(1);
+    for (auto it = connections_.begin(); it != connections_.end(); ++it) {
+      fds.push_back({it->fd, static_cast<short>(it->stage == Stage::Writing ? POLLOUT : POLLIN), 0});
+      polled.push_back(it);
+      soonest = std::min(soonest, it->deadline);
+    }
+    auto wait = std::chrono::duration_cast<std::chrono::milliseconds>(soonest - Clock::now()).count() + 1;
+    if (poll(fds.data(), fds.size(), static_cast<int>(std::max<long long>(wait, 0))) < 0 && errno != EINTR) break;
+    if (fds[0].revents) break;  // Stop
+    for (std::size_t i = 0; i < polled.size(); ++i) {
+      if (!fds[i + 2].revents) continue;
+      Connection& c = *polled[i];
+      if (c.stage == Stage::Writing) {
+        Write(c);
+      } else {
+        Read(c);
+      }
+      if (c.fd < 0) connections_.erase(polled[i]);
+    }
+    if (fds[1].revents & POLLIN) Accept();
+  }
+  while (!connections_.empty()) Close(connections_.begin());
+  if (listenFd_ >= 0) close(listenFd_);
+  listenFd_ = -1;
+}
+
+void ConnectionGate::Accept() {
+  for (;;) {
+    sockaddr_storage addr{};
+    socklen_t len = sizeof addr;
+    int fd = accept4(listenFd_, reinterpret_cast<sockaddr*>(&addr), &len, SOCK_NONBLOCK | SOCK_CLOEXEC);
+    if (fd < 0) return;
+    if (static_cast<int>(connections_.size()) >= limits_.maxConnections) {
+      // Full: a client that has its answer and lingers makes room, else the one that has been
+      // reading its request the longest.
+      auto oldest = std::find_if(connections_.begin(), connections_.end(),
+                                 [](const Connection& c) { return c.stage == Stage::Draining; });
+      if (oldest == connections_.end())
+        oldest = std::find_if(connections_.begin(), connections_.end(),
+                              [](const Connection& c) { return c.stage == Stage::Reading; });
+      if (oldest == connections_.end()) {
+        std::string refusal = Refusal(503, "too many connections");
+        (void)!send(fd, refusal.data(), refusal.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
+        close(fd);
+        continue;
+      }
+      Close(oldest);
+    }
+    Connection c;
+    c.fd = fd;
+    c.deadline = Clock::now() + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(limits_.requestSeconds));
+    char host[INET6_ADDRSTRLEN] = "";
+    if (addr.ss_family == AF_INET6) {
+      auto* a = reinterpret_cast<sockaddr_in6*>(&addr);
+      inet_ntop(AF_INET6, &a->sin6_addr, host, sizeof host);
+      c.port = ntohs(a->sin6_port);
+    } else {
+      auto* a = reinterpret_cast<sockaddr_in*>(&addr);
+      inet_ntop(AF_INET, &a->sin_addr, host, sizeof host);
+      c.port = ntohs(a->sin_port);
+    }
+    c.ip = host;
+    connections_.push_back(std::move(c));
+  }
+}
+
+void ConnectionGate::Read(Connection& c) {
+  char buf[kChunk];
+  ssize_t n = recv(c.fd, buf, sizeof buf, 0);
+  if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR)) return;
+  if (n <= 0) {
+    close(c.fd);
+    c.fd = -1;
+    return;
+  }
+  if (c.stage == Stage::Draining) return;  // the answer is out; what still comes is dropped
+  c.in.append(buf, static_cast<std::size_t>(n));
+  if (!c.headEnd) {
+    std::size_t blank = c.in.find("\r\n\r\n");
+    if (blank == std::string::npos) {
+      if (c.in.size() > limits_.maxHeadBytes) Answer(c, Refusal(431, "request head larger than " + std::to_string(limits_.maxHeadBytes) + " bytes"));
+      return;
+    }
+    c.headEnd = blank + 4;
+    if (!CheckHead(c)) return;
+  }
+  if (c.in.size() < c.total) return;
+  c.in.resize(c.total);
+  Answer(c, handler_(c.in, c.ip, c.port));
+}
+
+bool ConnectionGate::CheckHead(Connection& c) {
+  if (c.headEnd > limits_.maxHeadBytes) {
+    Answer(c, Refusal(431, "request head larger than " + std::to_string(limits_.maxHeadBytes) + " bytes"));
+    return false;
+  }
+  std::size_t length = 0;
+  bool hasLength = false, expectContinue = false;
+  int headers = 0;
+  std::string head = c.in.substr(0, c.headEnd - 2), kept;
+  std::size_t at = head.find("\r\n") + 2;
+  kept = head.substr(0, at);
+  while (at < head.size()) {
+    std::size_t end = head.find("\r\n", at);
+    std::string line = head.substr(at, end - at);
+    at = end + 2;
+    if (++headers > limits_.maxHeaders) {
+      Answer(c, Refusal(431, "more than " + std::to_string(limits_.maxHeaders) + " header lines"));
+      return false;
+    }
+    std::size_t colon = line.find(':');
+    std::string name = Lower(Trim(line.substr(0, colon))), value = colon == std::string::npos ? "" : Trim(line.substr(colon + 1));
+    if (name == "content-length") {
+      if (value.empty() || value.size() > 18 || !std::all_of(value.begin(), value.end(), ::isdigit) ||
+          (hasLength && std::stoull(value) != length)) {
+        Answer(c, Refusal(400, "bad Content-Length"));
+        return false;
+      }
+      hasLength = true;
+      length = std::stoull(value);
+    } else if (name == "transfer-encoding") {
+      Answer(c, Refusal(411, "send the body with a Content-Length"));
+      return false;
+    } else if (name == "range" && std::count(value.begin(), value.end(), ',') + 1 > limits_.maxRanges) {
+      Answer(c, Refusal(416, "more than " + std::to_string(limits_.maxRanges) + " ranges"));
+      return false;
+    } else if (name == "expect" && Lower(value) == "100-continue") {
+      expectContinue = true;
+      continue;  // answered here; the handler sees a plain request
+    }
+    kept += line + "\r\n";
+  }
+  if (length > limits_.maxBodyBytes) {
+    Answer(c, Refusal(413, "body larger than " + std::to_string(limits_.maxBodyBytes) + " bytes"));
+    return false;
+  }
+  c.in = kept + "\r\n" + c.in.substr(c.headEnd);
+  c.headEnd = kept.size() + 2;
+  c.total = c.headEnd + length;
+  if (expectContinue && c.in.size() < c.total) {
+    static const std::string kContinue = "HTTP/1.1 100 Continue\r\n\r\n";
+    (void)!send(c.fd, kContinue.data(), kContinue.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
+  }
+  return true;
+}
+
+void ConnectionGate::Answer(Connection& c, std::string response) {
+  c.in.clear();
+  c.in.shrink_to_fit();
+  c.out = std::move(response);
+  c.sent = 0;
+  c.stage = Stage::Writing;
+  Write(c);
+}
+
+void ConnectionGate::Write(Connection& c) {
+  while (c.sent < c.out.size()) {
+    ssize_t n = send(c.fd, c.out.data() + c.sent, c.out.size() - c.sent, MSG_NOSIGNAL | MSG_DONTWAIT);
+    if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR)) return;
+    if (n <= 0) {
+      close(c.fd);
+      c.fd = -1;
+      return;
+    }
+    c.sent += static_cast<std::size_t>(n);
+  }
+  // All sent: close our side and read off what the client still sends (an unread body would
+  // otherwise reset the connection and lose the answer), until it closes or its time is up.
+  c.out.clear();
+  c.out.shrink_to_fit();
+  shutdown(c.fd, SHUT_WR);
+  c.stage = Stage::Draining;
+}
+
+void ConnectionGate::Close(std::list<Connection>::iterator it) {
+  if (it->fd >= 0) close(it->fd);
+  connections_.erase(it);
+}

@@ -1,0 +1,83 @@
+#pragma once
+// The services server's door: one thread that accepts connections and reads each request whole
+// before anything acts on it, so a client can only ever cost a slot and a bounded buffer.
+//   - at most `maxConnections` open at once; a new client past that pushes out the one that has
+//     been reading its request the longest, so idle or dribbling clients cannot lock others out
+//   - every connection has `requestSeconds` from accept to its last answer byte, however slowly
+//     it sends (a time-out per whole request, not per read)
+//   - the request head is bounded in bytes and header lines, the body in bytes, a Range header in
+//     ranges; past a bound the client gets a 4xx with the reason and the connection is closed
+//   - one request per connection; the answer carries "Connection: close"
+// The complete request is handed to `Handler`, which answers the bytes to send back.
+#include <chrono>
+#include <cstddef>
+#include <functional>
+#include <list>
+#include <mutex>
+#include <string>
+#include <thread>
+
+class ConnectionGate {
+ public:
+  struct Limits {
+    int maxConnections = 64;
+    double requestSeconds = 5.0;
+    std::size_t maxHeadBytes = 16 * 1024;  // request line and headers
+    int maxHeaders = 64;
+    std::size_t maxBodyBytes = 1024 * 1024;
+    int maxRanges = 4;
+  };
+  // Gets the whole request (head and body), answers the whole response.
+  using Handler = std::function<std::string(const std::string& request, const std::string& remoteIp, int remotePort)>;
+
+  ConnectionGate(Limits limits, Handler handler);
+  ~ConnectionGate();
+  ConnectionGate(const ConnectionGate&) = delete;
+  ConnectionGate& operator=(const ConnectionGate&) = delete;
+
+  // Binds `host`:`port` (0 picks a free port); false when it can't.
+  bool Bind(const std::string& host, int port);
+  int port() const { return port_; }
+  // Serves on a thread of its own / on the calling thread, until Stop.
+  bool Start();
+  void Run();
+  // Closes every connection and the listening socket; the serving thread ends at once.
+  void Stop();
+
+  // A short plain-text answer with the reason, for refusals.
+  static std::string Refusal(int status, const std::string& reason);
+
+ private:
+  using Clock = std::chrono::steady_clock;
+  enum class Stage { Reading, Writing, Draining };
+  struct Connection {
+    int fd = -1;
+    std::string ip;
+    int port = 0;
+    Clock::time_point deadline;
+    Stage stage = Stage::Reading;
+    std::string in;
+    std::size_t headEnd = 0;  // bytes of the head once its blank line has arrived
+    std::size_t total = 0;    // head plus body once the head is read
+    std::string out;
+    std::size_t sent = 0;
+  };
+
+  void Accept();
+  void Read(Connection& c);
+  void Write(Connection& c);
+  // Checks the head once it is whole; false when the answer is already a refusal.
+  bool CheckHead(Connection& c);
+  void Answer(Connection& c, std::string response);
+  void Close(std::list<Connection>::iterator it);
+
+  Limits limits_;
+  Handler handler_;
+  int listenFd_ = -1;
+  int wake_[2] = {-1, -1};  // Stop writes here to end the wait at once
+  int port_ = 0;
+  std::list<Connection> connections_;  // oldest first
+  std::thread thread_;
+  std::mutex stopMu_;
+  bool stopping_ = false;
+};
