@@ -18,7 +18,7 @@ build: setup
 # offline road, without the room server the race finds nobody.
 run: build
 	@rm -f build/services.port build/rooms.port; \
-	./build/jexaro_services_server --port 8765 --port-file build/services.port & server=$$!; \
+	./build/jexaro_services_server --port 8765 --port-file build/services.port --store build/collected.db & server=$$!; \
 	./build/jexaro_room_server --port 5055 --port-file build/rooms.port & rooms=$$!; \
 	trap 'kill $$server $$rooms 2>/dev/null; wait $$server $$rooms 2>/dev/null; rm -f build/services.port build/rooms.port' EXIT; \
 	for i in $$(seq 50); do [ -s build/services.port ] && [ -s build/rooms.port ] && break; kill -0 $$server 2>/dev/null || break; sleep 0.1; done; \

@@ -11,6 +11,9 @@
 #include "platform/automation/automation.h"
 #include "platform/storage/data_folder.h"
 #include "platform/core/engine.h"
+#include "platform/sdk/analytics_queue.h"
+#include "platform/sdk/crashlytics/crash_reporter.h"
+#include "services/game_constants_velmora.h"
 #include "platform/sdk/game_analytics/game_analytics.h"
 #include "platform/core/log.h"
 #include "platform/storage/prefs.h"
@@ -52,6 +55,8 @@ int RunGame(const Options& o) {
   Log::Info("Data folder: " + DataFolder::Path());
   Prefs::Open(DataFolder::Path());
   GameAnalytics::SetLogFile(DataFolder::Path() + "/analytics.log");
+  AnalyticsQueue::SetFolder(DataFolder::Path());
+  CrashReporter::Install(DataFolder::Path(), GameConstants_Velmora::ApplicationVersion);
   if (o.seed) Random::Seed(*o.seed);
 
   Engine& engine = Engine::Get();

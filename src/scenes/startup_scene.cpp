@@ -13,8 +13,12 @@
 #include "services/ads/iron_source_handler.h"
 #include "services/ads/velmora_ad_handler_velmora.h"
 #include "services/ads/vungle_ad_handler_velmora.h"
+#include "services/analytics_handler_velmora.h"
+#include "services/analytics_sinks_velmora.h"
 #include "services/game_constants_velmora.h"
 #include "services/game_data_handler.h"
+#include "services/local_notification_handler_velmora.h"
+#include "services/one_signal_handler_velmora.h"
 #include "services/internet_handler.h"
 #include "services/main_thread.h"
 #include "services/plugin_manager.h"
@@ -93,4 +97,17 @@ void BuildStartupScene(Scene&) {
   applovin->SDK_KEY = "jexaro-applovin";
   applovin->InterstitialZoneID = "inter-0001";
   applovin->RewardedZoneID = "reward-0001";
+  services->AddComponent<AnalyticsHandler_Velmora>()->CollectorURL = base + "/analytics/collect";
+  services->AddComponent<CrashlyticsHandler_Velmora>()->CrashReportURL = base + "/crashes";
+  services->AddComponent<FacebookHandler_Velmora>();
+  services->AddComponent<EngineAnalyticsHandler_Velmora>();
+  services->AddComponent<GameAnalytics_Handler_Velmora>();
+  auto* push = services->AddComponent<OneSignalHandler_Velmora>();
+  push->OneSignalID = "jexaro-velmora-push";
+  push->RegisterURL = base + "/push/register";
+  services->AddComponent<LocalNotificationHandler_Velmora>()->notificationTexts = {
+      "Your ramps are waiting. Come back and fly!",
+      "A new stunt is one jump away. Land it today!",
+      "Your cash is piling up. Unlock a new ride!",
+  };
 }

@@ -25,6 +25,8 @@
 #include "services/game_constants_velmora.h"
 #include "services/main_thread.h"
 #include "services/game_data_handler.h"
+#include "services/analytics_handler_velmora.h"
+#include "services/analytics_sinks_velmora.h"
 #include "services/internet_handler.h"
 #include "services/server_data_handler.h"
 #include "services/track_installs_handler.h"
@@ -249,6 +251,9 @@ void PluginManager::LoadNextScene() {
 void PluginManager::OnDataLoaded() {
   if (auto* iron = IronSourceHandler::Instance.get()) iron->Initialize();
   if (auto* vungle = VungleAdHandler_Velmora::Instance.get()) vungle->Initialize();
+  MainThread::Call([] {
+    if (auto* facebook = FacebookHandler_Velmora::Instance.get()) facebook->Initialize();
+  });
   if (auto* audience = FacebookAdsHandler::Instance.get()) audience->Initialize();
   if (auto* track = TrackInstallsHandler::Instance.get()) track->StartCoroutine(track->Initialize());
   auto* data = ServerDataHandler::Instance.get();
@@ -349,8 +354,18 @@ void PluginManager::PushScoreToLeaderboard(const std::string&, uint64_t) {}
 void PluginManager::GoogleSignIn() {}
 void PluginManager::GoogleSignInOnStart() {}
 void PluginManager::FacebookLogin(SignInType) {}
-void PluginManager::SetReachedPage(const std::string&) {}
-void PluginManager::SetReachedPage(const std::string&, int) {}
+void PluginManager::SetReachedPage(Page page) {
+  if (auto* a = AnalyticsHandler_Velmora::Instance.get()) a->SetReachedPage(page);
+}
+void PluginManager::SetReachedPage(Page page, int levelNumber) {
+  if (auto* a = AnalyticsHandler_Velmora::Instance.get()) a->SetReachedPage(page, levelNumber);
+}
+void PluginManager::SetReachedPage(const std::string& page) {
+  if (auto* a = AnalyticsHandler_Velmora::Instance.get()) a->SetReachedPage(page);
+}
+void PluginManager::SetReachedPage(const std::string& page, int levelNumber) {
+  if (auto* a = AnalyticsHandler_Velmora::Instance.get()) a->SetReachedPage(page, levelNumber);
+}
 
 // --- server time ---------------------------------------------------------------------------
 

@@ -76,6 +76,8 @@ class PluginManager : public Component {
   void GoogleSignIn();
   void GoogleSignInOnStart();
   void FacebookLogin(SignInType signInType);
+  void SetReachedPage(Page page);
+  void SetReachedPage(Page page, int levelNumber);
   void SetReachedPage(const std::string& page);
   void SetReachedPage(const std::string& page, int levelNumber);
 

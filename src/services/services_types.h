@@ -52,3 +52,16 @@ enum class RewardType_Velmora : int {
   TempLevel = 20,
   challengetime = 21,
 };
+
+// Named moments of the game for the analytics sinks; a page's event name is its member name.
+enum class Page : int {
+  Menu_Page = 0,
+  Game_Page = 1,
+  Level_Completed = 2,
+  Level_Failed = 3,
+  Pause_To_Home = 4,
+  Revive_Clicked = 5,
+  Revive_Success = 6,
+  VelmoraAd_Clicked = 7,
+  None = 8,
+};

@@ -52,6 +52,19 @@ void VelmoraLibHandler_Velmora::OnApplicationPause(bool paused) {
 
 void VelmoraLibHandler_Velmora::ShowToast(const std::string& message) { Helper().Call("showMessage", {message}); }
 
+void VelmoraLibHandler_Velmora::CreateNotificationChannel(const std::string& name, const std::string& description,
+                                                          const std::string& id) {
+  Helper().Call("createNotificationChannel", {name, description, id});
+}
+
+void VelmoraLibHandler_Velmora::SetNotification(int id, int64_t delayMs, const std::string& title, const std::string& message,
+                                                const std::string& largeIcon, const std::string& smallIcon,
+                                                const std::string& packageId, const std::string& channelId) {
+  Helper().Call("SetNotification", {id, delayMs, title, message, largeIcon, smallIcon, packageId, channelId});
+}
+
+void VelmoraLibHandler_Velmora::CancelNotification(int id) { Helper().Call("CancelNotification", {id}); }
+
 void VelmoraLibHandler_Velmora::ShowLoading() { Helper().Call("showLoading", {"Loading", "Wait"}); }
 
 void VelmoraLibHandler_Velmora::DismissLoading() { Helper().Call("dismissLoading"); }

@@ -2,6 +2,7 @@
 // The bridge to the publisher's native helper: toasts, the progress dialog, yes/no dialogs and
 // their answers, the exit web page, share intents and the device's processor architecture.
 #include <memory>
+#include <cstdint>
 #include <string>
 
 #include "platform/core/component.h"
@@ -26,6 +27,12 @@ class VelmoraLibHandler_Velmora : public Component {
   void OnApplicationPause(bool paused) override;
 
   void ShowToast(const std::string& message);
+  // Local notifications through the helper.
+  void CreateNotificationChannel(const std::string& name, const std::string& description, const std::string& id);
+  void SetNotification(int id, int64_t delayMs, const std::string& title, const std::string& message,
+                       const std::string& largeIcon, const std::string& smallIcon, const std::string& packageId,
+                       const std::string& channelId);
+  void CancelNotification(int id);
   void ShowLoading();
   void DismissLoading();
   // Opens the yes/no dialog; the answer (AlertCallback) is handled by `type`.

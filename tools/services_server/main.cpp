@@ -1,9 +1,10 @@
 // jexaro_services_server: the publisher's services server for local play and tests.
 //   jexaro_services_server [--host 127.0.0.1] [--port 8765] [--data DIR] [--port-file FILE]
-//                          [--time "dd-mm-yyyy#hh:mm:ss"] [--base-url URL]
+//                          [--time "dd-mm-yyyy#hh:mm:ss"] [--base-url URL] [--store FILE]
 // --port 0 picks a free port; --port-file receives the port once the server is listening.
 // --base-url is the address written into the served documents (http://HOST:PORT by default;
-// give it when listening on 0.0.0.0 or behind another name).
+// give it when listening on 0.0.0.0 or behind another name). --store is the SQLite file of the
+// collected analytics, crash reports and push registrations (kept in memory without it).
 // Stops on SIGINT or SIGTERM.
 #include <csignal>
 #include <cstdio>
@@ -18,7 +19,7 @@ namespace {
 int Usage(const char* error) {
   std::fprintf(stderr, "jexaro_services_server: %s\n", error);
   std::fprintf(stderr,
-               "usage: jexaro_services_server [--host ADDR] [--port N] [--data DIR] [--port-file FILE] [--time TEXT] [--base-url URL]\n");
+               "usage: jexaro_services_server [--host ADDR] [--port N] [--data DIR] [--port-file FILE] [--time TEXT] [--base-url URL] [--store FILE]\n");
   return 2;
 }
 }  // namespace
@@ -37,6 +38,7 @@ int main(int argc, char** argv) {
     else if (a == "--port-file") portFile = v;
     else if (a == "--time") settings.fixedTime = v;
     else if (a == "--base-url") settings.baseURL = v;
+    else if (a == "--store") settings.storePath = v;
     else if (a == "--port") {
       char* end = nullptr;
       long p = std::strtol(v.c_str(), &end, 10);
@@ -56,6 +58,7 @@ int main(int argc, char** argv) {
   pthread_sigmask(SIG_BLOCK, &stop, nullptr);
 
   ServicesServer server(settings);
+  if (!server.collector().ok()) return 1;
   if (!server.Start(host, port)) {
     std::fprintf(stderr, "jexaro_services_server: cannot listen on %s:%d\n", host.c_str(), port);
     return 1;

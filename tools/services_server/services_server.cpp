@@ -92,6 +92,7 @@ bool IsText(const std::string& type) { return type.rfind("image/", 0) != 0; }
 
 ServicesServer::ServicesServer(Settings settings)
     : settings_(std::move(settings)),
+      collector_(std::make_unique<Collector>(settings_.storePath, settings_.collectorLimits)),
       engine_(std::make_unique<RequestEngine>()),
       gate_(std::make_unique<ConnectionGate>(settings_.limits, [this](const std::string& request, const std::string& ip, int port) {
         return engine_->Answer(request, ip, port);
@@ -153,6 +154,29 @@ void ServicesServer::Route() {
       count = ++installs_[game];
     }
     res.set_content(std::to_string(count) + "\n", "text/plain; charset=utf-8");
+  });
+
+  auto answer = [](httplib::Response& res, const Collector::Answer& a) {
+    res.status = a.status;
+    res.set_content(a.text + "\n", "text/plain; charset=utf-8");
+  };
+  engine_->Post("/analytics/collect", [this, answer](const httplib::Request& req, httplib::Response& res) {
+    if (req.body.size() > settings_.maxBatchBytes)
+      return answer(res, {413, "batch larger than " + std::to_string(settings_.maxBatchBytes) + " bytes"});
+    answer(res, collector_->Collect(req.body));
+  });
+  engine_->Post("/crashes", [this, answer](const httplib::Request& req, httplib::Response& res) {
+    answer(res, collector_->StoreCrash(req.get_param_value("installation"), req.body));
+  });
+  engine_->Post("/push/register", [this, answer](const httplib::Request& req, httplib::Response& res) {
+    if (req.body.size() > settings_.maxBatchBytes) return answer(res, {413, "registration too large"});
+    answer(res, collector_->RegisterPush(req.body));
+  });
+  engine_->Get("/analytics", [this](const httplib::Request&, httplib::Response& res) {
+    res.set_content(collector_->Page(), "text/html; charset=utf-8");
+  });
+  engine_->Get("/analytics.json", [this](const httplib::Request&, httplib::Response& res) {
+    res.set_content(collector_->PageJson(), "application/json");
   });
 
   // One plain file name below a folder of the data dir; nothing that climbs out of it.

@@ -6,6 +6,10 @@
 //   GET /gdgbk/installcount.php?gamesid=<package>   counts an install, answers the new count
 //   GET /ads/<file>, /exit/<file>, /share/<file>, /icons/<file>   pictures and pages
 //   GET/PUT/DELETE /adnetworks/config   what the ad networks answer (ad_network_routes.h)
+//   POST /analytics/collect            a batch of one sink's analytics events (see Collector)
+//   GET /analytics, /analytics.json    what was collected: counts per sink and event, the last events
+//   POST /crashes?installation=<id>    one crash report, plain text
+//   POST /push/register                a push registration {"installation","appId","model"}
 // Files are read at every request, so a changed document is served at once; only regular files
 // inside the data folder are served (a link that leads out of it, or a folder, is not found). In
 // the documents, "{{BASE_URL}}" stands for the server's own address (`baseURL`), never for what a
@@ -17,6 +21,7 @@
 #include <optional>
 #include <string>
 
+#include "collector.h"
 #include "connection_gate.h"
 
 class AdNetworkRoutes;
@@ -32,6 +37,9 @@ class ServicesServer {
     std::string baseURL;                  // the address written into documents; http://host:port when empty
     ConnectionGate::Limits limits;
     std::size_t maxGames = 1024;          // install counter: distinct games counted, the rest refused
+    std::string storePath = ":memory:";   // SQLite file of what the collector keeps
+    Collector::Limits collectorLimits;
+    std::size_t maxBatchBytes = 256 * 1024;
   };
 
   explicit ServicesServer(Settings settings);
@@ -52,6 +60,7 @@ class ServicesServer {
   // Replaces what the ad networks answer (a JSON object); nullopt goes back to the data folder's
   // adnetworks/config.json. False for text that is not a JSON object.
   bool SetAdNetworkConfig(std::optional<std::string> json);
+  Collector& collector() { return *collector_; }
 
   // The current local time in the server-time format.
   static std::string TimeText();
@@ -63,6 +72,7 @@ class ServicesServer {
   std::string DocumentBaseURL() const;
 
   Settings settings_;
+  std::unique_ptr<Collector> collector_;
   std::unique_ptr<RequestEngine> engine_;
   std::unique_ptr<ConnectionGate> gate_;
   std::string host_;

@@ -34,8 +34,18 @@ void Log::Info(const std::string& text) { Write(LogLevel::Info, text); }
 void Log::Warning(const std::string& text) { Write(LogLevel::Warning, text); }
 void Log::Error(const std::string& text) { Write(LogLevel::Error, text); }
 
+namespace {
+void (*observer)(LogLevel, const std::string&) = nullptr;
+}
+
+void Log::SetObserver(void (*o)(LogLevel, const std::string&)) {
+  std::lock_guard<std::mutex> lock(Mutex());
+  observer = o;
+}
+
 void Log::Write(LogLevel level, const std::string& text) {
   std::lock_guard<std::mutex> lock(Mutex());
+  if (observer) observer(level, text);
   auto& lines = Lines();
   lines.push_back({Base() + lines.size(), level, text});
   if (Echo()) std::fprintf(stderr, "[%s] %s\n", LevelName(level), text.c_str());

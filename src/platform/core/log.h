@@ -31,4 +31,6 @@ class Log {
   static void Clear();
 
   static const char* LevelName(LogLevel level);
+  // Also hands every line to `observer` (one at most; null to stop), under the log's lock.
+  static void SetObserver(void (*observer)(LogLevel level, const std::string& text));
 };

@@ -59,6 +59,7 @@ class HttpWorker {
     FILE* file = nullptr;
     std::string partPath;
     char errorBuffer[CURL_ERROR_SIZE] = {};
+    curl_slist* headers = nullptr;
     std::size_t received = 0;
   };
 
@@ -112,6 +113,14 @@ class HttpWorker {
     curl_easy_setopt(e, CURLOPT_WRITEDATA, t.get());
     curl_easy_setopt(e, CURLOPT_ERRORBUFFER, t->errorBuffer);
     curl_easy_setopt(e, CURLOPT_PRIVATE, t.get());
+    if (r.post_) {
+      // No "Expect: 100-continue" round trip before the body.
+      t->headers = curl_slist_append(t->headers, ("Content-Type: " + r.contentType_).c_str());
+      t->headers = curl_slist_append(t->headers, "Expect:");
+      curl_easy_setopt(e, CURLOPT_HTTPHEADER, t->headers);
+      curl_easy_setopt(e, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(r.postBody_.size()));
+      curl_easy_setopt(e, CURLOPT_POSTFIELDS, r.postBody_.data());
+    }
     curl_multi_add_handle(multi_, e);
     running_.push_back(std::move(t));
   }
@@ -124,6 +133,10 @@ class HttpWorker {
       curl_multi_remove_handle(multi_, t.easy);
       curl_easy_cleanup(t.easy);
       t.easy = nullptr;
+    }
+    if (t.headers) {
+      curl_slist_free_all(t.headers);
+      t.headers = nullptr;
     }
     if (error.empty() && r.responseCode_ >= 400) error = "HTTP " + std::to_string(r.responseCode_);
     if (t.file) {
@@ -227,6 +240,16 @@ std::shared_ptr<HttpRequest> HttpClient::Get(const std::string& url, const HttpO
 std::shared_ptr<HttpRequest> HttpClient::Download(const std::string& url, const std::string& filePath,
                                                   const HttpOptions& options) {
   auto r = std::make_shared<HttpRequest>(url, filePath, options);
+  HttpWorker::Get().Submit(r);
+  return r;
+}
+
+std::shared_ptr<HttpRequest> HttpClient::Post(const std::string& url, std::string body, const std::string& contentType,
+                                              const HttpOptions& options) {
+  auto r = std::make_shared<HttpRequest>(url, "", options);
+  r->post_ = true;
+  r->postBody_ = std::move(body);
+  r->contentType_ = contentType;
   HttpWorker::Get().Submit(r);
   return r;
 }

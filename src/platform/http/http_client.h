@@ -35,8 +35,11 @@ class HttpRequest {
 
  private:
   friend class HttpWorker;
+  friend class HttpClient;
   std::string url_;
   std::string filePath_;  // download target; empty for a GET into memory
+  bool post_ = false;
+  std::string postBody_, contentType_;
   HttpOptions options_;
   std::chrono::steady_clock::time_point sent_;
   std::atomic<bool> done_{false};
@@ -53,6 +56,9 @@ class HttpClient {
   // on success, so a failed download never leaves a torn file behind.
   static std::shared_ptr<HttpRequest> Download(const std::string& url, const std::string& filePath,
                                                const HttpOptions& options = {});
+  // Sends `body` with the given content type; the answer's body lands in text().
+  static std::shared_ptr<HttpRequest> Post(const std::string& url, std::string body, const std::string& contentType,
+                                           const HttpOptions& options = {});
   // Transfers sent and not yet finished.
   static int InFlight();
 };

@@ -2,13 +2,19 @@
 
 #include <sys/utsname.h>
 
+#include <ctime>
+#include <filesystem>
+#include <fstream>
 #include <map>
+#include <sstream>
 
 #include "platform/core/engine.h"
 #include "platform/core/game_object.h"
 #include "platform/core/log.h"
 #include "platform/native/native_alert_dialog.h"
 #include "platform/core/registry.h"
+#include "platform/json/json.h"
+#include "platform/storage/data_folder.h"
 #include "platform/ui/toast.h"
 
 namespace {
@@ -40,11 +46,59 @@ std::string Arg(const Value::List& args, std::size_t i) {
   return "";
 }
 
+// Scheduled notifications as the phone's alarm service would keep them: <data folder>/notifications.json,
+// {"<id>": {"due": <unix seconds>, "title": T, "message": M}}.
+std::string NotificationsPath() { return DataFolder::Path() + "/notifications.json"; }
+
+Value::Record LoadNotifications() {
+  std::ifstream in(NotificationsPath());
+  if (!in) return {};
+  std::ostringstream text;
+  text << in.rdbuf();
+  Value doc;
+  std::string error;
+  if (!Json::Parse(text.str(), doc, error) || !doc.IsRecord()) {
+    Log::Warning("Native notifications: " + NotificationsPath() + " unreadable, starting empty");
+    return {};
+  }
+  return doc.AsRecord();
+}
+
+void SaveNotifications(const Value::Record& all) {
+  std::string part = NotificationsPath() + ".part";
+  {
+    std::ofstream out(part, std::ios::trunc);
+    out << Json::Dump(Value(all), 1);
+    if (!out) return;
+  }
+  std::error_code ec;
+  std::filesystem::rename(part, NotificationsPath(), ec);
+}
+
+// What the phone would have shown while the game was away: each reminder that is due, once.
+void DeliverDueNotifications() {
+  Value::Record all = LoadNotifications();
+  auto now = static_cast<int64_t>(std::time(nullptr));
+  bool changed = false;
+  for (auto it = all.begin(); it != all.end();) {
+    if ((*it).second["due"].AsInt() <= now) {
+      Toast::Show((*it).second["message"].AsString());
+      Log::Info("Native notification " + it->first + " shown: " + (*it).second["message"].AsString());
+      it = all.erase(it);
+      changed = true;
+    } else {
+      ++it;
+    }
+  }
+  if (changed) SaveNotifications(all);
+}
+
 }  // namespace
 
 void NativeFunctionalities::Call(const std::string& method, const Value::List& args) {
   if (method == "Initilize") {
     receiver = Arg(args, 0);
+    DeliverDueNotifications();
   } else if (method == "showMessage") {
     Toast::Show(Arg(args, 0));
   } else if (method == "showLoading") {
@@ -75,6 +129,18 @@ void NativeFunctionalities::Call(const std::string& method, const Value::List& a
     std::string line = "Native " + method + ":";
     for (std::size_t i = 0; i < args.size(); ++i) line += " " + Arg(args, i);
     Log::Info(line);
+    // SetNotification: id, delay in ms, title, message, large icon, small icon, package, channel.
+    if (method == "SetNotification" && !args.empty()) {
+      Value::Record all = LoadNotifications();
+      int64_t delayMs = args.size() > 1 ? args[1].AsInt() : 0;
+      all[Arg(args, 0)] = Value::Record{{"due", static_cast<int64_t>(std::time(nullptr)) + delayMs / 1000},
+                                        {"title", Arg(args, 2)},
+                                        {"message", Arg(args, 3)}};
+      SaveNotifications(all);
+    } else if (method == "CancelNotification" && !args.empty()) {
+      Value::Record all = LoadNotifications();
+      if (all.erase(Arg(args, 0))) SaveNotifications(all);
+    }
   } else {
     Log::Warning("Native helper has no method " + method);
   }

@@ -6,7 +6,7 @@
 // On the desktop this stand-in plays the helper: toasts go to the game's toast line, yes/no
 // dialogs are drawn with the game's own widgets (a NativeAlertDialog object whose buttons, or its
 // Answer operation, send "yes" / "no" back), and what would leave the game (store pages, share
-// intents, the exit web page, notifications) is logged and kept in the lists below, where tests
+// intents, the exit web page) is logged and kept in the lists below, where tests
 // and the automation driver ("get NativeFunctionalities.openedURLs") read it.
 #include <functional>
 #include <optional>
@@ -15,6 +15,10 @@
 
 #include "platform/core/value.h"
 
+// Local notifications ("SetNotification" / "CancelNotification") are kept in
+// <data folder>/notifications.json with their due time; when the helper starts ("Initilize"),
+// each one that has come due is shown once as a toast and forgotten, as the phone would have
+// shown it while the game was closed.
 class NativeFunctionalities {
  public:
   // Fire-and-forget call. A method this helper doesn't offer is logged and ignored.

@@ -2,10 +2,11 @@
 
 #include <fstream>
 
-#include "platform/sdk/game_analytics/analytics_events.h"
+#include "platform/sdk/analytics_queue.h"
 #include "platform/core/log.h"
 
 namespace {
+bool initialized = false;
 std::string& LogFile() {
   static std::string path;
   return path;
@@ -18,6 +19,11 @@ void Append(const std::string& line) {
   if (out) out << line << '\n';
 }
 }  // namespace
+
+void GameAnalytics::Initialize() {
+  if (!initialized) Log::Info("GameAnalytics initialized");
+  initialized = true;
+}
 
 void GameAnalytics::SetLogFile(const std::string& path) { LogFile() = path; }
 
@@ -33,20 +39,19 @@ const char* GameAnalytics::StatusName(GAProgressionStatus status) {
 }
 
 void GameAnalytics::NewDesignEvent(const std::string& eventId) {
-  AnalyticsEvents::Record(Value::Record{{"sdk", "GameAnalytics"}, {"kind", "design"}, {"id", eventId}});
+  AnalyticsQueue::For("GameAnalytics").Add(eventId, {{"kind", "design"}, {"id", eventId}});
   Append("design\t\t" + eventId);
   Log::Info("GameAnalytics design event " + eventId);
 }
 
 void GameAnalytics::NewDesignEvent(const std::string& eventId, float value) {
-  AnalyticsEvents::Record(Value::Record{{"sdk", "GameAnalytics"}, {"kind", "design"}, {"id", eventId}, {"value", value}});
+  AnalyticsQueue::For("GameAnalytics").Add(eventId, {{"kind", "design"}, {"id", eventId}, {"value", value}});
   Append("design\t\t" + eventId + "\t" + std::to_string(value));
   Log::Info("GameAnalytics design event " + eventId + " " + std::to_string(value));
 }
 
 void GameAnalytics::NewProgressionEvent(GAProgressionStatus status, const std::string& progression) {
-  AnalyticsEvents::Record(Value::Record{
-      {"sdk", "GameAnalytics"}, {"kind", "progression"}, {"status", StatusName(status)}, {"id", progression}});
+  AnalyticsQueue::For("GameAnalytics").Add(progression, {{"kind", "progression"}, {"status", StatusName(status)}, {"id", progression}});
   Append(std::string("progression\t") + StatusName(status) + "\t" + progression);
   Log::Info(std::string("GameAnalytics progression event ") + StatusName(status) + " " + progression);
 }

@@ -1,0 +1,248 @@
+#include "collector.h"
+
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <ctime>
+#include <functional>
+#include <nlohmann/json.hpp>
+
+using nlohmann::json;
+
+namespace {
+
+constexpr int kMaxDepth = 16;
+
+// Nesting deeper than `limit` (brackets outside strings); checked before parsing so a document
+// of a million brackets costs one pass and no recursion.
+bool TooDeep(const std::string& text, int limit) {
+  int depth = 0;
+  bool inString = false, escaped = false;
+  for (char ch : text) {
+    if (inString) {
+      if (escaped) escaped = false;
+      else if (ch == '\\') escaped = true;
+      else if (ch == '"') inString = false;
+    } else if (ch == '"') {
+      inString = true;
+    } else if (ch == '[' || ch == '{') {
+      if (++depth > limit) return true;
+    } else if (ch == ']' || ch == '}') {
+      --depth;
+    }
+  }
+  return false;
+}
+
+bool ValidInstallation(const std::string& id) {
+  return !id.empty() && id.size() <= 64 &&
+         std::all_of(id.begin(), id.end(), [](char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '-' || c == '_'; });
+}
+
+std::string HtmlEscape(const std::string& text) {
+  std::string out;
+  for (char ch : text) {
+    switch (ch) {
+      case '&': out += "&amp;"; break;
+      case '<': out += "&lt;"; break;
+      case '>': out += "&gt;"; break;
+      case '"': out += "&quot;"; break;
+      case '\'': out += "&#39;"; break;
+      default: out += ch;
+    }
+  }
+  return out;
+}
+
+// Runs `sql` with text arguments; `row` sees each result row.
+bool Run(sqlite3* db, const std::string& sql, const std::vector<std::string>& args,
+         const std::function<void(sqlite3_stmt*)>& row = nullptr) {
+  sqlite3_stmt* st = nullptr;
+  if (sqlite3_prepare_v2(db, sql.c_str(), -1, &st, nullptr) != SQLITE_OK) return false;
+  for (std::size_t i = 0; i < args.size(); ++i)
+    sqlite3_bind_text(st, static_cast<int>(i + 1), args[i].data(), static_cast<int>(args[i].size()), SQLITE_TRANSIENT);
+  int rc;
+  while ((rc = sqlite3_step(st)) == SQLITE_ROW)
+    if (row) row(st);
+  sqlite3_finalize(st);
+  return rc == SQLITE_DONE;
+}
+
+std::string Column(sqlite3_stmt* st, int i) {
+  const unsigned char* text = sqlite3_column_text(st, i);
+  return text ? std::string(reinterpret_cast<const char*>(text), static_cast<std::size_t>(sqlite3_column_bytes(st, i))) : "";
+}
+
+}  // namespace
+
+const std::vector<std::string>& Collector::Sinks() {
+  static const std::vector<std::string> sinks = {"Crashlytics", "Facebook", "EngineAnalytics", "GameAnalytics"};
+  return sinks;
+}
+
+Collector::Collector(const std::string& storePath, Limits limits) : limits_(limits) {
+  if (sqlite3_open(storePath.c_str(), &db_) != SQLITE_OK) {
+    std::fprintf(stderr, "jexaro_services_server: cannot open the store %s: %s\n", storePath.c_str(), sqlite3_errmsg(db_));
+    sqlite3_close(db_);
+    db_ = nullptr;
+    return;
+  }
+  sqlite3_busy_timeout(db_, 1000);
+  Run(db_, "PRAGMA journal_mode=WAL", {});
+  Run(db_,
+      "CREATE TABLE IF NOT EXISTS events (id INTEGER PRIMARY KEY, sink TEXT NOT NULL, installation TEXT NOT NULL, "
+      "name TEXT NOT NULL, event TEXT NOT NULL, received INTEGER NOT NULL)",
+      {});
+  Run(db_, "CREATE INDEX IF NOT EXISTS events_installation ON events (installation)", {});
+  Run(db_,
+      "CREATE TABLE IF NOT EXISTS crashes (id INTEGER PRIMARY KEY, installation TEXT NOT NULL, report TEXT NOT NULL, "
+      "received INTEGER NOT NULL)",
+      {});
+  Run(db_,
+      "CREATE TABLE IF NOT EXISTS push (installation TEXT PRIMARY KEY, app TEXT NOT NULL, model TEXT NOT NULL, "
+      "received INTEGER NOT NULL)",
+      {});
+  Run(db_, "CREATE TABLE IF NOT EXISTS installations (installation TEXT PRIMARY KEY)", {});
+}
+
+Collector::~Collector() {
+  if (db_) sqlite3_close(db_);
+}
+
+std::size_t Collector::CountWhere(const std::string& sql, const std::string& arg) {
+  std::size_t n = 0;
+  Run(db_, sql, arg.empty() ? std::vector<std::string>{} : std::vector<std::string>{arg},
+      [&](sqlite3_stmt* st) { n = static_cast<std::size_t>(sqlite3_column_int64(st, 0)); });
+  return n;
+}
+
+bool Collector::KnownInstallation(const std::string& installation) {
+  if (CountWhere("SELECT COUNT(*) FROM installations WHERE installation = ?", installation)) return true;
+  if (CountWhere("SELECT COUNT(*) FROM installations", "") >= limits_.maxInstallations) return false;
+  return Run(db_, "INSERT INTO installations (installation) VALUES (?)", {installation});
+}
+
+Collector::Answer Collector::Collect(const std::string& body) {
+  std::lock_guard<std::mutex> lock(mu_);
+  if (!db_) return {503, "no store"};
+  if (TooDeep(body, kMaxDepth)) return {400, "malformed JSON: nested deeper than " + std::to_string(kMaxDepth)};
+  json doc = json::parse(body, nullptr, false);
+  if (doc.is_discarded() || !doc.is_object()) return {400, "malformed JSON: expected an object"};
+  if (!doc.contains("sink") || !doc["sink"].is_string()) return {400, "sink missing"};
+  std::string sink = doc["sink"];
+  if (std::find(Sinks().begin(), Sinks().end(), sink) == Sinks().end()) return {404, "unknown sink " + sink.substr(0, 40)};
+  if (!doc.contains("installation") || !doc["installation"].is_string() || !ValidInstallation(doc["installation"]))
+    return {400, "installation missing or not 1-64 letters, digits, - or _"};
+  std::string installation = doc["installation"];
+  if (!doc.contains("events") || !doc["events"].is_array()) return {400, "events missing"};
+  const json& events = doc["events"];
+  if (events.size() > limits_.maxBatchEvents) return {413, "more than " + std::to_string(limits_.maxBatchEvents) + " events in a batch"};
+  for (const json& e : events)
+    if (!e.is_object() || !e.contains("name") || !e["name"].is_string()) return {400, "an event without a name"};
+  std::size_t stored = CountWhere("SELECT COUNT(*) FROM events WHERE installation = ?", installation);
+  if (stored + events.size() > limits_.maxEventsPerInstallation)
+    return {429, "installation over its cap of " + std::to_string(limits_.maxEventsPerInstallation) + " events"};
+  if (!KnownInstallation(installation)) return {429, "too many installations"};
+
+  std::string now = std::to_string(std::time(nullptr));
+  Run(db_, "BEGIN", {});
+  for (const json& e : events)
+    Run(db_, "INSERT INTO events (sink, installation, name, event, received) VALUES (?, ?, ?, ?, ?)",
+        {sink, installation, e["name"].get<std::string>(), e.dump(), now});
+  if (!Run(db_, "COMMIT", {})) {
+    Run(db_, "ROLLBACK", {});
+    return {503, "the store refused the batch"};
+  }
+  return {200, "stored " + std::to_string(events.size())};
+}
+
+Collector::Answer Collector::StoreCrash(const std::string& installation, const std::string& body) {
+  std::lock_guard<std::mutex> lock(mu_);
+  if (!db_) return {503, "no store"};
+  if (!ValidInstallation(installation)) return {400, "installation missing or not 1-64 letters, digits, - or _"};
+  if (body.empty()) return {400, "empty report"};
+  if (body.size() > limits_.maxCrashBytes) return {413, "report larger than " + std::to_string(limits_.maxCrashBytes) + " bytes"};
+  if (CountWhere("SELECT COUNT(*) FROM crashes WHERE installation = ?", installation) >= limits_.maxCrashesPerInstallation)
+    return {429, "installation over its cap of " + std::to_string(limits_.maxCrashesPerInstallation) + " crash reports"};
+  if (!KnownInstallation(installation)) return {429, "too many installations"};
+  if (!Run(db_, "INSERT INTO crashes (installation, report, received) VALUES (?, ?, ?)",
+           {installation, body, std::to_string(std::time(nullptr))}))
+    return {503, "the store refused the report"};
+  return {200, "stored"};
+}
+
+Collector::Answer Collector::RegisterPush(const std::string& body) {
+  std::lock_guard<std::mutex> lock(mu_);
+  if (!db_) return {503, "no store"};
+  if (TooDeep(body, kMaxDepth)) return {400, "malformed JSON: nested deeper than " + std::to_string(kMaxDepth)};
+  json doc = json::parse(body, nullptr, false);
+  if (doc.is_discarded() || !doc.is_object()) return {400, "malformed JSON: expected an object"};
+  auto text = [&](const char* key) { return doc.contains(key) && doc[key].is_string() ? doc[key].get<std::string>() : ""; };
+  std::string installation = text("installation"), app = text("appId"), model = text("model");
+  if (!ValidInstallation(installation)) return {400, "installation missing or not 1-64 letters, digits, - or _"};
+  if (app.empty() || app.size() > 100 || model.size() > 200) return {400, "appId missing or too long, or model too long"};
+  if (!KnownInstallation(installation)) return {429, "too many installations"};
+  if (!Run(db_, "INSERT OR REPLACE INTO push (installation, app, model, received) VALUES (?, ?, ?, ?)",
+           {installation, app, model, std::to_string(std::time(nullptr))}))
+    return {503, "the store refused the registration"};
+  return {200, "registered"};
+}
+
+std::string Collector::PageJson() {
+  std::lock_guard<std::mutex> lock(mu_);
+  json page = {{"counts", json::array()}, {"last", json::array()}};
+  if (!db_) return page.dump();
+  Run(db_, "SELECT sink, name, COUNT(*) FROM events GROUP BY sink, name ORDER BY sink, name", {}, [&](sqlite3_stmt* st) {
+    page["counts"].push_back({{"sink", Column(st, 0)}, {"name", Column(st, 1)}, {"count", sqlite3_column_int64(st, 2)}});
+  });
+  Run(db_, "SELECT sink, installation, name, event FROM events ORDER BY id DESC LIMIT 30", {}, [&](sqlite3_stmt* st) {
+    page["last"].push_back({{"sink", Column(st, 0)}, {"installation", Column(st, 1)}, {"name", Column(st, 2)}, {"event", Column(st, 3)}});
+  });
+  return page.dump();
+}
+
+std::string Collector::Page() {
+  json page = json::parse(PageJson());
+  std::string html =
+      "<!doctype html><html><head><meta charset=\"utf-8\"><title>Jexaro analytics</title>"
+      "<style>body{font-family:sans-serif;margin:2em}table{border-collapse:collapse;margin-bottom:2em}"
+      "td,th{border:1px solid #ccc;padding:4px 8px;text-align:left}code{font-size:90%}</style></head><body>"
+      "<h1>Jexaro analytics</h1><h2>Events per sink</h2><table><tr><th>sink</th><th>event</th><th>count</th></tr>";
+  for (const json& c : page["counts"])
+    html += "<tr><td>" + HtmlEscape(c["sink"]) + "</td><td>" + HtmlEscape(c["name"]) + "</td><td>" +
+            std::to_string(c["count"].get<long long>()) + "</td></tr>";
+  html += "</table><h2>Last events</h2><table><tr><th>sink</th><th>installation</th><th>event</th><th>data</th></tr>";
+  for (const json& e : page["last"])
+    html += "<tr><td>" + HtmlEscape(e["sink"]) + "</td><td>" + HtmlEscape(e["installation"]) + "</td><td>" +
+            HtmlEscape(e["name"]) + "</td><td><code>" + HtmlEscape(e["event"]) + "</code></td></tr>";
+  html += "</table></body></html>\n";
+  return html;
+}
+
+std::vector<Collector::Event> Collector::Events(const std::string& sink) {
+  std::lock_guard<std::mutex> lock(mu_);
+  std::vector<Event> events;
+  if (db_)
+    Run(db_, "SELECT sink, installation, name, event FROM events WHERE sink = ? ORDER BY id", {sink},
+        [&](sqlite3_stmt* st) { events.push_back({Column(st, 0), Column(st, 1), Column(st, 2), Column(st, 3)}); });
+  return events;
+}
+
+std::vector<std::string> Collector::Crashes(const std::string& installation) {
+  std::lock_guard<std::mutex> lock(mu_);
+  std::vector<std::string> reports;
+  if (db_)
+    Run(db_, "SELECT report FROM crashes WHERE installation = ? ORDER BY id", {installation},
+        [&](sqlite3_stmt* st) { reports.push_back(Column(st, 0)); });
+  return reports;
+}
+
+std::vector<std::string> Collector::PushRegistrations() {
+  std::lock_guard<std::mutex> lock(mu_);
+  std::vector<std::string> rows;
+  if (db_)
+    Run(db_, "SELECT installation, app, model FROM push ORDER BY installation", {},
+        [&](sqlite3_stmt* st) { rows.push_back(Column(st, 0) + "\t" + Column(st, 1) + "\t" + Column(st, 2)); });
+  return rows;
+}
