@@ -19,6 +19,7 @@
 
 #include "platform/core/log.h"
 #include "platform/http/http_client.h"
+#include "platform/storage/data_folder.h"
 #include "platform/storage/installation_id.h"
 
 namespace {
@@ -96,7 +97,7 @@ void WriteReport(const char* what, const char* detail) {
 }
 
 void OnFatalSignal(int sig, siginfo_t*, void*) {
-  WriteReport("fatal signal ", SignalName(sig));
+  WriteReport("fatal signal", SignalName(sig));
   // The default action then ends the process as it would have.
   signal(sig, SIG_DFL);
   raise(sig);
@@ -164,10 +165,6 @@ std::vector<Upload>& Uploads() {
   static std::vector<Upload> uploads;
   return uploads;
 }
-std::string& InstalledFolder() {
-  static std::string folder;
-  return folder;
-}
 
 }  // namespace
 
@@ -177,7 +174,6 @@ void CrashReporter::Install(const std::string& dataFolder, const std::string& ve
   std::filesystem::create_directories(folder, ec);
   if (folder.size() >= sizeof crashFolder - 64) return;
   std::strcpy(crashFolder, folder.c_str());
-  InstalledFolder() = dataFolder;
   std::string h = "build " + BuildId() + "\nversion " + version + "\n";
   std::strncpy(header, h.c_str(), sizeof header - 1);
   // The first backtrace loads the unwinder; done here, the handler's never has to.
@@ -201,7 +197,7 @@ void CrashReporter::Install(const std::string& dataFolder, const std::string& ve
 bool CrashReporter::Installed() { return installed.load(); }
 
 void CrashReporter::ForEachPending(const std::function<void(const std::string& path)>& each, const std::string& dataFolder) {
-  std::string folder = (dataFolder.empty() ? InstalledFolder() : dataFolder) + "/crashes";
+  std::string folder = (dataFolder.empty() ? DataFolder::Path() : dataFolder) + "/crashes";
   std::error_code ec;
   std::vector<std::string> reports;
   for (const auto& entry : std::filesystem::directory_iterator(folder, ec))

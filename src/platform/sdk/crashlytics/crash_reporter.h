@@ -13,7 +13,7 @@ class CrashReporter {
   static void Install(const std::string& dataFolder, const std::string& version);
   static bool Installed();
 
-  // Every pending report of `dataFolder` (the installed one when empty), oldest first.
+  // Every pending report of `dataFolder` (the data folder in use when empty), oldest first.
   static void ForEachPending(const std::function<void(const std::string& path)>& each, const std::string& dataFolder = "");
   // Sends one report to `url`; Pump deletes it once the server answered 2xx.
   static void Upload(const std::string& path, const std::string& url);

@@ -1,0 +1,111 @@
+// A child that really segfaults leaves a report; the next start sends it and only then deletes it.
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <thread>
+
+#include "platform/core/engine.h"
+#include "platform/core/game_object.h"
+#include "platform/core/log.h"
+#include "platform/core/scene_manager.h"
+#include "platform/sdk/crashlytics/crash_reporter.h"
+#include "platform/storage/data_folder.h"
+#include "platform/storage/installation_id.h"
+#include "services/analytics_sinks_velmora.h"
+#include "services/main_thread.h"
+#include "services/services_test_bed.h"
+#include "services_server.h"
+
+// Exported (the test binary keeps its symbols), so the backtrace names it.
+extern "C" __attribute__((noinline)) void JexaroCrashInChild() {
+  volatile std::uintptr_t address = 8;
+  *reinterpret_cast<volatile int*>(address) = 1;
+}
+
+namespace {
+
+std::vector<std::string> Reports(const std::string& folder) {
+  std::vector<std::string> out;
+  std::error_code ec;
+  for (const auto& e : std::filesystem::directory_iterator(folder + "/crashes", ec)) out.push_back(e.path().string());
+  return out;
+}
+
+std::string ReadAll(const std::string& path) {
+  std::ifstream in(path);
+  std::ostringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+void StartServices(const std::string& crashURL) {
+  SceneManager::Register("Services", 0, [crashURL](Scene&) {
+    GameObject* g = GameObject::Create("PluginManager");
+    g->AddComponent<MainThread>();
+    g->AddComponent<CrashlyticsHandler_Velmora>()->CrashReportURL = crashURL;
+  });
+  SceneManager::LoadScene("Services");
+}
+
+bool StepUntil(const std::function<bool()>& done) {
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (!done() && std::chrono::steady_clock::now() < deadline) {
+    Engine::Get().Step(1);
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  return done();
+}
+
+TEST(CrashReportingTest, ASegfaultWritesAReportThatTheNextStartSendsAndThenDeletes) {
+  TempDir data;
+  std::string previous = DataFolder::Path();
+  DataFolder::Set(data.path());
+  Log::SetEcho(false);
+  pid_t pid = fork();
+  if (pid == 0) {
+    CrashReporter::Install(data.path(), "1.2.3");
+    Log::Info("the last line before the crash");
+    JexaroCrashInChild();
+    _exit(0);
+  }
+  int status = 0;
+  waitpid(pid, &status, 0);
+  ASSERT_TRUE(WIFSIGNALED(status)) << "the child ended with " << status;
+  EXPECT_EQ(WTERMSIG(status), SIGSEGV) << "the process still dies of its signal";
+  auto reports = Reports(data.path());
+  ASSERT_EQ(reports.size(), 1u);
+  std::string report = ReadAll(reports[0]);
+  EXPECT_EQ(report.rfind("fatal signal: SIGSEGV\n", 0), 0u) << report;
+  EXPECT_NE(report.find("\nbuild "), std::string::npos);
+  EXPECT_NE(report.find("\nversion 1.2.3\n"), std::string::npos);
+  EXPECT_NE(report.find("JexaroCrashInChild"), std::string::npos) << report;
+  EXPECT_NE(report.find("last log lines:\nthe last line before the crash\n"), std::string::npos) << report;
+
+  // A start without the server keeps the report.
+  Engine::Get().Reset();
+  StartServices("http://127.0.0.1:" + std::to_string(ClosedPort()) + "/crashes");
+  std::size_t logStart = Log::Count();
+  ASSERT_TRUE(StepUntil([&] { return Log::Contains("kept for the next start", logStart); }));
+  EXPECT_EQ(Reports(data.path()).size(), 1u);
+
+  ServicesServer server({JEXARO_SOURCE_DIR "/tools/data", std::nullopt});
+  ASSERT_TRUE(server.Start());
+  Engine::Get().Reset();
+  StartServices(server.BaseURL() + "/crashes");
+  ASSERT_TRUE(StepUntil([&] { return Reports(data.path()).empty(); }));
+  auto stored = server.collector().Crashes(InstallationId::Get());
+  ASSERT_EQ(stored.size(), 1u);
+  EXPECT_EQ(stored[0], report);
+  Engine::Get().Reset();
+  DataFolder::Set(previous);
+}
+
+}  // namespace
