@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <stdexcept>
 #include <thread>
 
 #include "platform/core/engine.h"
@@ -106,6 +107,24 @@ TEST(CrashReportingTest, ASegfaultWritesAReportThatTheNextStartSendsAndThenDelet
   EXPECT_EQ(stored[0], report);
   Engine::Get().Reset();
   DataFolder::Set(previous);
+}
+
+TEST(CrashReportingTest, AnUncaughtExceptionIsReportedWithItsMessageOnce) {
+  TempDir data;
+  pid_t pid = fork();
+  if (pid == 0) {
+    CrashReporter::Install(data.path(), "1.2.3");
+    // Thrown where nothing catches it (the test runner would catch it on this thread).
+    std::thread([] { throw std::runtime_error("the ramp table is gone"); }).join();
+    _exit(0);
+  }
+  int status = 0;
+  waitpid(pid, &status, 0);
+  ASSERT_TRUE(WIFSIGNALED(status));
+  EXPECT_EQ(WTERMSIG(status), SIGABRT);
+  auto reports = Reports(data.path());
+  ASSERT_EQ(reports.size(), 1u) << "the abort that follows writes no second report";
+  EXPECT_EQ(ReadAll(reports[0]).rfind("uncaught exception: the ramp table is gone\nbuild ", 0), 0u) << ReadAll(reports[0]);
 }
 
 }  // namespace
