@@ -16,6 +16,7 @@
 #include "platform/sdk/game_analytics/analytics_events.h"
 #include "platform/storage/data_folder.h"
 #include "services/analytics_sinks_velmora.h"
+#include "services/services_test_bed.h"
 #include "services_server.h"
 #include "support/game_process.h"
 
@@ -103,16 +104,6 @@ TEST_F(AnalyticsHandlerTest, FacebookDropsEventsUntilTheFacadeInitializesIt) {
   EXPECT_EQ(SinksAndNames()[1], "Facebook Revive_Clicked");
 }
 
-// Steps frames until `done`, letting real time pass for the collector.
-bool PumpUntil(const std::function<bool()>& done) {
-  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-  while (!done() && std::chrono::steady_clock::now() < deadline) {
-    Engine::Get().Step(1);
-    std::this_thread::sleep_for(std::chrono::milliseconds(2));
-  }
-  return done();
-}
-
 TEST_F(AnalyticsHandlerTest, TheOutboxKeepsEventsInTheDataFolderUntilTheCollectorTookThem) {
   TempDir data;
   AnalyticsQueue::SetFolder(data.path());
@@ -128,7 +119,7 @@ TEST_F(AnalyticsHandlerTest, TheOutboxKeepsEventsInTheDataFolderUntilTheCollecto
   ServicesServer server({JEXARO_SOURCE_DIR "/tools/data", std::nullopt});
   ASSERT_TRUE(server.Start());
   Handler().CollectorURL = server.BaseURL() + "/analytics/collect";
-  ASSERT_TRUE(PumpUntil([] {
+  ASSERT_TRUE(ServicesTestBed::RunUntil([] {
     for (const std::string& sink : AnalyticsQueue::Sinks())
       if (AnalyticsQueue::For(sink).Pending()) return false;
     return true;

@@ -56,15 +56,6 @@ void StartServices(const std::string& crashURL) {
   SceneManager::LoadScene("Services");
 }
 
-bool StepUntil(const std::function<bool()>& done) {
-  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-  while (!done() && std::chrono::steady_clock::now() < deadline) {
-    Engine::Get().Step(1);
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  }
-  return done();
-}
-
 TEST(CrashReportingTest, ASegfaultWritesAReportThatTheNextStartSendsAndThenDeletes) {
   TempDir data;
   std::string previous = DataFolder::Path();
@@ -94,14 +85,14 @@ TEST(CrashReportingTest, ASegfaultWritesAReportThatTheNextStartSendsAndThenDelet
   Engine::Get().Reset();
   StartServices("http://127.0.0.1:" + std::to_string(ClosedPort()) + "/crashes");
   std::size_t logStart = Log::Count();
-  ASSERT_TRUE(StepUntil([&] { return Log::Contains("kept for the next start", logStart); }));
+  ASSERT_TRUE(ServicesTestBed::RunUntil([&] { return Log::Contains("kept for the next start", logStart); }));
   EXPECT_EQ(Reports(data.path()).size(), 1u);
 
   ServicesServer server({JEXARO_SOURCE_DIR "/tools/data", std::nullopt});
   ASSERT_TRUE(server.Start());
   Engine::Get().Reset();
   StartServices(server.BaseURL() + "/crashes");
-  ASSERT_TRUE(StepUntil([&] { return Reports(data.path()).empty(); }));
+  ASSERT_TRUE(ServicesTestBed::RunUntil([&] { return Reports(data.path()).empty(); }));
   auto stored = server.collector().Crashes(InstallationId::Get());
   ASSERT_EQ(stored.size(), 1u);
   EXPECT_EQ(stored[0], report);

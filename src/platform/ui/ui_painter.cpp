@@ -2,6 +2,7 @@
 
 #include <imgui.h>
 
+#include <algorithm>
 #include <cfloat>
 #include <cmath>
 #include <string>
@@ -16,6 +17,7 @@
 #include "platform/ui/gui.h"
 #include "platform/ui/slider.h"
 #include "platform/ui/text.h"
+#include "platform/ui/toast.h"
 #include "platform/ui/ui_layout.h"
 
 namespace {
@@ -194,4 +196,13 @@ void UiPainter::Paint(ImDrawList* draw, int width, int height, const std::vector
   }
 
   if (openList) p.OptionList(*open, *openList);
+
+  // The newest toast, above everything, near the bottom as a phone shows it.
+  if (auto toast = Toast::Current()) {
+    float size = float(height) * 0.035f;
+    float w = std::min(float(width) * 0.8f, ImGui::GetFont()->CalcTextSizeA(size, FLT_MAX, 0, toast->c_str()).x + size * 2);
+    ImVec2 min{(float(width) - w) * 0.5f, float(height) * 0.82f}, max{(float(width) + w) * 0.5f, float(height) * 0.82f + size * 2};
+    draw->AddRectFilled(min, max, ToColor({0.1f, 0.1f, 0.1f, 0.85f}), size);
+    p.TextIn(min, max, *toast, size, TextAnchor::MiddleCenter, ToColor({1, 1, 1, 1}), false);
+  }
 }
