@@ -2,7 +2,10 @@
 
 #include "platform/core/registry.h"
 #include "platform/sdk/analytics_queue.h"
-#include "services/analytics_sinks_velmora.h"
+#include "services/crashlytics_handler_velmora.h"
+#include "services/engine_analytics_handler_velmora.h"
+#include "services/facebook_handler_velmora.h"
+#include "services/game_analytics_handler_velmora.h"
 
 namespace {
 const bool registered = [] {

@@ -26,7 +26,7 @@
 #include "services/main_thread.h"
 #include "services/game_data_handler.h"
 #include "services/analytics_handler_velmora.h"
-#include "services/analytics_sinks_velmora.h"
+#include "services/facebook_handler_velmora.h"
 #include "services/internet_handler.h"
 #include "services/server_data_handler.h"
 #include "services/track_installs_handler.h"

@@ -20,7 +20,7 @@
 #include "platform/sdk/crashlytics/crash_reporter.h"
 #include "platform/storage/data_folder.h"
 #include "platform/storage/installation_id.h"
-#include "services/analytics_sinks_velmora.h"
+#include "services/crashlytics_handler_velmora.h"
 #include "services/main_thread.h"
 #include "services/services_test_bed.h"
 #include "services_server.h"
