@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cstring>
+#include <iterator>
 #include <ctime>
 #include <exception>
 #include <filesystem>
@@ -35,6 +36,7 @@ std::atomic<bool> installed{false};
 std::atomic_flag writing = ATOMIC_FLAG_INIT;
 alignas(16) char altStack[64 * 1024];
 const int kSignals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
+struct sigaction previous[5];  // what was installed before, in the order of kSignals
 
 void Put(int fd, const char* text) { (void)!write(fd, text, std::strlen(text)); }
 
@@ -96,11 +98,13 @@ void WriteReport(const char* what, const char* detail) {
   rename(part, path);
 }
 
-void OnFatalSignal(int sig, siginfo_t*, void*) {
+void OnFatalSignal(int sig, siginfo_t* info, void*) {
   WriteReport("fatal signal", SignalName(sig));
-  // The default action then ends the process as it would have.
-  signal(sig, SIG_DFL);
-  raise(sig);
+  // The handler that was there before (the default action, or a sanitizer's) then ends the
+  // process as it would have: a fault happens again as this returns, a sent signal is sent again.
+  for (std::size_t i = 0; i < std::size(kSignals); ++i)
+    if (kSignals[i] == sig) sigaction(sig, &previous[i], nullptr);
+  if (info->si_code <= 0 || sig == SIGABRT) raise(sig);
 }
 
 void OnTerminate() {
@@ -189,7 +193,7 @@ void CrashReporter::Install(const std::string& dataFolder, const std::string& ve
   action.sa_sigaction = &OnFatalSignal;
   action.sa_flags = SA_SIGINFO | SA_ONSTACK;
   sigemptyset(&action.sa_mask);
-  for (int sig : kSignals) sigaction(sig, &action, nullptr);
+  for (std::size_t i = 0; i < std::size(kSignals); ++i) sigaction(kSignals[i], &action, &previous[i]);
   std::set_terminate(&OnTerminate);
   installed = true;
 }
