@@ -60,8 +60,12 @@ TEST(AnalyticsDriverTest, AClearedRampsEventsSurviveAKillAndReachTheCollector) {
   EXPECT_TRUE(Collected(server, "EngineAnalytics", "Level_Completed"));
   EXPECT_EQ(server.collector().Events("GameAnalytics").size(), 2u) << "each event once";
 
-  // Online, the façade has started Facebook, so a page now reaches all four sinks.
-  ASSERT_TRUE(AdvanceUntil(again, [&] { return again.Send({{"cmd", "scene"}})["scene"] == "Menu"; }));
+  // Online, the façade has started Facebook, so a page now reaches all four sinks. (The start-up
+  // menu ad holds "BaseScene" until it is closed.)
+  ASSERT_TRUE(AdvanceUntil(again, [&] {
+    again.Send({{"cmd", "ad"}, {"action", "close"}});
+    return again.Send({{"cmd", "scene"}})["scene"] == "Menu";
+  }));
   again.Send({{"cmd", "call"}, {"target", "PluginManager.ShowLevelFailedInterstitialAd"}});
   ASSERT_TRUE(AdvanceUntil(again, [&] { return Collected(server, "Facebook", "Level_Failed"); }));
 
