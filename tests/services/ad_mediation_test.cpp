@@ -180,7 +180,9 @@ TEST_F(AdMediationTest, EveryNetworksVideoPaysOnlyWhenWatchedToItsEnd) {
       // main-thread queue (an early close asks for the next video); the others' at once.
       bool sdkThread = network == ADS::ADMOB || network == ADS::FACEBOOK;
       if (watched) RunUntil([&] { return Cash() != cash; });
-      else if (sdkThread) RunUntil([&] { return plugin->LoadedRewardedAd != ADS::NONE; });
+      // The next video's load must have answered too, or its late answer lands in the next
+      // network's round.
+      else if (sdkThread) RunUntil([&] { return plugin->LoadedRewardedAd != ADS::NONE && Settled(plugin->LoadedRewardedAd); });
       for (int i = 0; i < 5; ++i) Engine::Get().Step(1);
       EXPECT_EQ(Cash(), cash + (watched ? 1000 : 0)) << static_cast<int>(network) << (watched ? " watched" : " closed");
     }
