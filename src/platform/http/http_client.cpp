@@ -107,6 +107,7 @@ class HttpWorker {
     curl_easy_setopt(e, CURLOPT_MAXREDIRS, 5L);
     curl_easy_setopt(e, CURLOPT_SSL_VERIFYPEER, 1L);
     curl_easy_setopt(e, CURLOPT_SSL_VERIFYHOST, 2L);
+    if (!r.options_.trustedCertificates.empty()) curl_easy_setopt(e, CURLOPT_CAINFO, r.options_.trustedCertificates.c_str());
     // Zero would mean no limit at all to curl, so the shortest time-out is a millisecond.
     auto milliseconds = [](double seconds) { return std::max(1L, static_cast<long>(std::min(seconds, 1e6) * 1000)); };
     curl_easy_setopt(e, CURLOPT_TIMEOUT_MS, milliseconds(r.options_.timeoutSeconds));

@@ -39,7 +39,9 @@ int RunInWindow(const WindowRun& run, const std::function<void()>& start) {
   // Off-screen runs (clips) and counted runs go as fast as they can.
   const auto period = std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / window.RefreshRate()));
   auto nextFrame = last;
-  for (int n = 0; !engine.quitRequested() && !(run.stop && *run.stop); ++n) {
+  const auto opened = last;
+  int n = 0;
+  for (; !engine.quitRequested() && !(run.stop && *run.stop); ++n) {
     if (run.frames >= 0 && n >= run.frames) break;
     window.PumpEvents();
     if (engine.quitRequested()) break;
@@ -62,6 +64,10 @@ int RunInWindow(const WindowRun& run, const std::function<void()>& start) {
     }
   }
   NativeFunctionalities::browser = nullptr;
+  char summary[96];
+  std::snprintf(summary, sizeof summary, "Window run: %d frames in %.1f s", n,
+                std::chrono::duration<double>(Clock::now() - opened).count());
+  Log::Info(summary);
   window.Close();
   return engine.quitCode();
 }

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
 #include <fstream>
 #include <map>
 #include <sstream>
@@ -132,6 +133,22 @@ TEST_F(WindowedGameTest, ClickOnADrawnButtonReachesItsAction) {
   ASSERT_EQ(RunScript(UnderXvfb(inner), std::chrono::seconds(180)), 0) << Log();
   std::string log = Log();
   EXPECT_NE(log.find("RenderDemo: QuitButton pressed"), std::string::npos) << log;
+}
+
+TEST_F(WindowedGameTest, APlayedWindowKeepsToTheDisplaysFrameRate) {
+  // Two seconds of play on the lightest screen, then a stop signal; the game sums up its run.
+  std::string inner = "timeout -s TERM 2 env " + Game("--scene Menu") + " >" + dir.path() + "/game.log 2>&1; true";
+  ASSERT_EQ(RunScript(UnderXvfb(inner), std::chrono::seconds(120)), 0) << Log();
+  std::string log = Log();
+  int frames = 0;
+  double seconds = 0;
+  auto at = log.find("Window run: ");
+  ASSERT_NE(at, std::string::npos) << log;
+  ASSERT_EQ(std::sscanf(log.c_str() + at, "Window run: %d frames in %lf s", &frames, &seconds), 2) << log;
+  ASSERT_GT(seconds, 0.5) << log;
+  // The virtual display has no vsync; the game holds itself to 60 frames a second there.
+  EXPECT_LE(frames / seconds, 63.0) << log;
+  EXPECT_GT(frames, 10) << log;
 }
 
 TEST_F(WindowedGameTest, WithoutADisplayItSaysSoAndFails) {
