@@ -301,6 +301,8 @@ TEST(AutomationProcess, TheRealGameAnswersOneLinePerRequestAndKeepsProgress) {
     EXPECT_EQ(json::parse(game.SendRaw(""))["error"], "empty request") << "and so do blank ones";
     a = json::parse(game.SendRaw(std::string(30000, '[') + std::string(30000, ']')), nullptr, false);
     EXPECT_EQ(a["ok"], false) << "a line nested 30000 deep is refused, not fatal";
+    a = json::parse(game.SendRaw("{\"cmd\":\"scene\",\"pad\":\"" + std::string(3 << 20, 'x') + "\"}"), nullptr, false);
+    EXPECT_EQ(a["ok"], false) << "a line over a mebibyte is refused whole";
     EXPECT_EQ(game.Send({{"cmd", "frames"}, {"n", 36001}})["ok"], false);
     EXPECT_EQ(game.Send({{"cmd", "frames"}, {"n", 0}})["frame"], before + 60);
     EXPECT_EQ(game.Send({{"cmd", "call"}, {"target", "GameManager.GetCost"}, {"args", {"C19"}}})["result"], 125000);

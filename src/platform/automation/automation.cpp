@@ -173,7 +173,7 @@ json Wait(const json& req) {
 
   json seen;
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(timeout);
-  const int firstFrame = Time::frameCount;
+  const long long firstFrame = Time::frameCount;
   bool held = holds(seen);
   while (!held && !engine.quitRequested()) {
     ThrowIfInterrupted();
@@ -372,6 +372,7 @@ std::string Automation::Handle(const std::string& line) {
     json req;
     std::string error;
     if (line.find_first_not_of(" \t\r") == std::string::npos) throw Failure{"empty request"};
+    if (line.size() > kMaxLineBytes) throw Failure{"request longer than " + std::to_string(kMaxLineBytes) + " bytes"};
     if (!JsonValue::Parse(line, req, error)) throw Failure{"bad request: " + error};
     answer = Answer(req);
   } catch (const Failure& f) {
@@ -402,13 +403,29 @@ int Automation::Serve(const LineSource& next, std::ostream& out) {
 }
 
 Automation::LineSource Automation::LinesFrom(int fd) {
-  auto buffer = std::make_shared<std::string>();
-  return [fd, buffer](std::string& line) {
+  struct Reader {
+    std::string buffer;
+    bool skipping = false;  // dropping the rest of a line already answered as too long
+  };
+  auto r = std::make_shared<Reader>();
+  return [fd, r](std::string& line) {
     Engine& engine = Engine::Get();
+    std::string* buffer = &r->buffer;
     for (;;) {
-      if (auto nl = buffer->find('\n'); nl != std::string::npos) {
+      auto nl = buffer->find('\n');
+      if (r->skipping) {
+        buffer->erase(0, nl == std::string::npos ? buffer->size() : nl + 1);
+        r->skipping = nl == std::string::npos;
+        if (!r->skipping) continue;
+      } else if (nl != std::string::npos) {
         line = buffer->substr(0, nl);
         buffer->erase(0, nl + 1);
+        return true;
+      } else if (buffer->size() > kMaxLineBytes) {
+        // Handed on just past the limit, to be refused; the rest of it is dropped as it comes.
+        line = buffer->substr(0, kMaxLineBytes + 1);
+        buffer->clear();
+        r->skipping = true;
         return true;
       }
       if (engine.interrupted()) return false;

@@ -1,6 +1,7 @@
 #pragma once
 // The automation driver: one JSON request per line in, exactly one JSON answer line out.
 // Tests, tools and QA scripts in any language play the game through it.
+#include <cstddef>
 #include <functional>
 #include <iosfwd>
 #include <string>
@@ -13,6 +14,8 @@ class Automation {
   // `timeout` up to kMaxSeconds seconds (ten minutes of play at 60 frames a second).
   static constexpr int kMaxFrames = 36000;
   static constexpr double kMaxSeconds = 600;
+  // A request line longer than this is refused.
+  static constexpr std::size_t kMaxLineBytes = 1 << 20;
 
   // Answers one request line (a JSON object) with one answer line (no newline).
   static std::string Handle(const std::string& requestLine);
