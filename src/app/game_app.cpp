@@ -1,14 +1,14 @@
 #include "app/game_app.h"
 #include "app/replay_run.h"
 
+#include <unistd.h>
+
 #include <atomic>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <iostream>
 #include <thread>
-
-#include <unistd.h>
 
 #include "platform/automation/automation.h"
 #include "platform/http/http_client.h"
@@ -17,6 +17,7 @@
 #include "platform/sdk/game_analytics/game_analytics.h"
 #include "platform/core/log.h"
 #include "platform/storage/prefs.h"
+#include "platform/ui/toast.h"
 #include "platform/core/random.h"
 #include "platform/multiplayer/multiplayer_service.h"
 #include "platform/core/scene_manager.h"
@@ -70,7 +71,8 @@ int RunGame(const Options& o) {
     return kDataFolderUnusable;
   }
   Log::Info("Data folder: " + DataFolder::Path());
-  Prefs::Open(DataFolder::Path());
+  // The log says why; the player sees that this run's progress will be lost.
+  if (!Prefs::Open(DataFolder::Path())) Toast::Show("Progress can't be saved this time");
   GameAnalytics::SetLogFile(DataFolder::Path() + "/analytics.log");
   if (o.seed) Random::Seed(*o.seed);
 

@@ -285,10 +285,13 @@ TEST_F(AutomationTest, WaitRunsFramesUntilItsConditionHolds) {
   EXPECT_EQ(Do({{"cmd", "wait"}, {"scene", "Nowhere"}})["ok"], false);
 }
 
+constexpr const char* kNoServer = "http://127.0.0.1:1";
+
 TEST(AutomationProcess, TheRealGameAnswersOneLinePerRequestAndKeepsProgress) {
   TempDir dir;
   {
-    GameProcess game({"--headless", "--automation", "--data-dir", dir.path(), "--seed", "3"});
+    // Nothing answers on port 1: the game takes its offline road whatever runs on this machine.
+    GameProcess game({"--headless", "--automation", "--data-dir", dir.path(), "--seed", "3", "--services", kNoServer});
     json a = game.Send({{"cmd", "scene"}});
     ASSERT_TRUE(a.is_object()) << "no answer from the game";
     EXPECT_EQ(a["ok"], true);
@@ -369,6 +372,20 @@ TEST(AutomationProcess, AnUnusableOrTakenDataFolderStopsTheGameWithAClearError) 
   EXPECT_EQ(again.Send({{"cmd", "prefs.get"}, {"key", "VudozUdopAvailCash"}})["value"], 600);
   again.Send({{"cmd", "quit"}});
   EXPECT_EQ(again.Wait(), 0);
+}
+
+TEST(AutomationProcess, AStoreOnAFullDiskStaysWhereItIsAndThePlayerIsTold) {
+  TempDir dir;
+  // Every write to /dev/full fails as a full disk does.
+  std::filesystem::create_symlink("/dev/full", dir.path() + "/prefs.db");
+  GameProcess game({"--headless", "--automation", "--data-dir", dir.path(), "--services", kNoServer});
+  EXPECT_EQ(game.Send({{"cmd", "toasts"}})["toasts"], json::array({"Progress can't be saved this time"}));
+  EXPECT_EQ(game.UnexpectedErrors({"will not be saved"}), std::vector<std::string>{});
+  game.Send({{"cmd", "quit"}});
+  EXPECT_EQ(game.Wait(), 0);
+  EXPECT_TRUE(std::filesystem::is_symlink(dir.path() + "/prefs.db")) << "left where it was";
+  for (const auto& entry : std::filesystem::directory_iterator(dir.path()))
+    EXPECT_EQ(entry.path().filename().string().find("corrupt"), std::string::npos) << entry.path();
 }
 
 TEST(AutomationProcess, AStopSignalEndsTheGamePromptlyAndKeepsItsProgress) {
