@@ -295,7 +295,8 @@ TEST(AutomationProcess, TheRealGameAnswersOneLinePerRequestAndKeepsProgress) {
     json a = game.Send({{"cmd", "scene"}});
     ASSERT_TRUE(a.is_object()) << "no answer from the game";
     EXPECT_EQ(a["ok"], true);
-    EXPECT_EQ(a["history"].size(), 1u) << "the first scene started before the first request";
+    ASSERT_FALSE(a["history"].empty());
+    EXPECT_EQ(a["history"][0], "Startup") << "the first scene started before the first request";
     const int before = game.Send({{"cmd", "frames"}, {"n", 0}})["frame"];
     a = game.Send({{"cmd", "frames"}, {"n", 60}});
     EXPECT_EQ(a["frame"], before + 60);
