@@ -361,7 +361,7 @@ TEST(AutomationProcess, AnUnusableOrTakenDataFolderStopsTheGameWithAClearError) 
                         Case{dir.path() + "/a-file/inside", "inside"}}) {
     SCOPED_TRACE(c.folder);
     GameProcess second({"--headless", "--automation", "--data-dir", c.folder}, {}, dir.path() + "/err.txt");
-    EXPECT_EQ(second.Wait(30), 4);
+    EXPECT_EQ(second.Wait(30), 5);
     std::string said = ReadText(dir.path() + "/err.txt");
     EXPECT_NE(said.find(c.says), std::string::npos) << said;
   }

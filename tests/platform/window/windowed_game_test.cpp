@@ -136,19 +136,23 @@ TEST_F(WindowedGameTest, ClickOnADrawnButtonReachesItsAction) {
 }
 
 TEST_F(WindowedGameTest, APlayedWindowKeepsToTheDisplaysFrameRate) {
-  // Two seconds of play on the lightest screen, then a stop signal; the game sums up its run.
-  std::string inner = "timeout -s TERM 2 env " + Game("--scene Menu") + " >" + dir.path() + "/game.log 2>&1; true";
+  // Two seconds of play on the lightest screen once it shows, then a stop signal; the game sums
+  // up its run.
+  const std::string log = dir.path() + "/game.log";
+  std::string inner = Game("--scene Menu") + " >" + log + " 2>&1 & pid=$!; "
+                      "for i in $(seq 1 600); do grep -q \"Scene loaded: Menu\" " + log + " && break; sleep 0.1; done; "
+                      "sleep 2; kill -TERM $pid; wait $pid";
   ASSERT_EQ(RunScript(UnderXvfb(inner), std::chrono::seconds(120)), 0) << Log();
-  std::string log = Log();
+  std::string text = Log();
   int frames = 0;
   double seconds = 0;
-  auto at = log.find("Window run: ");
-  ASSERT_NE(at, std::string::npos) << log;
-  ASSERT_EQ(std::sscanf(log.c_str() + at, "Window run: %d frames in %lf s", &frames, &seconds), 2) << log;
-  ASSERT_GT(seconds, 0.5) << log;
+  auto at = text.find("Window run: ");
+  ASSERT_NE(at, std::string::npos) << text;
+  ASSERT_EQ(std::sscanf(text.c_str() + at, "Window run: %d frames in %lf s", &frames, &seconds), 2) << text;
+  ASSERT_GE(seconds, 1.9) << text;
   // The virtual display has no vsync; the game holds itself to 60 frames a second there.
-  EXPECT_LE(frames / seconds, 63.0) << log;
-  EXPECT_GT(frames, 10) << log;
+  EXPECT_LE(frames / seconds, 63.0) << text;
+  EXPECT_GT(frames, 10) << text;
 }
 
 TEST_F(WindowedGameTest, WithoutADisplayItSaysSoAndFails) {
