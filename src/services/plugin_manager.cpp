@@ -242,7 +242,10 @@ void PluginManager::ContinueToGame() {
 }
 
 Routine PluginManager::WaitForStartupAdAnswer() {
-  co_await WaitForSecondsRealtime(StartupAdAnswerTimeout);
+  // The menu ad's own patience, and never past what is left of the road's allowance for the
+  // server (the ad and its picture come from there too).
+  const double until = Time::unscaledTime + StartupAdAnswerTimeout;
+  while (!nextSceneLoading_ && Time::unscaledTime < until && !StartUpBudget::Spent()) co_await WaitForNextFrame();
   if (nextSceneLoading_) co_return;
   Log::Warning("The start-up menu ad gave no answer in " + std::to_string(static_cast<int>(StartupAdAnswerTimeout)) +
                " s; going on without it");

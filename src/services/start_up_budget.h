@@ -3,7 +3,7 @@
 // road has one allowance in all, whatever the server does (answers slowly, accepts and never
 // answers, answers one request and not the next): every wait on the way gets what is left of
 // it, and once it is spent the road goes on with what it has (offline, the packaged documents,
-// the device's time). Until the road starts it, nothing is limited.
+// the device's time, no menu ad). Until the road starts it, nothing is limited.
 #include <chrono>
 #include <optional>
 

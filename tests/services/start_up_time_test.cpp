@@ -10,6 +10,8 @@
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
 #include "platform/core/scene_manager.h"
+#include "platform/json/json.h"
+#include "support/ad_networks.h"
 #include "services/internet_handler.h"
 #include "services/game_data_handler.h"
 #include "services/plugin_manager.h"
@@ -57,6 +59,28 @@ TEST(StartUpTimeTest, TheRoadWaitsOnTheServerForItsAllowanceInAllWhateverTheServ
       EXPECT_TRUE(ServerDataHandler::Instance->isInitilized) << "the packaged copies stand in";
     }
   }
+}
+
+TEST(StartUpTimeTest, AMenuAdThatNeverAnswersHoldsTheRoadNoLongerThanItsAllowance) {
+  ResetAdNetworks();
+  ServicesTestBed bed;
+  bed.Serve("BaseData", R"({"MenuAds": [2], "InterstitialAds": [2], "AdsDelay": {"AdToAdDelay": 30}})");
+  ASSERT_TRUE(bed.StartServer());
+  Value config;
+  std::string error;
+  ASSERT_TRUE(Json::Parse(R"({"admob": {"interstitial": {"answers": false}}})", config, error));
+  AdService::Get().Configure(config);
+  const float adPatience = PluginManager::StartupAdAnswerTimeout;
+  PluginManager::StartupAdAnswerTimeout = 100000;  // only the allowance can end the wait
+  bed.StartRoad();
+  PluginManager::Instance->startUpTimeOut = 1.0f;
+  auto started = std::chrono::steady_clock::now();
+  bool left = ServicesTestBed::RunUntil([] { return SceneManager::ActiveSceneName() != "Startup"; }, 8);
+  PluginManager::StartupAdAnswerTimeout = adPatience;
+  ResetAdNetworks();
+  ASSERT_TRUE(left);
+  EXPECT_LT(SecondsSince(started), 2.5);
+  EXPECT_TRUE(Log::Contains("going on without it"));
 }
 
 TEST(StartUpTimeTest, ADocumentNestedTooDeepIsMalformedAndThePackagedCopyStandsIn) {

@@ -5,6 +5,8 @@
 #include <chrono>
 
 SlowServer::SlowServer(double delaySeconds, bool rootAtOnce) : server_(std::make_unique<httplib::Server>()) {
+  // One request a connection, so that stopping never waits out an idle keep-alive.
+  server_->set_keep_alive_max_count(1);
   server_->Get(".*", [this, delaySeconds, rootAtOnce](const httplib::Request& request, httplib::Response& response) {
     if (request.path != "/" || !rootAtOnce) Hold(delaySeconds);
     if (request.path == "/") response.set_content("ok", "text/plain");
