@@ -1,6 +1,8 @@
 #include "app/game_app.h"
 #include "app/replay_run.h"
 
+#include <unistd.h>
+
 #include <atomic>
 #include <chrono>
 #include <csignal>
@@ -9,6 +11,7 @@
 #include <thread>
 
 #include "platform/automation/automation.h"
+#include "platform/http/http_client.h"
 #include "platform/storage/data_folder.h"
 #include "platform/core/engine.h"
 #include "platform/sdk/analytics_queue.h"
@@ -17,6 +20,7 @@
 #include "platform/sdk/game_analytics/game_analytics.h"
 #include "platform/core/log.h"
 #include "platform/storage/prefs.h"
+#include "platform/ui/toast.h"
 #include "platform/core/random.h"
 #include "platform/multiplayer/multiplayer_service.h"
 #include "platform/core/scene_manager.h"
@@ -27,7 +31,19 @@
 
 namespace {
 std::atomic<bool> stopSignal{false};
-void OnSignal(int) { stopSignal = true; }
+void OnSignal(int) {
+  stopSignal = true;
+  Engine::Get().Interrupt();
+}
+
+// SIGINT and SIGTERM end the game at the next frame, or at once while the driver waits for input.
+void CatchStopSignals() {
+  Engine::Get();  // made before any signal can ask for it
+  struct sigaction action = {};
+  action.sa_handler = OnSignal;
+  sigemptyset(&action.sa_mask);
+  for (int signal : {SIGINT, SIGTERM}) sigaction(signal, &action, nullptr);
+}
 
 int RunHeadless(const Options& o) {
   Engine& engine = Engine::Get();
@@ -38,8 +54,8 @@ int RunHeadless(const Options& o) {
   // Paced at the frame rate until quit or a stop signal.
   auto next = std::chrono::steady_clock::now();
   auto frame = std::chrono::duration_cast<std::chrono::steady_clock::duration>(std::chrono::duration<double>(engine.frameTime));
-  while (!engine.quitRequested() && !stopSignal) {
-    engine.Step(1);
+  while (!engine.quitRequested() && !engine.interrupted()) {
+    engine.Frame(engine.frameTime);
     next += frame;
     std::this_thread::sleep_until(next);
   }
@@ -48,12 +64,18 @@ int RunHeadless(const Options& o) {
 }  // namespace
 
 int RunGame(const Options& o) {
-  std::signal(SIGINT, OnSignal);
-  std::signal(SIGTERM, OnSignal);
+  CatchStopSignals();
 
-  if (!o.dataDir.empty()) DataFolder::Set(o.dataDir);
+  // A replay plays a file on its own (the game starts one to make a clip while it runs), so it
+  // leaves the folder's lock to the game.
+  std::string error;
+  if (!DataFolder::Claim(o.dataDir.empty() ? DataFolder::DefaultPath() : o.dataDir, error, o.replay.empty())) {
+    std::fprintf(stderr, "jexaro: %s\n", error.c_str());
+    return kDataFolderUnusable;
+  }
   Log::Info("Data folder: " + DataFolder::Path());
-  Prefs::Open(DataFolder::Path());
+  // The log says why; the player sees that this run's progress will be lost.
+  if (!Prefs::Open(DataFolder::Path())) Toast::Show("Progress can't be saved this time");
   GameAnalytics::SetLogFile(DataFolder::Path() + "/analytics.log");
   AnalyticsQueue::SetFolder(DataFolder::Path());
   CrashReporter::Install(DataFolder::Path(), GameConstants_Velmora::ApplicationVersion);
@@ -61,6 +83,9 @@ int RunGame(const Options& o) {
 
   Engine& engine = Engine::Get();
   engine.frameTime = 1.0 / o.fps;
+  // A headless game keeps to the wall clock while it waits on the network, so that N seconds of
+  // its time give a server N seconds to answer.
+  if (o.headless) engine.paceWhile = [] { return HttpClient::InFlight() > 0; };
   if (!o.servicesURL.empty()) SetServicesAddress(o.servicesURL);
   if (!o.roomsAddress.empty()) MultiplayerService::SetServerAddress(o.roomsAddress);
   RegisterScenes();
@@ -96,10 +121,12 @@ int RunGame(const Options& o) {
   } else {
     SceneManager::LoadScene(first);
     if (!Automation::RunUntilSceneStarted(first)) Log::Error("The first scene " + first + " did not start");
-    code = o.automation ? Automation::Serve(std::cin, std::cout) : RunHeadless(o);
+    code = o.automation ? Automation::Serve(Automation::LinesFrom(STDIN_FILENO), std::cout) : RunHeadless(o);
   }
   MultiplayerService::Disconnect();
+  if (engine.interrupted()) Log::Info("Stopped by a signal");
   engine.Reset();
   Prefs::Close();
+  DataFolder::Release();
   return code;
 }

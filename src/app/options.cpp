@@ -21,7 +21,7 @@ const char* UsageText() {
          "  --fps N           fixed frame rate of a headless run (default 60)\n"
          "  --frames N        run N frames and exit\n"
          "  --window WxH      window size (default 1280x720)\n"
-         "  --screenshot FILE save a PNG of the last frame (use with --frames)\n"
+         "  --screenshot FILE save a PNG of the last frame (needs --frames; not with --headless)\n"
          "  --services URL    base address of the publisher's services server\n"
          "  --autopilot       let the autopilot play the run (a demo; starts at GamePlay)\n"
          "                    (default: $JEXARO_SERVICES_URL, else http://127.0.0.1:8765)\n"
@@ -56,7 +56,13 @@ bool ParseOptions(const std::vector<std::string>& args, Options& o, std::string&
     if (a == "--headless") o.headless = true;
     else if (a == "--automation") o.automation = true;
     else if (a == "--help" || a == "-h") o.help = true;
-    else if (a == "--data-dir") { if (!value(o.dataDir)) return false; }
+    else if (a == "--data-dir") {
+      if (!value(o.dataDir)) return false;
+      if (o.dataDir.empty()) {
+        error = "--data-dir needs a folder, got ''";
+        return false;
+      }
+    }
     else if (a == "--scene") { if (!value(o.scene)) return false; }
     else if (a == "--screenshot") { if (!value(o.screenshot)) return false; }
     else if (a == "--autopilot") o.autopilot = true;
@@ -108,6 +114,15 @@ bool ParseOptions(const std::vector<std::string>& args, Options& o, std::string&
   }
   if (!o.video.empty() && o.fps != 30 && o.fps != 60) {
     error = "--video needs --fps 30 or 60, got " + std::to_string(o.fps);
+    return false;
+  }
+  // A replay has an off-screen renderer of its own; a headless game has none.
+  if (!o.screenshot.empty() && o.headless && o.replay.empty()) {
+    error = "--screenshot needs a window to draw in; a --headless run has no renderer";
+    return false;
+  }
+  if (!o.screenshot.empty() && o.frames < 0) {
+    error = "--screenshot needs --frames N: the picture is of the last of N frames";
     return false;
   }
   return true;

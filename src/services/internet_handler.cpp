@@ -3,6 +3,7 @@
 #include "platform/http/http_client.h"
 #include "platform/core/registry.h"
 #include "platform/core/time.h"
+#include "services/start_up_budget.h"
 
 namespace {
 const bool registered = [] {
@@ -23,11 +24,12 @@ Routine InternetHandler::CheckInternetConnection(std::function<void(bool)> callb
   // frames that have stopped coming.
   HttpOptions options;
   options.timeoutSeconds = options.connectTimeoutSeconds = 2 * timeOut + 1;
-  auto request = HttpClient::Get(probeURL, options);
+  auto request = HttpClient::Get(probeURL, StartUpBudget::Limit(options));
   while (!request->isDone()) {
-    // A headless run steps frames faster than the clock on the wall, and the answer comes in
-    // wall-clock time: the probe gives up only once both clocks are past the time-out.
-    if (timer <= timeOut || request->SecondsSinceSent() <= timeOut) {
+    // Frames may come faster than the clock on the wall, and the answer comes in wall-clock
+    // time: the probe gives up once both clocks are past the time-out, or the road's
+    // allowance for the server is spent.
+    if ((timer <= timeOut || request->SecondsSinceSent() <= timeOut) && !StartUpBudget::Spent()) {
       timer += Time::unscaledDeltaTime;
       co_await WaitForNextFrame();
     } else {

@@ -29,6 +29,7 @@
 #include "services/facebook_handler_velmora.h"
 #include "services/internet_handler.h"
 #include "services/server_data_handler.h"
+#include "services/start_up_budget.h"
 #include "services/track_installs_handler.h"
 #include "services/velmora_lib_handler_velmora.h"
 
@@ -43,6 +44,7 @@ const bool registered = [] {
       .Field("NextScene", &PluginManager::NextScene)
       .Field("lastShown", &PluginManager::lastShown)
       .Field("isInternetAvailable", &PluginManager::isInternetAvailable)
+      .Field("startUpTimeOut", &PluginManager::startUpTimeOut)
       .Field("currentDateTime", &PluginManager::currentDateTime)
       .Field("LoadedAd", &PluginManager::LoadedAd)
       .Static("RotationInterstitialAdsPreference", &PluginManager::RotationInterstitialAdsPreference)
@@ -125,6 +127,7 @@ void PluginManager::Awake() {
 
 void PluginManager::Start() {
   if (Instance.get() != this) return;
+  StartUpBudget::Start(startUpTimeOut);
   Ref<PluginManager> self(this);
   auto* probe = InternetHandler::Instance.get();
   if (!probe) {
@@ -138,6 +141,10 @@ void PluginManager::Start() {
 }
 
 void PluginManager::Update() { lastShown += Time::deltaTime; }
+
+void PluginManager::OnDestroy() {
+  if (Instance.get() == this) StartUpBudget::Clear();
+}
 
 // --- start-up road -------------------------------------------------------------------------
 
@@ -167,9 +174,13 @@ Routine PluginManager::HitServer() {
   if (isInternetAvailable) {
     HttpOptions options;
     options.timeoutSeconds = options.connectTimeoutSeconds = 10;
-    auto request = HttpClient::Get(GameConstants_Velmora::DATE_TIME_URL, options);
-    while (!request->isDone()) co_await WaitForNextFrame();
-    if (request->isError()) {
+    auto request = HttpClient::Get(GameConstants_Velmora::DATE_TIME_URL, StartUpBudget::Limit(options));
+    while (!request->isDone() && !StartUpBudget::Spent()) co_await WaitForNextFrame();
+    if (!request->isDone()) {
+      request->Dispose();
+      Log::Error("Server time: no answer within the start-up's time; using the device's time");
+      value = DateTime::Now();
+    } else if (request->isError()) {
       Log::Error("Server time: " + request->error() + "; using the device's time");
       value = DateTime::Now();
     } else if (auto parsed = StringToDateTime(request->text())) {
@@ -233,7 +244,10 @@ void PluginManager::ContinueToGame() {
 }
 
 Routine PluginManager::WaitForStartupAdAnswer() {
-  co_await WaitForSecondsRealtime(StartupAdAnswerTimeout);
+  // The menu ad's own patience, and never past what is left of the road's allowance for the
+  // server (the ad and its picture come from there too).
+  const double until = Time::unscaledTime + StartupAdAnswerTimeout;
+  while (!nextSceneLoading_ && Time::unscaledTime < until && !StartUpBudget::Spent()) co_await WaitForNextFrame();
   if (nextSceneLoading_) co_return;
   Log::Warning("The start-up menu ad gave no answer in " + std::to_string(static_cast<int>(StartupAdAnswerTimeout)) +
                " s; going on without it");

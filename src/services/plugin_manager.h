@@ -34,10 +34,14 @@ class PluginManager : public Component {
   int RewardedVideoAdIndex = 0;
   int RewardedVideoAdsCount = 0;
   RewardType_Velmora RewardPlacement = RewardType_Velmora::Revive;
+  // Seconds of wall clock that the start-up road may wait on the services server in all
+  // (StartUpBudget); started when the façade starts.
+  float startUpTimeOut = 10.0f;
 
   void Awake() override;
   void Start() override;
   void Update() override;
+  void OnDestroy() override;
 
   // --- ads -------------------------------------------------------------------------------
   void RequestInterstitial();

@@ -7,6 +7,7 @@
 #include "platform/core/registry.h"
 #include "platform/core/resources.h"
 #include "services/plugin_manager.h"
+#include "services/start_up_budget.h"
 #include "services/velmora_lib_handler_velmora.h"
 
 namespace {
@@ -74,8 +75,13 @@ Routine ServerDataHandler::LoadServerData() {
   options.connectTimeoutSeconds = requestTimeOut;
 
   // One after the other: the second request is sent once the first has its answer.
-  auto fetch = [&](const std::string& url) { return HttpClient::Get(url, options); };
-  auto answer = [](const std::string& name, const HttpRequest& r) -> std::optional<std::string> {
+  auto fetch = [&](const std::string& url) { return HttpClient::Get(url, StartUpBudget::Limit(options)); };
+  auto answer = [](const std::string& name, HttpRequest& r) -> std::optional<std::string> {
+    if (!r.isDone()) {
+      r.Dispose();
+      Log::Warning(name + ": " + r.url() + " did not answer within the start-up's time; using the packaged copy");
+      return std::nullopt;
+    }
     if (!r.isError()) return r.text();
     // The player sees nothing of this; the log says why the packaged copy stands in.
     Log::Warning(name + ": " + r.url() + " answered " + r.error() + "; using the packaged copy");
@@ -84,12 +90,12 @@ Routine ServerDataHandler::LoadServerData() {
 
   std::string commonURL = PluginManager::Instance ? PluginManager::Instance->CommonDataURL : "";
   auto common = fetch(commonURL);
-  while (!common->isDone()) co_await WaitForNextFrame();
+  while (!common->isDone() && !StartUpBudget::Spent()) co_await WaitForNextFrame();
   CommonData = ReadDocument<::CommonData>("CommonData", answer("CommonData", *common), CommomDataFileName);
 
   std::string baseURL = PluginManager::Instance ? PluginManager::Instance->BaseDataURL : "";
   auto base = fetch(baseURL);
-  while (!base->isDone()) co_await WaitForNextFrame();
+  while (!base->isDone() && !StartUpBudget::Spent()) co_await WaitForNextFrame();
   BaseData = ReadDocument<::BaseData>("BaseData", answer("BaseData", *base), BaseDataFileName);
 
   co_await WaitForNextFrame();

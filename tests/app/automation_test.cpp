@@ -2,8 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <signal.h>
+
+#include <chrono>
+#include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <nlohmann/json.hpp>
+#include <thread>
 
 #include "platform/core/engine.h"
 #include "platform/core/game_object.h"
@@ -12,6 +18,7 @@
 #include "platform/storage/prefs.h"
 #include "platform/core/registry.h"
 #include "platform/core/scene_manager.h"
+#include "platform/core/time.h"
 #include "platform/ui/toast.h"
 #include "platform/ui/button.h"
 #include "platform/ui/text.h"
@@ -35,6 +42,12 @@ class Screen : public Component {
   void ButtonActions(const std::string& name) { lastButton = name; }
   void OnPlayClick() { lastButton = "play"; }
   int Add(int a, int b) { return a + b; }
+};
+
+// Counts Screen::counter up by one a frame and logs each count.
+class Ticker : public Component {
+ public:
+  void Update() override { Log::Info("tick " + std::to_string(++Screen::counter)); }
 };
 
 const bool registered = [] {
@@ -76,9 +89,23 @@ class AutomationTest : public ::testing::Test {
     SceneManager::Register("Other", 1, [](Scene&) {});
     SceneManager::LoadScene("Screen");
     Engine::Get().Step(2);
+    logStart = Log::Count();
   }
-  void TearDown() override { Engine::Get().Reset(); }
+  // Every error logged during the test must be one the test expects.
+  void TearDown() override {
+    for (const LogLine& line : Log::Since(logStart)) {
+      if (line.level != LogLevel::Error) continue;
+      bool known = false;
+      for (const auto& fragment : expectedErrors) known = known || line.text.find(fragment) != std::string::npos;
+      EXPECT_TRUE(known) << "unexpected error logged: " << line.text;
+    }
+    Engine::Get().Reset();
+  }
   json Do(const json& request) { return json::parse(Automation::Handle(request.dump())); }
+  int Frame() const { return Time::frameCount; }
+
+  std::size_t logStart = 0;
+  std::vector<std::string> expectedErrors;
 };
 
 TEST_F(AutomationTest, ClickPressesTheFirstPressableButtonByNameOrOperation) {
@@ -155,6 +182,7 @@ TEST_F(AutomationTest, PrefsLogAndToastRequests) {
   EXPECT_EQ(all["n"]["value"], 3);
 
   std::size_t next = Do({{"cmd", "log"}, {"since", 0}})["next"];
+  expectedErrors = {"something broke"};
   Log::Error("something broke");
   json lines = Do({{"cmd", "log"}, {"since", next}})["lines"];
   ASSERT_EQ(lines.size(), 1u);
@@ -168,26 +196,122 @@ TEST_F(AutomationTest, PrefsLogAndToastRequests) {
 }
 
 TEST_F(AutomationTest, MalformedRequestsAreAnsweredNotFatal) {
-  for (const char* line : {"not json", "[1,2]", "{}", "{\"cmd\":\"frames\"}", "{\"cmd\":\"fly\"}"}) {
+  const std::string deep = "{\"cmd\":\"set\",\"target\":\"Screen.counter\",\"value\":" + std::string(30000, '[') +
+                           std::string(30000, ']') + "}";
+  for (std::string line : {std::string("not json"), std::string("[1,2]"), std::string("{}"), std::string("{\"cmd\":\"frames\"}"),
+                           std::string("{\"cmd\":\"fly\"}"), std::string(""), std::string("  \t"), deep}) {
     json a = json::parse(Automation::Handle(line));
-    EXPECT_EQ(a["ok"], false) << line;
-    EXPECT_TRUE(a["error"].is_string()) << line;
+    EXPECT_EQ(a["ok"], false) << line.substr(0, 40);
+    EXPECT_TRUE(a["error"].is_string()) << line.substr(0, 40);
   }
+  // 64 levels are still a request.
+  json a = Do({{"cmd", "set"}, {"target", "Screen.counter"}, {"value", json::parse(std::string(63, '[') + std::string(63, ']'))}});
+  ASSERT_TRUE(a["error"].is_string()) << a;
+  EXPECT_EQ(a["error"].get<std::string>().find("nested"), std::string::npos) << a;
 }
+
+TEST_F(AutomationTest, FramesAndAdvanceRunExactlyWhatIsAskedWithinTheirLimits) {
+  for (int n : {0, 1, 37}) {
+    int before = Frame();
+    json a = Do({{"cmd", "frames"}, {"n", n}});
+    ASSERT_TRUE(a["ok"]) << a;
+    EXPECT_EQ(Frame() - before, n);
+    EXPECT_EQ(a["frame"], Frame());
+  }
+  int before = Frame();
+  ASSERT_TRUE(Do({{"cmd", "advance"}, {"seconds", 0.5}})["ok"]);
+  EXPECT_EQ(Frame() - before, 30) << "half a second at 60 frames a second";
+  ASSERT_TRUE(Do({{"cmd", "frames"}, {"n", 36000}})["ok"]);
+  EXPECT_EQ(Frame() - before, 36030);
+
+  before = Frame();
+  for (const json& refused : {json{{"cmd", "frames"}, {"n", 36001}}, json{{"cmd", "frames"}, {"n", 2.5}},
+                              json{{"cmd", "frames"}, {"n", -1}}, json{{"cmd", "frames"}, {"n", 1e300}},
+                              json{{"cmd", "advance"}, {"seconds", 600.5}}, json{{"cmd", "advance"}, {"seconds", -1}},
+                              json{{"cmd", "wait"}, {"scene", "Screen"}, {"timeout", 601}}}) {
+    json a = Do(refused);
+    EXPECT_EQ(a["ok"], false) << refused;
+    EXPECT_TRUE(a["error"].is_string()) << refused;
+  }
+  EXPECT_EQ(Frame(), before) << "a refused request runs no frame";
+}
+
+TEST_F(AutomationTest, WaitRunsFramesUntilItsConditionHolds) {
+  Screen::counter = 0;
+  int before = Frame();
+  json a = Do({{"cmd", "wait"}, {"target", "Screen.counter"}, {"value", 0}});
+  ASSERT_TRUE(a["ok"]) << a;
+  EXPECT_EQ(Frame(), before) << "a condition that holds already runs no frame";
+
+  // The counter reaches 5 in the fifth frame from now.
+  auto* ticker = GameObject::Create("Ticker")->AddComponent<Ticker>();
+  (void)ticker;
+  before = Frame();
+  a = Do({{"cmd", "wait"}, {"target", "Screen.counter"}, {"value", 5}});
+  ASSERT_TRUE(a["ok"]) << a;
+  EXPECT_EQ(a["value"], 5);
+  EXPECT_EQ(Frame() - before, 5);
+
+  a = Do({{"cmd", "wait"}, {"log", "tick 9"}});
+  ASSERT_TRUE(a["ok"]) << a;
+  EXPECT_EQ(a["log"], "tick 9");
+  EXPECT_EQ(Screen::counter, 9);
+
+  a = Do({{"cmd", "load"}, {"scene", "Other"}});
+  SceneManager::LoadScene("Screen");
+  a = Do({{"cmd", "wait"}, {"scene", "Screen"}});
+  ASSERT_TRUE(a["ok"]) << a;
+  EXPECT_EQ(a["scene"], "Screen");
+  ASSERT_TRUE(Screen::inst) << "the scene's components have started";
+
+  struct Case {
+    json request;
+    const char* field;
+    json lastSeen;
+  };
+  for (const Case& c : {Case{{{"cmd", "wait"}, {"scene", "Other"}, {"timeout", 0.2}}, "scene", "Screen"},
+                        Case{{{"cmd", "wait"}, {"target", "Screen.lastButton"}, {"value", "Retry"}, {"timeout", 0.2}}, "value", ""},
+                        Case{{{"cmd", "wait"}, {"log", "never said"}, {"timeout", 0.2}}, "log", nullptr}}) {
+    auto started = std::chrono::steady_clock::now();
+    a = Do(c.request);
+    double waited = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+    EXPECT_EQ(a["ok"], false) << a;
+    EXPECT_NE(a["error"].get<std::string>().find("timed out"), std::string::npos) << a;
+    ASSERT_TRUE(a.contains(c.field)) << a;
+    if (!c.lastSeen.is_null()) EXPECT_EQ(a[c.field], c.lastSeen) << a;
+    EXPECT_GE(waited, 0.2);
+  }
+  EXPECT_EQ(Do({{"cmd", "wait"}})["ok"], false);
+  EXPECT_EQ(Do({{"cmd", "wait"}, {"scene", "Nowhere"}})["ok"], false);
+}
+
+constexpr const char* kNoServer = "http://127.0.0.1:1";
 
 TEST(AutomationProcess, TheRealGameAnswersOneLinePerRequestAndKeepsProgress) {
   TempDir dir;
   {
-    GameProcess game({"--headless", "--automation", "--data-dir", dir.path(), "--seed", "3"});
+    // Nothing answers on port 1: the game takes its offline road whatever runs on this machine.
+    GameProcess game({"--headless", "--automation", "--data-dir", dir.path(), "--seed", "3", "--services", kNoServer});
     json a = game.Send({{"cmd", "scene"}});
     ASSERT_TRUE(a.is_object()) << "no answer from the game";
     EXPECT_EQ(a["ok"], true);
-    EXPECT_EQ(a["history"].size(), 1u) << "the first scene started before the first request";
+    ASSERT_FALSE(a["history"].empty());
+    EXPECT_EQ(a["history"][0], "Startup") << "the first scene started before the first request";
+    const int before = game.Send({{"cmd", "frames"}, {"n", 0}})["frame"];
     a = game.Send({{"cmd", "frames"}, {"n", 60}});
+    EXPECT_EQ(a["frame"], before + 60);
     EXPECT_NEAR(a["time"].get<double>(), a["frame"].get<double>() / 60.0, 0.1);
     EXPECT_EQ(json::parse(game.SendRaw("garbage"))["ok"], false) << "bad lines get an error answer";
+    EXPECT_EQ(json::parse(game.SendRaw(""))["error"], "empty request") << "and so do blank ones";
+    a = json::parse(game.SendRaw(std::string(30000, '[') + std::string(30000, ']')), nullptr, false);
+    EXPECT_EQ(a["ok"], false) << "a line nested 30000 deep is refused, not fatal";
+    a = json::parse(game.SendRaw("{\"cmd\":\"scene\",\"pad\":\"" + std::string(3 << 20, 'x') + "\"}"), nullptr, false);
+    EXPECT_EQ(a["ok"], false) << "a line over a mebibyte is refused whole";
+    EXPECT_EQ(game.Send({{"cmd", "frames"}, {"n", 36001}})["ok"], false);
+    EXPECT_EQ(game.Send({{"cmd", "frames"}, {"n", 0}})["frame"], before + 60);
     EXPECT_EQ(game.Send({{"cmd", "call"}, {"target", "GameManager.GetCost"}, {"args", {"C19"}}})["result"], 125000);
     EXPECT_EQ(game.Send({{"cmd", "call"}, {"target", "GameManager.AddCash"}, {"args", {700}}})["ok"], true);
+    EXPECT_EQ(game.UnexpectedErrors(), std::vector<std::string>{});
     EXPECT_EQ(game.Send({{"cmd", "quit"}})["ok"], true);
     EXPECT_EQ(game.Wait(), 0);
   }
@@ -199,9 +323,102 @@ TEST(AutomationProcess, TheRealGameAnswersOneLinePerRequestAndKeepsProgress) {
 }
 
 TEST(AutomationProcess, BadCommandLinesAreRefusedClearly) {
-  for (std::vector<std::string> args : {std::vector<std::string>{"--fps", "0"}, {"--bogus"}, {"--headless", "--scene", "Nowhere"}}) {
-    GameProcess game(args);
-    EXPECT_EQ(game.Wait(), 2);
+  TempDir dir;
+  struct Case {
+    std::vector<std::string> args;
+    const char* says;
+  };
+  for (const Case& c : {Case{{"--fps", "0"}, "--fps"}, Case{{"--bogus"}, "--bogus"},
+                        Case{{"--headless", "--data-dir", dir.path(), "--scene", "Nowhere"}, "Nowhere"},
+                        Case{{"--headless", "--data-dir", ""}, "--data-dir"},
+                        Case{{"--headless", "--frames", "5", "--screenshot", dir.path() + "/x.png"}, "renderer"},
+                        Case{{"--screenshot", dir.path() + "/x.png"}, "--frames"}}) {
+    SCOPED_TRACE(c.args.back());
+    GameProcess game(c.args, {}, dir.path() + "/err.txt");
+    EXPECT_EQ(game.Wait(30), 2);
+    std::ifstream err(dir.path() + "/err.txt");
+    std::string said((std::istreambuf_iterator<char>(err)), std::istreambuf_iterator<char>());
+    EXPECT_NE(said.find(c.says), std::string::npos) << said;
+  }
+  EXPECT_FALSE(std::filesystem::exists(dir.path() + "/x.png"));
+}
+
+std::string ReadText(const std::string& path) {
+  std::ifstream in(path);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+TEST(AutomationProcess, AnUnusableOrTakenDataFolderStopsTheGameWithAClearError) {
+  TempDir dir;
+  std::ofstream(dir.path() + "/a-file") << "not a folder";
+  GameProcess first({"--headless", "--automation", "--data-dir", dir.path() + "/data"});
+  ASSERT_EQ(first.Send({{"cmd", "prefs.set"}, {"key", "VudozUdopAvailCash"}, {"int", 600}})["ok"], true);
+  struct Case {
+    std::string folder;
+    const char* says;
+  };
+  for (const Case& c : {Case{dir.path() + "/data", "another game"}, Case{dir.path() + "/a-file", "a-file"},
+                        Case{dir.path() + "/a-file/inside", "inside"}}) {
+    SCOPED_TRACE(c.folder);
+    GameProcess second({"--headless", "--automation", "--data-dir", c.folder}, {}, dir.path() + "/err.txt");
+    EXPECT_EQ(second.Wait(30), 5);
+    std::string said = ReadText(dir.path() + "/err.txt");
+    EXPECT_NE(said.find(c.says), std::string::npos) << said;
+  }
+  EXPECT_EQ(first.Send({{"cmd", "prefs.get"}, {"key", "VudozUdopAvailCash"}})["value"], 600);
+  first.Send({{"cmd", "quit"}});
+  EXPECT_EQ(first.Wait(), 0);
+  // Once the first game has ended, the folder is free again.
+  GameProcess again({"--headless", "--automation", "--data-dir", dir.path() + "/data"});
+  EXPECT_EQ(again.Send({{"cmd", "prefs.get"}, {"key", "VudozUdopAvailCash"}})["value"], 600);
+  again.Send({{"cmd", "quit"}});
+  EXPECT_EQ(again.Wait(), 0);
+}
+
+TEST(AutomationProcess, AStoreOnAFullDiskStaysWhereItIsAndThePlayerIsTold) {
+  TempDir dir;
+  // Every write to /dev/full fails as a full disk does.
+  std::filesystem::create_symlink("/dev/full", dir.path() + "/prefs.db");
+  GameProcess game({"--headless", "--automation", "--data-dir", dir.path(), "--services", kNoServer});
+  EXPECT_EQ(game.Send({{"cmd", "toasts"}})["toasts"], json::array({"Progress can't be saved this time"}));
+  EXPECT_EQ(game.UnexpectedErrors({"will not be saved"}), std::vector<std::string>{});
+  game.Send({{"cmd", "quit"}});
+  EXPECT_EQ(game.Wait(), 0);
+  EXPECT_TRUE(std::filesystem::is_symlink(dir.path() + "/prefs.db")) << "left where it was";
+  for (const auto& entry : std::filesystem::directory_iterator(dir.path()))
+    EXPECT_EQ(entry.path().filename().string().find("corrupt"), std::string::npos) << entry.path();
+}
+
+TEST(AutomationProcess, AStopSignalEndsTheGamePromptlyAndKeepsItsProgress) {
+  TempDir dir;
+  struct Case {
+    const char* name;
+    int signal;
+    json request;  // a long request in progress at the signal, if any
+    const char* scene;
+  };
+  int cash = 100;
+  for (const Case& c : {Case{"SIGTERM waiting for input", SIGTERM, nullptr, "Menu"},
+                        // Ten minutes of play with physics take far longer than the test waits.
+                        Case{"SIGINT while advancing", SIGINT, {{"cmd", "advance"}, {"seconds", 600}}, "GamePlay"},
+                        Case{"SIGTERM while waiting", SIGTERM, {{"cmd", "wait"}, {"log", "never logged"}, {"timeout", 600}}, "Menu"}}) {
+    SCOPED_TRACE(c.name);
+    GameProcess game({"--headless", "--automation", "--data-dir", dir.path(), "--scene", c.scene});
+    cash += 100;
+    ASSERT_EQ(game.Send({{"cmd", "prefs.set"}, {"key", "VudozUdopAvailCash"}, {"int", cash}})["ok"], true);
+    if (!c.request.is_null()) {
+      ASSERT_TRUE(game.Write(c.request.dump()));
+      std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    }
+    auto signalled = std::chrono::steady_clock::now();
+    game.Signal(c.signal);
+    EXPECT_EQ(game.Wait(10), 0);
+    EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - signalled).count(), 5.0);
+
+    GameProcess next({"--headless", "--automation", "--data-dir", dir.path()});
+    EXPECT_EQ(next.Send({{"cmd", "prefs.get"}, {"key", "VudozUdopAvailCash"}})["value"], cash);
+    next.Send({{"cmd", "quit"}});
+    EXPECT_EQ(next.Wait(), 0);
   }
 }
 

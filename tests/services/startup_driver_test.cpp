@@ -50,6 +50,7 @@ TEST(StartupDriverTest, OnlineRunReachesTheMenuByWayOfBaseScene) {
   EXPECT_EQ(game.Send({{"cmd", "get"}, {"target", "ServerDataHandler.isInitilized"}})["value"], true);
   EXPECT_EQ(game.Send({{"cmd", "get"}, {"target", "NativeFunctionalities.webViewPage"}})["value"],
             server.BaseURL() + "/exit/index.html");
+  EXPECT_EQ(game.UnexpectedErrors(), std::vector<std::string>{});
   EXPECT_EQ(game.Send({{"cmd", "quit"}})["ok"], true);
   EXPECT_EQ(game.Wait(), 0);
   EXPECT_TRUE(std::filesystem::exists(data.path() + "/GameData.dat"));
@@ -64,6 +65,7 @@ TEST(StartupDriverTest, WithTheServerStoppedTheRunGoesStraightToTheMenu) {
   EXPECT_EQ(answer["history"], json::array({"Startup", "Menu"}));
   EXPECT_EQ(game.Send({{"cmd", "get"}, {"target", "PluginManager.isInternetAvailable"}})["value"], false);
   EXPECT_EQ(game.Send({{"cmd", "call"}, {"target", "GameDataHandler.isRated"}})["result"], false);
+  EXPECT_EQ(game.UnexpectedErrors(), std::vector<std::string>{});
   EXPECT_EQ(game.Send({{"cmd", "quit"}})["ok"], true);
   EXPECT_EQ(game.Wait(), 0);
 }
@@ -93,6 +95,7 @@ TEST(StartupDriverTest, TheUpdateDialogIsAnsweredThroughTheDriver) {
   EXPECT_EQ(game.Send({{"cmd", "click"}, {"name", "NativeDialogNo"}})["ok"], true);
   json answer = AdvanceUntilScene(game, "Menu");
   EXPECT_EQ(answer["history"], json::array({"Startup", "BaseScene", "Menu"}));
+  EXPECT_EQ(game.UnexpectedErrors(), std::vector<std::string>{});
   game.Send({{"cmd", "quit"}});
   EXPECT_EQ(game.Wait(), 0);
 }

@@ -1,14 +1,18 @@
 #include "support/game_process.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <thread>
 
-GameProcess::GameProcess(const std::vector<std::string>& args, const std::vector<std::string>& env) {
+GameProcess::GameProcess(const std::vector<std::string>& args, const std::vector<std::string>& env,
+                         const std::string& stderrFile) {
   int toChild[2], fromChild[2];
   if (pipe(toChild) != 0 || pipe(fromChild) != 0) return;
   pid_ = fork();
@@ -17,6 +21,10 @@ GameProcess::GameProcess(const std::vector<std::string>& args, const std::vector
     dup2(fromChild[1], 1);
     close(toChild[1]);
     close(fromChild[0]);
+    if (!stderrFile.empty()) {
+      int err = open(stderrFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+      if (err >= 0) dup2(err, 2);
+    }
     for (auto& e : env) putenv(const_cast<char*>(e.c_str()));
     std::vector<char*> argv;
     std::string bin = JEXARO_BINARY;
@@ -44,6 +52,7 @@ GameProcess::~GameProcess() {
 }
 
 std::string GameProcess::ReadLine() {
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(readTimeoutSeconds);
   for (;;) {
     auto nl = buffer_.find('\n');
     if (nl != std::string::npos) {
@@ -51,6 +60,10 @@ std::string GameProcess::ReadLine() {
       buffer_.erase(0, nl + 1);
       return line;
     }
+    auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+    if (out_ < 0 || left.count() <= 0) return "";
+    pollfd p{out_, POLLIN, 0};
+    if (poll(&p, 1, static_cast<int>(left.count())) <= 0) continue;
     char chunk[4096];
     ssize_t n = read(out_, chunk, sizeof chunk);
     if (n <= 0) return "";
@@ -58,10 +71,14 @@ std::string GameProcess::ReadLine() {
   }
 }
 
-std::string GameProcess::SendRaw(const std::string& line) {
-  if (in_ < 0) return "";
+bool GameProcess::Write(const std::string& line) {
+  if (in_ < 0) return false;
   std::string l = line + "\n";
-  if (write(in_, l.data(), l.size()) != static_cast<ssize_t>(l.size())) return "";
+  return write(in_, l.data(), l.size()) == static_cast<ssize_t>(l.size());
+}
+
+std::string GameProcess::SendRaw(const std::string& line) {
+  if (!Write(line)) return "";
   return ReadLine();
 }
 
@@ -71,14 +88,42 @@ nlohmann::json GameProcess::Send(const nlohmann::json& request) {
   return nlohmann::json::parse(line, nullptr, false);
 }
 
-int GameProcess::Wait() {
+std::vector<std::string> GameProcess::UnexpectedErrors(const std::vector<std::string>& expected, std::size_t since) {
+  nlohmann::json answer = Send({{"cmd", "log"}, {"since", since}});
+  if (!answer.is_object() || !answer["lines"].is_array()) return {"no answer to the log request"};
+  std::vector<std::string> unexpected;
+  for (const auto& line : answer["lines"]) {
+    if (line["level"] != "error") continue;
+    const std::string text = line["text"];
+    bool known = false;
+    for (const auto& fragment : expected) known = known || text.find(fragment) != std::string::npos;
+    if (!known) unexpected.push_back(text);
+  }
+  return unexpected;
+}
+
+void GameProcess::Signal(int signal) {
+  if (pid_ > 0) kill(pid_, signal);
+}
+
+int GameProcess::Wait(double seconds) {
   if (in_ >= 0) {
     close(in_);
     in_ = -1;
   }
   if (pid_ <= 0) return -1;
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
   int status = 0;
-  waitpid(pid_, &status, 0);
+  for (;;) {
+    if (waitpid(pid_, &status, WNOHANG) == pid_) break;
+    if (std::chrono::steady_clock::now() > deadline) {
+      kill(pid_, SIGKILL);
+      waitpid(pid_, &status, 0);
+      pid_ = -1;
+      return -2;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
   pid_ = -1;
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }

@@ -1,5 +1,11 @@
 #include "platform/automation/automation.h"
 
+#include <poll.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <cmath>
 #include <functional>
 #include <iostream>
 #include <map>
@@ -27,6 +33,7 @@ using JsonValue::ToJson;
 
 struct Failure {
   std::string error;
+  json seen = json::object();  // further fields of the answer: what a request saw before it failed
 };
 
 const json& Need(const json& req, const char* field) {
@@ -44,6 +51,26 @@ double NeedNumber(const json& req, const char* field) {
   const json& f = Need(req, field);
   if (!f.is_number()) throw Failure{std::string("field '") + field + "' must be a number"};
   return f.get<double>();
+}
+
+// The most one request may ask of the game: `frames` and `advance` beyond these are refused,
+// and a `wait` gives up after at most kMaxSeconds of wall clock.
+constexpr int kMaxFrames = Automation::kMaxFrames;
+constexpr double kMaxSeconds = Automation::kMaxSeconds;
+constexpr double kDefaultWaitSeconds = 30;
+
+// A signal stopped the game in the middle of a request.
+void ThrowIfInterrupted() {
+  if (Engine::Get().interrupted()) throw Failure{"the game is stopping"};
+}
+
+double NeedSeconds(const json& req, const char* field, double limit) {
+  const json& f = Need(req, field);
+  if (!f.is_number()) throw Failure{std::string("field '") + field + "' must be a number"};
+  double s = f.get<double>();
+  if (!(s >= 0 && s <= limit))
+    throw Failure{std::string(field) + " must be from 0 to " + std::to_string(static_cast<int>(limit)) + " seconds"};
+  return s;
 }
 
 std::size_t SinceOf(const json& req) {
@@ -96,6 +123,74 @@ std::map<std::string, Automation::CommandHandler>& ExtraCommands() {
   return commands;
 }
 
+// Runs frames until the request's condition holds or `timeout` seconds of wall clock have
+// passed. Either way the answer carries what was last seen under the condition's own name.
+json Wait(const json& req) {
+  Engine& engine = Engine::Get();
+  const double timeout = req.contains("timeout") ? NeedSeconds(req, "timeout", kMaxSeconds) : kDefaultWaitSeconds;
+  // Each answers whether the condition holds, and fills what it saw.
+  std::function<bool(json& seen)> holds;
+  std::string field;
+  std::string why;  // why the last look failed, for the time-out answer
+  if (req.contains("scene")) {
+    field = "scene";
+    std::string scene = NeedString(req, "scene");
+    if (!SceneManager::IsRegistered(scene)) throw Failure{"unknown scene " + scene};
+    holds = [scene](json& seen) {
+      seen = SceneManager::ActiveSceneName();
+      return seen == scene;
+    };
+  } else if (req.contains("target")) {
+    field = "value";
+    std::string target = NeedString(req, "target");
+    json want = Need(req, "value");
+    holds = [target, want, &why](json& seen) {
+      auto r = Registry::Get(target);
+      if (!r.ok) {
+        why = r.error;
+        seen = nullptr;
+        return false;
+      }
+      why.clear();
+      seen = ToJson(r.value);
+      return seen == want;
+    };
+  } else if (req.contains("log")) {
+    field = "log";
+    std::string text = NeedString(req, "log");
+    std::size_t since = req.contains("since") ? SinceOf(req) : Log::Count();
+    holds = [text, since](json& seen) mutable {
+      for (const auto& line : Log::Since(since)) {
+        since = line.n + 1;
+        seen = line.text;
+        if (line.text.find(text) != std::string::npos) return true;
+      }
+      return false;
+    };
+  } else {
+    throw Failure{"wait needs 'scene', 'target' (with 'value') or 'log'"};
+  }
+
+  json seen;
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(timeout);
+  const long long firstFrame = Time::frameCount;
+  bool held = holds(seen);
+  while (!held && !engine.quitRequested()) {
+    ThrowIfInterrupted();
+    if (std::chrono::steady_clock::now() >= deadline) break;
+    engine.Step(1);
+    held = holds(seen);
+  }
+  // A scene that became active in the last frame starts its components in the next one.
+  if (held && field == "scene" && Time::frameCount != firstFrame) engine.Step(1);
+  json a;
+  a[field] = seen;
+  a["frame"] = Time::frameCount;
+  a["time"] = Time::time;
+  if (!held) throw Failure{"timed out after " + json(timeout).dump() + " s" + (why.empty() ? "" : " (" + why + ")"), a};
+  return a;
+}
+
 json Answer(const json& req) {
   Engine& engine = Engine::Get();
   if (!req.is_object()) throw Failure{"request must be a JSON object"};
@@ -104,16 +199,19 @@ json Answer(const json& req) {
 
   if (cmd == "frames") {
     double n = NeedNumber(req, "n");
-    if (n < 0) throw Failure{"n must not be negative"};
+    if (!(n >= 0 && n <= kMaxFrames) || n != std::floor(n))
+      throw Failure{"n must be a whole number from 0 to " + std::to_string(kMaxFrames)};
     engine.Step(static_cast<int>(n));
+    ThrowIfInterrupted();
     a["time"] = Time::time;
     a["frame"] = Time::frameCount;
   } else if (cmd == "advance") {
-    double s = NeedNumber(req, "seconds");
-    if (s < 0) throw Failure{"seconds must not be negative"};
-    engine.Advance(s);
+    engine.Advance(NeedSeconds(req, "seconds", kMaxSeconds));
+    ThrowIfInterrupted();
     a["time"] = Time::time;
     a["frame"] = Time::frameCount;
+  } else if (cmd == "wait") {
+    a = Wait(req);
   } else if (cmd == "load") {
     std::string scene = NeedString(req, "scene");
     if (!SceneManager::IsRegistered(scene)) throw Failure{"unknown scene " + scene};
@@ -271,10 +369,16 @@ bool Automation::RunUntilSceneStarted(const std::string& scene, int maxFrames) {
 std::string Automation::Handle(const std::string& line) {
   json answer;
   try {
-    json req = json::parse(line);
+    json req;
+    std::string error;
+    if (line.find_first_not_of(" \t\r") == std::string::npos) throw Failure{"empty request"};
+    if (line.size() > kMaxLineBytes) throw Failure{"request longer than " + std::to_string(kMaxLineBytes) + " bytes"};
+    if (!JsonValue::Parse(line, req, error)) throw Failure{"bad request: " + error};
     answer = Answer(req);
   } catch (const Failure& f) {
-    answer = {{"ok", false}, {"error", f.error}};
+    answer = f.seen;
+    answer["ok"] = false;
+    answer["error"] = f.error;
   } catch (const json::exception& e) {
     answer = {{"ok", false}, {"error", std::string("bad request: ") + e.what()}};
   } catch (const std::exception& e) {
@@ -284,13 +388,63 @@ std::string Automation::Handle(const std::string& line) {
 }
 
 int Automation::Serve(std::istream& in, std::ostream& out) {
+  return Serve([&](std::string& line) { return static_cast<bool>(std::getline(in, line)); }, out);
+}
+
+int Automation::Serve(const LineSource& next, std::ostream& out) {
   std::string line;
   Engine& engine = Engine::Get();
-  while (!engine.quitRequested() && std::getline(in, line)) {
-    if (line.find_first_not_of(" \t\r") == std::string::npos) continue;
+  while (!engine.quitRequested() && !engine.interrupted() && next(line)) {
     out << Handle(line) << '\n';
     out.flush();
   }
   Prefs::Save();
   return engine.quitCode();
+}
+
+Automation::LineSource Automation::LinesFrom(int fd) {
+  struct Reader {
+    std::string buffer;
+    bool skipping = false;  // dropping the rest of a line already answered as too long
+  };
+  auto r = std::make_shared<Reader>();
+  return [fd, r](std::string& line) {
+    Engine& engine = Engine::Get();
+    std::string* buffer = &r->buffer;
+    for (;;) {
+      auto nl = buffer->find('\n');
+      if (r->skipping) {
+        buffer->erase(0, nl == std::string::npos ? buffer->size() : nl + 1);
+        r->skipping = nl == std::string::npos;
+        if (!r->skipping) continue;
+      } else if (nl != std::string::npos) {
+        line = buffer->substr(0, nl);
+        buffer->erase(0, nl + 1);
+        return true;
+      } else if (buffer->size() > kMaxLineBytes) {
+        // Handed on just past the limit, to be refused; the rest of it is dropped as it comes.
+        line = buffer->substr(0, kMaxLineBytes + 1);
+        buffer->clear();
+        r->skipping = true;
+        return true;
+      }
+      if (engine.interrupted()) return false;
+      // Wakes now and then to notice a stop signal (which may not interrupt the wait itself).
+      pollfd p{fd, POLLIN, 0};
+      int ready = poll(&p, 1, 100);
+      if (ready < 0 && errno != EINTR) return false;
+      if (ready <= 0) continue;
+      char chunk[4096];
+      ssize_t n = read(fd, chunk, sizeof chunk);
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) {
+        // End of input: a last line without its newline still counts.
+        if (buffer->empty()) return false;
+        line.swap(*buffer);
+        buffer->clear();
+        return true;
+      }
+      buffer->append(chunk, static_cast<std::size_t>(n));
+    }
+  };
 }

@@ -1,6 +1,7 @@
 #pragma once
 // The automation driver: one JSON request per line in, exactly one JSON answer line out.
 // Tests, tools and QA scripts in any language play the game through it.
+#include <cstddef>
 #include <functional>
 #include <iosfwd>
 #include <string>
@@ -9,11 +10,24 @@
 
 class Automation {
  public:
+  // The most one request may ask: `frames` up to kMaxFrames frames, `advance` and a `wait`'s
+  // `timeout` up to kMaxSeconds seconds (ten minutes of play at 60 frames a second).
+  static constexpr int kMaxFrames = 36000;
+  static constexpr double kMaxSeconds = 600;
+  // A request line longer than this is refused.
+  static constexpr std::size_t kMaxLineBytes = 1 << 20;
+
   // Answers one request line (a JSON object) with one answer line (no newline).
   static std::string Handle(const std::string& requestLine);
-  // Reads requests from `in` until end of input or "quit", writing answers to `out`.
-  // Returns the process exit code.
+  // Reads requests from `in` until end of input, "quit" or Engine::Interrupt, writing answers to
+  // `out`, then flushes the preference store. Returns the process exit code.
   static int Serve(std::istream& in, std::ostream& out);
+  // One request line at a time; false at the end of input.
+  using LineSource = std::function<bool(std::string& line)>;
+  static int Serve(const LineSource& next, std::ostream& out);
+  // Lines read from a file descriptor (stdin), giving up at Engine::Interrupt even while no
+  // input comes.
+  static LineSource LinesFrom(int fd);
   // Runs frames until `scene` is active and its components have started; false on time-out.
   static bool RunUntilSceneStarted(const std::string& scene, int maxFrames = 1200);
 

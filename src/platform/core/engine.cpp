@@ -1,8 +1,10 @@
 #include "platform/core/engine.h"
 
 #include <algorithm>
+#include <chrono>
 #include <exception>
 #include <optional>
+#include <thread>
 
 #include "platform/core/game_object.h"
 #include "platform/core/input.h"
@@ -436,7 +438,9 @@ void Engine::Reset() {
   m.building = nullptr;
   quitRequested_ = false;
   quitCode_ = 0;
+  interrupted_ = false;
   frameTime = 1.0 / 60.0;
+  paceWhile = nullptr;
   Time::Reset();
 }
 
@@ -486,13 +490,23 @@ void Engine::Frame(double dt) {
   m.Compact();
 }
 
+void Engine::PacedFrame() {
+  if (!paceWhile || !paceWhile()) {
+    Frame(frameTime);
+    return;
+  }
+  auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(frameTime);
+  Frame(frameTime);
+  std::this_thread::sleep_until(end);
+}
+
 void Engine::Step(int frames) {
-  for (int i = 0; i < frames && !quitRequested_; ++i) Frame(frameTime);
+  for (int i = 0; i < frames && !quitRequested_ && !interrupted(); ++i) PacedFrame();
 }
 
 void Engine::Advance(double seconds) {
   double end = Time::unscaledTime + seconds - 1e-9;
-  while (Time::unscaledTime < end && !quitRequested_) Frame(frameTime);
+  while (Time::unscaledTime < end && !quitRequested_ && !interrupted()) PacedFrame();
 }
 
 void Engine::AddSystem(EngineSystem* system) {

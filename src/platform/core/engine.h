@@ -5,6 +5,7 @@
 //   timed calls and routines -> LateUpdate -> systems' Render -> end-of-frame routines ->
 //   destruction -> scene loads.
 // Tests and headless runs drive it with Step(frames) / Advance(seconds) at a fixed frame time.
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <string>
@@ -43,6 +44,15 @@ class Engine {
   void Step(int frames);           // frames at the fixed frame time
   void Advance(double seconds);    // frames until that much unscaled time has passed
   double frameTime = 1.0 / 60.0;   // fixed frame time of Step/Advance (--fps)
+  // While this answers true, a Step/Advance frame lasts at least frameTime on the wall clock, so
+  // a headless game cannot run ahead of what it waits for in real time (the network). Unset, as
+  // in tests, frames run as fast as they can.
+  std::function<bool()> paceWhile;
+
+  // Safe from a signal handler: Step and Advance stop at the next frame, and so does every loop
+  // that checks interrupted() (the driver, the headless and windowed runs).
+  void Interrupt() { interrupted_.store(true, std::memory_order_relaxed); }
+  bool interrupted() const { return interrupted_.load(std::memory_order_relaxed); }
 
   void AddSystem(EngineSystem* system);
   void RemoveSystem(EngineSystem* system);
@@ -72,9 +82,11 @@ class Engine {
   friend struct WaitForEndOfFrame;
   friend struct WaitUntil;
   struct Impl;
+  void PacedFrame();
   Engine();
   ~Engine();
   Impl* impl_;
   bool quitRequested_ = false;
   int quitCode_ = 0;
+  std::atomic<bool> interrupted_{false};
 };

@@ -2,6 +2,7 @@
 
 #include <curl/curl.h>
 
+#include <algorithm>
 #include <condition_variable>
 #include <cstdio>
 #include <filesystem>
@@ -100,13 +101,18 @@ class HttpWorker {
     curl_easy_setopt(e, CURLOPT_URL, r.url_.c_str());
     curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(e, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+    // A request sent over https stays on https: a redirect to plain http is refused.
+    const bool secure = curl_strnequal(r.url_.c_str(), "https://", 8) != 0;
+    curl_easy_setopt(e, CURLOPT_REDIR_PROTOCOLS_STR, secure ? "https" : "http,https");
     curl_easy_setopt(e, CURLOPT_FOLLOWLOCATION, 1L);
     curl_easy_setopt(e, CURLOPT_MAXREDIRS, 5L);
     curl_easy_setopt(e, CURLOPT_SSL_VERIFYPEER, 1L);
     curl_easy_setopt(e, CURLOPT_SSL_VERIFYHOST, 2L);
-    curl_easy_setopt(e, CURLOPT_TIMEOUT_MS, static_cast<long>(r.options_.timeoutSeconds * 1000));
-    curl_easy_setopt(e, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(r.options_.connectTimeoutSeconds * 1000));
+    if (!r.options_.trustedCertificates.empty()) curl_easy_setopt(e, CURLOPT_CAINFO, r.options_.trustedCertificates.c_str());
+    // Zero would mean no limit at all to curl, so the shortest time-out is a millisecond.
+    auto milliseconds = [](double seconds) { return std::max(1L, static_cast<long>(std::min(seconds, 1e6) * 1000)); };
+    curl_easy_setopt(e, CURLOPT_TIMEOUT_MS, milliseconds(r.options_.timeoutSeconds));
+    curl_easy_setopt(e, CURLOPT_CONNECTTIMEOUT_MS, milliseconds(r.options_.connectTimeoutSeconds));
     curl_easy_setopt(e, CURLOPT_ACCEPT_ENCODING, "");
     curl_easy_setopt(e, CURLOPT_USERAGENT, "Jexaro");
     curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, &HttpWorker::OnData);

@@ -2,7 +2,8 @@
 // HTTP GET and file download that never hold up a frame. A request is sent at once and runs on
 // the network worker; the main thread polls it once a frame (in a routine:
 // `while (!r->isDone()) co_await WaitForNextFrame();`) and reads the result once it is done.
-// Certificates are always checked on https, and every transfer has a time-out.
+// Certificates are always checked on https, a request sent over https never follows a redirect
+// to plain http, and every transfer has a time-out.
 #include <atomic>
 #include <chrono>
 #include <memory>
@@ -11,6 +12,7 @@
 struct HttpOptions {
   double timeoutSeconds = 20;         // the whole transfer, real time
   double connectTimeoutSeconds = 10;  // reaching the server, real time
+  std::string trustedCertificates;    // a PEM file trusted instead of the system's (a test server's own)
 };
 
 class HttpRequest {

@@ -10,6 +10,43 @@ using nlohmann::json;
 
 namespace JsonValue {
 
+namespace {
+// Whether some array or object lies more than `limit` levels deep, found without building
+// anything. Brackets inside strings do not count.
+bool NestedDeeperThan(const std::string& text, int limit) {
+  int depth = 0;
+  bool inString = false, escaped = false;
+  for (char c : text) {
+    if (inString) {
+      if (escaped) escaped = false;
+      else if (c == '\\') escaped = true;
+      else if (c == '"') inString = false;
+    } else if (c == '"') {
+      inString = true;
+    } else if (c == '[' || c == '{') {
+      if (++depth > limit) return true;
+    } else if ((c == ']' || c == '}') && depth > 0) {
+      --depth;
+    }
+  }
+  return false;
+}
+}  // namespace
+
+bool Parse(const std::string& text, json& out, std::string& error) {
+  if (NestedDeeperThan(text, kMaxDepth)) {
+    error = "nested deeper than " + std::to_string(kMaxDepth) + " levels";
+    return false;
+  }
+  try {
+    out = json::parse(text);
+    return true;
+  } catch (const json::exception& e) {
+    error = e.what();
+    return false;
+  }
+}
+
 Value FromJson(const json& j) {
   switch (j.type()) {
     case json::value_t::boolean: return Value(j.get<bool>());
@@ -60,13 +97,10 @@ using JsonValue::FromJson;
 using JsonValue::ToJson;
 
 bool Json::Parse(const std::string& text, Value& out, std::string& error) {
-  try {
-    out = FromJson(json::parse(text));
-    return true;
-  } catch (const json::exception& e) {
-    error = e.what();
-    return false;
-  }
+  json parsed;
+  if (!JsonValue::Parse(text, parsed, error)) return false;
+  out = FromJson(parsed);
+  return true;
 }
 
 std::string Json::Dump(const Value& value, int indent) {

@@ -272,6 +272,7 @@ OpenFailure Store::Attach(const std::string& file) {
     values.clear();
     return OpenFailure{code & 0xff, std::move(reason)};
   };
+  if (std::error_code ec; fs::is_directory(file, ec)) return fail(SQLITE_NOTADB, "a folder stands in its place");
   if (rc != SQLITE_OK) return fail(rc, Describe(db));
   // A file that turns out unreadable is moved aside exactly as found, WAL and all.
   sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
@@ -301,7 +302,8 @@ OpenFailure Store::Attach(const std::string& file) {
   };
   for (const auto& [stmt, sql] : statements)
     if ((rc = sqlite3_prepare_v3(db, sql, -1, SQLITE_PREPARE_PERSISTENT, stmt, nullptr)) != SQLITE_OK)
-      return fail(rc, Describe(db));
+      // A sound database whose table has another shape is not a preference store.
+      return fail(rc == SQLITE_ERROR ? SQLITE_NOTADB : rc, Describe(db));
   std::string error;
   if (!Load(error)) return fail(sqlite3_errcode(db), error);
 
@@ -440,7 +442,9 @@ std::string MoveAside(const std::string& file, std::string& error) {
   return target;
 }
 
-bool CannotWaitOut(int code) { return code == SQLITE_BUSY || code == SQLITE_LOCKED || code == SQLITE_NOMEM; }
+// Only a file that is damaged or no store of ours is moved aside. A full disk, an I/O error,
+// missing rights or a busy file say nothing about the file: it stays, for a later run to read.
+bool IsDamage(int code) { return code == SQLITE_CORRUPT || code == SQLITE_NOTADB; }
 
 }  // namespace
 
@@ -457,10 +461,9 @@ bool Prefs::Open(const std::string& dataDir) {
   if (failure.code == SQLITE_OK) return true;
 
   std::error_code ec;
-  if (CannotWaitOut(failure.code) || !fs::exists(fs::symlink_status(file, ec))) {
-    // Busy or missing is not damage: the file is left alone.
+  if (!IsDamage(failure.code) || !fs::exists(fs::symlink_status(file, ec))) {
     Log::Error("Cannot open preference store " + file + " (" + failure.reason +
-               "); preferences stay in memory for this run");
+               "); it is left as it is, and progress made in this run will not be saved");
     return false;
   }
   std::string error;

@@ -22,10 +22,12 @@ struct PrefEntry {
 class Prefs {
  public:
   // Opens (or creates) the store file "prefs.db" in `dataDir`, creating the folder if needed.
-  // A store that cannot be read is moved aside as "prefs.db.corrupt-<unix time>" (never deleted),
-  // an error is logged and the game goes on from an empty store. Returns false only when no
-  // store could be opened at all; the store then works in memory for this run. The file's
-  // contents replace whatever the store held; an open store is closed first.
+  // A file that is damaged or not a preference store is moved aside as
+  // "prefs.db.corrupt-<unix time>" (never deleted), an error is logged and the game goes on from
+  // an empty store. Any other failure (full disk, I/O error, no rights, busy) leaves the file as
+  // it is, logs an error and answers false: the store then works in memory for this run and
+  // nothing is saved. The file's contents replace whatever the store held; an open store is
+  // closed first.
   static bool Open(const std::string& dataDir);
   // Flushes and closes. The values stay, and reads and writes after Close (as before any Open)
   // work in memory only.

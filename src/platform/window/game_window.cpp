@@ -152,6 +152,14 @@ void GameWindow::PumpEvents() {
   }
 }
 
+int GameWindow::RefreshRate() const {
+  SDL_DisplayMode mode;
+  int display = window_ ? SDL_GetWindowDisplayIndex(window_) : 0;
+  if (display < 0 || SDL_GetCurrentDisplayMode(display, &mode) != 0) return 60;
+  // Virtual displays report 0 or odd values; 60 is then the rate to keep to.
+  return mode.refresh_rate >= 24 && mode.refresh_rate <= 500 ? mode.refresh_rate : 60;
+}
+
 void GameWindow::Present() {
   if (window_) SDL_GL_SwapWindow(window_);
 }

@@ -36,6 +36,8 @@ class GameWindow {
   void Present();
   // The frame just drawn, before Present: RGBA, top row first. False when nothing is open.
   bool ReadFrame(Pixels& out) const;
+  // Frames a second of the display the window is on; 60 when the display does not say.
+  int RefreshRate() const;
   void Resize(int width, int height);  // in window points
   GlRenderer& renderer() { return renderer_; }
   bool isOpen() const { return window_ != nullptr; }

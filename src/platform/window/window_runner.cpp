@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <thread>
 
 #include <SDL.h>
 
@@ -33,7 +34,14 @@ int RunInWindow(const WindowRun& run, const std::function<void()>& start) {
   start();
   using Clock = std::chrono::steady_clock;
   auto last = Clock::now();
-  for (int n = 0; !engine.quitRequested() && !(run.stop && *run.stop); ++n) {
+  // A played run keeps to the display's rate. Vsync does that where the display has it; where it
+  // has not (a virtual display), frames would otherwise come as fast as the processor can draw.
+  // Off-screen runs (clips) and counted runs go as fast as they can.
+  const auto period = std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / window.RefreshRate()));
+  auto nextFrame = last;
+  const auto opened = last;
+  int n = 0;
+  for (; !engine.quitRequested() && !(run.stop && *run.stop); ++n) {
     if (run.frames >= 0 && n >= run.frames) break;
     window.PumpEvents();
     if (engine.quitRequested()) break;
@@ -48,8 +56,18 @@ int RunInWindow(const WindowRun& run, const std::function<void()>& start) {
       if (!window.ReadFrame(frame) || !run.onFrame(frame)) break;
     }
     window.Present();
+    if (run.frames < 0 && !run.hidden) {
+      nextFrame += period;
+      auto after = Clock::now();
+      if (nextFrame < after - period) nextFrame = after;  // fell behind: start counting again
+      std::this_thread::sleep_until(nextFrame);
+    }
   }
   NativeFunctionalities::browser = nullptr;
+  char summary[96];
+  std::snprintf(summary, sizeof summary, "Window run: %d frames in %.1f s", n,
+                std::chrono::duration<double>(Clock::now() - opened).count());
+  Log::Info(summary);
   window.Close();
   return engine.quitCode();
 }

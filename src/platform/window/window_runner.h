@@ -1,6 +1,7 @@
 #pragma once
 // The windowed game: opens the window, lets `start` load the first scene, and runs frames in
-// real time until the game quits, the window closes or `stop` is set. With `frames` >= 0 it
+// real time (a shown window at most at the display's refresh rate, 60 a second where it does
+// not say) until the game quits, the window closes or `stop` is set. With `frames` >= 0 it
 // runs exactly that many frames at the engine's fixed frame time (repeatable pictures) and,
 // with `screenshot`, saves the last one as a PNG. Without a display it says so in one line
 // and answers exit status 3.

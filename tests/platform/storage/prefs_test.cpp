@@ -130,6 +130,79 @@ bool ErrorLoggedSince(std::size_t since, const std::string& fragment) {
   return false;
 }
 
+// A disk that fails on demand: a file system layer over the real one whose writes (and
+// truncations) answer `writeFault` while it is set, and whose opens answer `openFault`. While an
+// instance lives it is the default for every new connection.
+class FaultyDisk {
+ public:
+  static inline int writeFault = SQLITE_OK;
+  static inline int openFault = SQLITE_OK;
+
+  FaultyDisk() {
+    real_ = sqlite3_vfs_find(nullptr);
+    vfs_ = *real_;
+    vfs_.zName = "faulty-disk";
+    vfs_.szOsFile = static_cast<int>(sizeof(File)) + real_->szOsFile;
+    vfs_.xOpen = &Open;
+    vfs_.pNext = nullptr;
+    real = real_;
+    sqlite3_vfs_register(&vfs_, 1);
+  }
+  ~FaultyDisk() {
+    sqlite3_vfs_unregister(&vfs_);
+    writeFault = openFault = SQLITE_OK;
+  }
+
+ private:
+  struct File {
+    sqlite3_file base;
+    sqlite3_file* inner;
+  };
+  static inline sqlite3_vfs* real = nullptr;
+  static sqlite3_file* Inner(sqlite3_file* f) { return reinterpret_cast<File*>(f)->inner; }
+
+  static int Open(sqlite3_vfs*, sqlite3_filename name, sqlite3_file* file, int flags, int* outFlags) {
+    auto* f = reinterpret_cast<File*>(file);
+    f->base.pMethods = nullptr;
+    if (openFault != SQLITE_OK) return openFault;
+    f->inner = reinterpret_cast<sqlite3_file*>(f + 1);
+    int rc = real->xOpen(real, name, f->inner, flags, outFlags);
+    if (rc == SQLITE_OK) f->base.pMethods = &kMethods;
+    return rc;
+  }
+
+  static constexpr sqlite3_io_methods kMethods = {
+      3,
+      [](sqlite3_file* f) { return Inner(f)->pMethods->xClose(Inner(f)); },
+      [](sqlite3_file* f, void* p, int n, sqlite3_int64 at) { return Inner(f)->pMethods->xRead(Inner(f), p, n, at); },
+      [](sqlite3_file* f, const void* p, int n, sqlite3_int64 at) {
+        return writeFault != SQLITE_OK ? writeFault : Inner(f)->pMethods->xWrite(Inner(f), p, n, at);
+      },
+      [](sqlite3_file* f, sqlite3_int64 size) {
+        return writeFault != SQLITE_OK ? writeFault : Inner(f)->pMethods->xTruncate(Inner(f), size);
+      },
+      [](sqlite3_file* f, int flags) { return Inner(f)->pMethods->xSync(Inner(f), flags); },
+      [](sqlite3_file* f, sqlite3_int64* size) { return Inner(f)->pMethods->xFileSize(Inner(f), size); },
+      [](sqlite3_file* f, int lock) { return Inner(f)->pMethods->xLock(Inner(f), lock); },
+      [](sqlite3_file* f, int lock) { return Inner(f)->pMethods->xUnlock(Inner(f), lock); },
+      [](sqlite3_file* f, int* out) { return Inner(f)->pMethods->xCheckReservedLock(Inner(f), out); },
+      [](sqlite3_file* f, int op, void* arg) { return Inner(f)->pMethods->xFileControl(Inner(f), op, arg); },
+      [](sqlite3_file* f) { return Inner(f)->pMethods->xSectorSize(Inner(f)); },
+      [](sqlite3_file* f) { return Inner(f)->pMethods->xDeviceCharacteristics(Inner(f)); },
+      [](sqlite3_file* f, int region, int size, int extend, void volatile** out) {
+        return Inner(f)->pMethods->xShmMap(Inner(f), region, size, extend, out);
+      },
+      [](sqlite3_file* f, int offset, int n, int flags) { return Inner(f)->pMethods->xShmLock(Inner(f), offset, n, flags); },
+      [](sqlite3_file* f) { Inner(f)->pMethods->xShmBarrier(Inner(f)); },
+      [](sqlite3_file* f, int deleteFlag) { return Inner(f)->pMethods->xShmUnmap(Inner(f), deleteFlag); },
+      [](sqlite3_file* f, sqlite3_int64 at, int n, void** out) { return Inner(f)->pMethods->xFetch(Inner(f), at, n, out); },
+      [](sqlite3_file* f, sqlite3_int64 at, void* p) { return Inner(f)->pMethods->xUnfetch(Inner(f), at, p); },
+  };
+
+  sqlite3_vfs* real_ = nullptr;
+  sqlite3_vfs vfs_{};
+};
+
 class PrefsTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -358,6 +431,38 @@ TEST_F(PrefsTest, UnreadableFileIsMovedAsideAndTheGameStartsEmpty) {
     Reopen();
     EXPECT_EQ(Prefs::GetInt("VudozUdopAvailCash"), 3);
     EXPECT_EQ(MovedAside(), moved);
+  }
+}
+
+TEST_F(PrefsTest, AFullDiskOrAnIoErrorAtOpenLeavesTheStoreWhereItIs) {
+  struct Fault {
+    const char* name;
+    int write;  // what every write answers
+    int open;   // what every open answers
+  };
+  for (const Fault& fault : {Fault{"full disk", SQLITE_FULL, SQLITE_OK}, Fault{"write error", SQLITE_IOERR_WRITE, SQLITE_OK},
+                             Fault{"open error", SQLITE_OK, SQLITE_IOERR}}) {
+    SCOPED_TRACE(fault.name);
+    ASSERT_TRUE(Prefs::Open(dir));
+    Prefs::SetInt("VudozUdopAvailCash", 2500);
+    Prefs::Close();
+    const std::string found = ReadBytes(file);
+    const std::size_t since = Log::Count();
+    {
+      FaultyDisk disk;
+      FaultyDisk::writeFault = fault.write;
+      FaultyDisk::openFault = fault.open;
+      EXPECT_FALSE(Prefs::Open(dir));
+      EXPECT_TRUE(ErrorLoggedSince(since, "will not be saved"));
+      Prefs::SetInt("VudozUdopAvailCash", 10);  // this run goes on in memory
+      EXPECT_EQ(Prefs::GetInt("VudozUdopAvailCash"), 10);
+      Prefs::Close();
+    }
+    EXPECT_TRUE(MovedAside().empty());
+    EXPECT_TRUE(ReadBytes(file) == found);
+    ASSERT_TRUE(Prefs::Open(dir));
+    EXPECT_EQ(Prefs::GetInt("VudozUdopAvailCash"), 2500) << "the next run finds the progress";
+    Prefs::Close();
   }
 }
 

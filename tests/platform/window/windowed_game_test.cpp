@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
 #include <fstream>
 #include <map>
 #include <sstream>
@@ -132,6 +133,26 @@ TEST_F(WindowedGameTest, ClickOnADrawnButtonReachesItsAction) {
   ASSERT_EQ(RunScript(UnderXvfb(inner), std::chrono::seconds(180)), 0) << Log();
   std::string log = Log();
   EXPECT_NE(log.find("RenderDemo: QuitButton pressed"), std::string::npos) << log;
+}
+
+TEST_F(WindowedGameTest, APlayedWindowKeepsToTheDisplaysFrameRate) {
+  // Two seconds of play on the lightest screen once it shows, then a stop signal; the game sums
+  // up its run.
+  const std::string log = dir.path() + "/game.log";
+  std::string inner = Game("--scene Menu") + " >" + log + " 2>&1 & pid=$!; "
+                      "for i in $(seq 1 600); do grep -q \"Scene loaded: Menu\" " + log + " && break; sleep 0.1; done; "
+                      "sleep 2; kill -TERM $pid; wait $pid";
+  ASSERT_EQ(RunScript(UnderXvfb(inner), std::chrono::seconds(120)), 0) << Log();
+  std::string text = Log();
+  int frames = 0;
+  double seconds = 0;
+  auto at = text.find("Window run: ");
+  ASSERT_NE(at, std::string::npos) << text;
+  ASSERT_EQ(std::sscanf(text.c_str() + at, "Window run: %d frames in %lf s", &frames, &seconds), 2) << text;
+  ASSERT_GE(seconds, 1.9) << text;
+  // The virtual display has no vsync; the game holds itself to 60 frames a second there.
+  EXPECT_LE(frames / seconds, 63.0) << text;
+  EXPECT_GT(frames, 10) << text;
 }
 
 TEST_F(WindowedGameTest, WithoutADisplayItSaysSoAndFails) {
