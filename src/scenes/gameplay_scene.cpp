@@ -12,6 +12,7 @@
 #include "platform/replay/replay_manager.h"
 #include "platform/render/camera.h"
 #include "platform/render/light.h"
+#include "platform/mesh/person_model.h"
 #include "platform/render/mesh_renderer.h"
 #include "platform/core/scene.h"
 #include "platform/ui/back_button.h"
@@ -42,9 +43,6 @@ constexpr int kRamps = 18;
 constexpr int kCharacters = 8;
 constexpr int kVehicleClasses = 3;
 constexpr float kTopDeck = 2358.0f;  // height of the top platform and of the ramp's start deck
-
-const Color kCharacterColors[kCharacters] = {{0.9f, 0.2f, 0.2f}, {0.2f, 0.5f, 0.95f}, {0.95f, 0.8f, 0.2f}, {0.3f, 0.8f, 0.4f},
-                                             {0.8f, 0.4f, 0.9f}, {0.95f, 0.55f, 0.2f}, {0.3f, 0.85f, 0.85f}, {0.6f, 0.6f, 0.6f}};
 
 GameObject* Hidden(const std::string& name, GameObject* parent = nullptr) {
   GameObject* g = GameObject::Create(name, parent);
@@ -80,10 +78,7 @@ GameObject* BuildCharacter(int n, GameObject* parent, GameObject* controls) {
   capsule->height = 1.8f;
   capsule->center = {0, 0.9f, 0};
   capsule->friction = 0;
-  Shape(c, MeshShape::Capsule, {0.6f, 1.5f, 0.6f}, kCharacterColors[n - 1], {0, 0.75f, 0});
-  GameObject* head = GameObject::Create("Head", c);
-  head->transform.localPosition = {0, 1.62f, 0};
-  Shape(head, MeshShape::Sphere, {0.34f, 0.34f, 0.34f}, {0.95f, 0.8f, 0.65f});
+  PersonModel::Dress(*c, PersonModel::OutfitOf(n));
 
   GameObject* cam = GameObject::Create("TPSCamera", c);
   cam->transform.localPosition = {0, 2.6f, -4.5f};
