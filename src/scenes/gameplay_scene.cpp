@@ -13,6 +13,7 @@
 #include "platform/render/camera.h"
 #include "platform/render/light.h"
 #include "platform/mesh/person_model.h"
+#include "platform/mesh/world_look.h"
 #include "platform/render/mesh_renderer.h"
 #include "platform/core/scene.h"
 #include "platform/ui/back_button.h"
@@ -336,4 +337,5 @@ void BuildGameplayScene(Scene&) {
   GameObject::Create("Autopilot")->AddComponent<Autopilot>();
 
   WireReplay(canvas, results);
+  WorldLook::Dress(*ramps, *platform);
 }

@@ -130,6 +130,12 @@ void main() {
   float up = dir.y;
   vec3 sky = mix(uHorizon, uZenith, pow(clamp(up, 0.0, 1.0), 0.55));
   vec3 c = up >= 0.0 ? sky : mix(uHorizon, uGround, clamp(-up * 6.0, 0.0, 1.0));
+  // Distant mountains all round: two ranges of ridges by compass direction, hazy with distance.
+  float az = atan(dir.z, dir.x);
+  float far1 = 0.05 + 0.035 * sin(az * 3.0 + 1.0) + 0.02 * sin(az * 7.0 + 2.0) + 0.01 * sin(az * 17.0);
+  float near1 = 0.025 + 0.025 * sin(az * 5.0 + 4.0) + 0.012 * sin(az * 11.0 + 1.0) + 0.006 * sin(az * 29.0);
+  if (up < far1 && up > -0.02) c = mix(uHorizon, vec3(0.42, 0.5, 0.62), 0.55);
+  if (up < near1 && up > -0.02) c = mix(uHorizon, vec3(0.3, 0.42, 0.36), 0.75);
   float sun = max(dot(dir, -uSunDir), 0.0);
   c += uSunColor * (pow(sun, 8.0) * 0.25 + smoothstep(0.9993, 0.9996, sun) * 1.5);
   fragColor = vec4(c, 1.0);

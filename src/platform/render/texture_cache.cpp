@@ -3,6 +3,7 @@
 #include "platform/core/log.h"
 #include "platform/render/gl.h"
 #include "platform/render/image_file.h"
+#include "platform/render/procedural_textures.h"
 
 TextureCache::~TextureCache() { Clear(); }
 
@@ -12,8 +13,9 @@ unsigned TextureCache::Get(const std::string& name) {
   if (it != entries_.end()) return it->second.id;
   Entry& e = entries_[name];
   Pixels px;
-  std::string path = ImageFile::ResolveTexture(name);
-  if (path.empty() || !ImageFile::Load(path, px)) {
+  bool painted = ProceduralTextures::IsProcedural(name) && ProceduralTextures::Paint(name, px);
+  std::string path = painted ? "" : ImageFile::ResolveTexture(name);
+  if (!painted && (path.empty() || !ImageFile::Load(path, px))) {
     Log::Warning("Texture '" + name + "' couldn't be loaded; drawing plain colour");
     return 0;
   }
