@@ -7,6 +7,7 @@
 #include "platform/physics/rigidbody.h"
 #include "platform/mesh/vehicle_model.h"
 #include "platform/render/mesh_renderer.h"
+#include "platform/vehicle/vehicle_audio.h"
 #include "platform/vehicle/vehicle_controller.h"
 #include "run/kerrow_enter_exit_car.h"
 
@@ -140,5 +141,6 @@ void VehicleTemplates::Build(GameObject& root, const VehicleSpec& spec) {
     controller->wheelModels.push_back(wheel);
   }
   GameObject::Create("All Audio Sources", &root);
+  root.AddComponent<VehicleAudio>();
   root.AddComponent<Kerrow_EnterExitCar>();
 }

@@ -12,6 +12,7 @@
 #include "platform/replay/replay_manager.h"
 #include "platform/render/camera.h"
 #include "platform/render/light.h"
+#include "platform/audio/scene_music.h"
 #include "platform/mesh/person_model.h"
 #include "platform/mesh/world_look.h"
 #include "platform/render/mesh_renderer.h"
@@ -300,6 +301,7 @@ void BuildGameplayScene(Scene&) {
   GameObject* music = GameObject::Create("Music");
   for (int n = 1; n <= kRamps; ++n) init->allAudios.emplace_back(Hidden("Music" + std::to_string(n), music));
   GameObject* bgMusic = GameObject::Create("BGMusic", music);
+  SceneMusic::Add(*bgMusic, "synth/music_run");
 
   // --- the results screens silence the run and take its controls away -----------------------
   std::vector<Ref<GameObject>> bgSounds = init->allAudios;
