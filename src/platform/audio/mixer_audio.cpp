@@ -53,6 +53,7 @@ struct MixerAudio::Resampler {
   }
 };
 
+MixerAudio::MixerAudio() = default;
 MixerAudio::~MixerAudio() { Close(); }
 
 bool MixerAudio::Open() {

@@ -14,6 +14,7 @@ struct Mix_Chunk;
 
 class MixerAudio : public AudioDevice, public EngineSystem {
  public:
+  MixerAudio();
   ~MixerAudio() override;
   // Opens the audio device, or SDL's dummy driver when there is none (said once in the log);
   // false only when even that fails, and the game runs silently on the null device.
