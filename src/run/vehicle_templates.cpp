@@ -9,6 +9,7 @@
 #include "platform/render/mesh_renderer.h"
 #include "platform/vehicle/vehicle_audio.h"
 #include "platform/vehicle/vehicle_controller.h"
+#include "platform/vehicle/vehicle_effects.h"
 #include "run/kerrow_enter_exit_car.h"
 
 namespace {
@@ -142,5 +143,6 @@ void VehicleTemplates::Build(GameObject& root, const VehicleSpec& spec) {
   }
   GameObject::Create("All Audio Sources", &root);
   root.AddComponent<VehicleAudio>();
+  root.AddComponent<VehicleEffects>();
   root.AddComponent<Kerrow_EnterExitCar>();
 }

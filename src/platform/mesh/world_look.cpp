@@ -9,6 +9,8 @@
 #include "platform/mesh/mesh_builder.h"
 #include "platform/physics/box_collider.h"
 #include "platform/render/mesh_renderer.h"
+#include "platform/render/particle_system.h"
+#include "platform/render/trigger_burst.h"
 
 namespace {
 
@@ -151,6 +153,39 @@ void Paint(MeshRenderer& r, const std::string& texture, const Vector3& size, flo
   r.material.textureScale = {across, std::max(1.0f, size.z / (size.x / across))};
 }
 
+// Confetti in four colours shot up over the goal when the vehicle arrives in it.
+void Confetti(GameObject& goal, const Vector3& size) {
+  GameObject* holder = GameObject::Create("GoalConfetti", &goal);
+  auto* trigger = holder->AddComponent<BoxCollider>();
+  trigger->size = size;
+  trigger->isTrigger = true;
+  auto* burst = holder->AddComponent<TriggerBurst>();
+  const Color colours[] = {{1, 0.85f, 0.1f}, {1, 0.25f, 0.45f}, {0.2f, 0.6f, 1}, {0.3f, 0.9f, 0.4f}};
+  int i = 0;
+  for (const Color& c : colours) {
+    GameObject* e = GameObject::Create("Confetti", holder);
+    e->transform.localPosition = {(i % 2 == 0 ? -0.35f : 0.35f) * size.x, -size.y * 0.5f, (i < 2 ? -0.2f : 0.2f) * size.z};
+    auto* p = e->AddComponent<ParticleSystem>();
+    p->playOnAwake = false;
+    p->loop = false;
+    p->duration = 2.5f;
+    p->emissionRate = 60;
+    p->burst = 90;
+    p->startSpeed = 14;
+    p->spreadAngle = 35;
+    p->gravity = 5;
+    p->lifetime = 3.5f;
+    p->startSize = 0.35f;
+    p->endSize = 0.3f;
+    p->startColor = c;
+    p->endColor = {c.r, c.g, c.b, 0};
+    p->maxParticles = 400;
+    p->texture = "";
+    burst->effects.emplace_back(p);
+    ++i;
+  }
+}
+
 }  // namespace
 
 void WorldLook::Dress(GameObject& ramps, GameObject& deck) {
@@ -203,6 +238,7 @@ void WorldLook::DressRamp(GameObject& ramp) {
       checker->material.texture = "gen/checker";
       checker->material.textureScale = {4, 4 * size.z / (p.size.x - 0.6f)};
       checker->castShadows = false;
+      Confetti(*child, size);
       for (float side : {-1.0f, 1.0f}) {
         GameObject* flag = GameObject::Create("GoalFlag", p.object);
         flag->transform.localPosition = {side * (p.size.x * 0.5f + 0.6f), p.size.y * 0.5f, local.z - size.z * 0.5f};

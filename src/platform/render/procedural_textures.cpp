@@ -80,6 +80,17 @@ bool ProceduralTextures::Paint(const std::string& name, Pixels& out) {
     });
     return true;
   }
+  if (name == "gen/puff") {
+    // White with a soft round alpha, for smoke and dust.
+    Fill(out, 64, [](int, int, float c[3]) { Set(c, 1, 1, 1); });
+    for (int y = 0; y < 64; ++y)
+      for (int x = 0; x < 64; ++x) {
+        float dx = (x + 0.5f) / 32 - 1, dy = (y + 0.5f) / 32 - 1;
+        float a = std::fmax(0.0f, 1 - std::sqrt(dx * dx + dy * dy));
+        out.rgba[(std::size_t(y) * 64 + x) * 4 + 3] = uint8_t(std::lround(a * a * (0.8f + 0.2f * Noise(x, y, 10)) * 255));
+      }
+    return true;
+  }
   if (name == "gen/rock") {
     Fill(out, n, [](int x, int y, float c[3]) {
       float k = 0.6f + 0.3f * Smooth(x, y, 32, n, 7) + 0.15f * Smooth(x, y, 8, n, 8) + 0.08f * Noise(x, y, 9);

@@ -124,7 +124,7 @@ void RenderList::Visit(GameObject& obj, const Matrix4x4& parent) {
         Color col{a.r + (b.r - a.r) * k, a.g + (b.g - a.g) * k, a.b + (b.b - a.b) * k, a.a + (b.a - a.a) * k};
         // Square to the camera, so a puff looks the same from every side.
         Matrix4x4 model = Matrix4x4::TRS(p.position, view_.rotation, {size, size, size});
-        AddInstance(MeshKind::Quad, nullptr, "", true, model, col, {1, 1}, {0, 0}, true, Vector3::Dot(p.position - view_.position, viewForward_));
+        AddInstance(MeshKind::Quad, nullptr, ps->texture, true, model, col, {1, 1}, {0, 0}, true, Vector3::Dot(p.position - view_.position, viewForward_));
       }
     } else if (auto* text = dynamic_cast<Text*>(c); text && text->is3D && !text->text.empty()) {
       Vector3 p = world.MultiplyPoint3x4({0, 0, 0});
