@@ -73,6 +73,7 @@ uniform vec3 uAmbient;
 uniform vec3 uGroundAmbient;
 uniform vec3 uCameraPos;
 uniform vec3 uFogColor;
+uniform vec3 uGroundHaze;
 uniform vec2 uFog;
 out vec4 fragColor;
 float Lit() {
@@ -97,9 +98,12 @@ void main() {
     vec3 ambient = mix(uGroundAmbient, uAmbient, n.y * 0.5 + 0.5);
     c = c * (ambient + uLightColor * direct);
   }
-  float fog = clamp((length(vWorld - uCameraPos) - uFog.x) / max(uFog.y - uFog.x, 0.001), 0.0, 1.0);
+  vec3 toFrag = vWorld - uCameraPos;
+  float fog = clamp((length(toFrag) - uFog.x) / max(uFog.y - uFog.x, 0.001), 0.0, 1.0);
   fog *= fog;
-  fragColor = vec4(pow(mix(c, Linear(uFogColor), fog), vec3(1.0 / 2.2)), base.a);
+  // The haze looking down is the ground's, as the sky paints below the horizon.
+  vec3 haze = mix(uFogColor, uGroundHaze, clamp(-normalize(toFrag).y * 4.0, 0.0, 1.0));
+  fragColor = vec4(pow(mix(c, Linear(haze), fog), vec3(1.0 / 2.2)), base.a);
 }
 )";
 
@@ -129,7 +133,7 @@ void main() {
   vec3 dir = normalize(far.xyz / far.w - uCameraPos);
   float up = dir.y;
   vec3 sky = mix(uHorizon, uZenith, pow(clamp(up, 0.0, 1.0), 0.55));
-  vec3 c = up >= 0.0 ? sky : mix(uHorizon, uGround, clamp(-up * 6.0, 0.0, 1.0));
+  vec3 c = up >= 0.0 ? sky : mix(uHorizon, uGround, clamp(-up * 4.0, 0.0, 1.0));
   // Distant mountains all round: two ranges of ridges by compass direction, hazy with distance.
   float az = atan(dir.z, dir.x);
   float far1 = 0.05 + 0.035 * sin(az * 3.0 + 1.0) + 0.02 * sin(az * 7.0 + 2.0) + 0.01 * sin(az * 17.0);
@@ -513,6 +517,8 @@ void GlRenderer::DrawScene(const RenderView& view, const QualityProfile& q, int 
     glUniform3f(U(prog, "uGroundAmbient"), ga.r, ga.g, ga.b);
     glUniform3f(U(prog, "uCameraPos"), view.position.x, view.position.y, view.position.z);
     glUniform3f(U(prog, "uFogColor"), bg.r, bg.g, bg.b);
+    const Color& haze = RenderSettings::groundColor;
+    glUniform3f(U(prog, "uGroundHaze"), haze.r, haze.g, haze.b);
     glUniform2f(U(prog, "uFog"), RenderSettings::fog ? fogEnd * 0.55f : 1e9f, fogEnd);
     glUniform1i(U(prog, "uShadows"), shadows ? 1 : 0);
     glUniform1i(U(prog, "uTex"), 0);

@@ -38,10 +38,10 @@ bool VehicleEffects::Begin() {
     s->startSpeed = 1.2f;
     s->spreadAngle = 50;
     s->lifetime = 1.6f;
-    s->startSize = 0.6f;
-    s->endSize = 2.6f;
+    s->startSize = 1.0f;
+    s->endSize = 3.6f;
     s->gravity = -0.6f;  // smoke drifts up
-    s->startColor = {0.92f, 0.92f, 0.92f, 0.75f};
+    s->startColor = {0.95f, 0.95f, 0.95f, 0.9f};
     s->endColor = {0.85f, 0.85f, 0.88f, 0};
     s->maxParticles = 160;
   }
@@ -83,7 +83,7 @@ void VehicleEffects::Update() {
   float slide = grounded ? Mathf::Clamp01((std::fabs(car->steerInput) * share - 0.3f) * 2 + (car->handbrakeInput ? share : 0)) : 0;
   float spin = grounded && car->throttleInput > 0.8f && share < 0.25f ? 1.0f - share * 4 : 0;
   // Leaving a kicker the tyres trail smoke for a moment.
-  float trail = !grounded && airTime_ < 0.7f ? 1 : 0;
+  float trail = !grounded && airTime_ < 1.2f ? 1 : 0;
   float rate = 70 * std::max({slide, spin, trail});
   for (ParticleSystem* s : smoke_) s->emissionRate = rate;
   dust_->emissionRate = grounded ? 30 * share * share : 0;
