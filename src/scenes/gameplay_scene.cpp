@@ -106,6 +106,9 @@ GameObject* BuildLockPanel(GameObject* canvas, GameObject*& driveButton) {
   checr->priceText = UiFactory::CreateText(lock, "PriceText", "0", {0.5f, 1}, {-120, -40}, {200, 50});
   checr->videoText = UiFactory::CreateText(lock, "VideoText", "0", {0.5f, 1}, {120, -40}, {200, 50});
   checr->cashText = UiFactory::CreateText(lock, "CashText", "0", {0.5f, 1}, {0, -95}, {300, 40}, 24);
+  UiFactory::CreateImage(lock, "LockIcon", {0.5f, 1}, {0, -40}, {44, 44}, Color::white(), "icon/lock");
+  UiFactory::CreateImage(lock, "CashIcon", {0.5f, 1}, {-215, -40}, {44, 44}, Color::white(), "icon/cash");
+  UiFactory::CreateImage(lock, "VideoIcon", {0.5f, 1}, {215, -40}, {44, 44}, Color::white(), "icon/video");
   UiFactory::CreateButton(lock, "BuyBtn", "BUY", bottom, {-120, 20}, {200, 60})->AddListener(checr, "OnBuyClick");
   UiFactory::CreateButton(lock, "WatchVideoBtn", "VIDEO", bottom, {120, 20}, {200, 60})->AddListener(checr, "OnWatchVidClick");
   checr->lockGroup = lock;

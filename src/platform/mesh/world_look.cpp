@@ -154,8 +154,10 @@ void Paint(MeshRenderer& r, const std::string& texture, const Vector3& size, flo
 }
 
 // Confetti in four colours shot up over the goal when the vehicle arrives in it.
-void Confetti(GameObject& goal, const Vector3& size) {
-  GameObject* holder = GameObject::Create("GoalConfetti", &goal);
+// (Beside the goal rather than in it: the goal's script hides it once the vehicle arrives.)
+void Confetti(GameObject& ramp, const GameObject& goal, const Vector3& size) {
+  GameObject* holder = GameObject::Create("GoalConfetti", &ramp);
+  holder->transform.SetPosition(goal.transform.position());
   auto* trigger = holder->AddComponent<BoxCollider>();
   trigger->size = size;
   trigger->isTrigger = true;
@@ -171,12 +173,12 @@ void Confetti(GameObject& goal, const Vector3& size) {
     p->duration = 2.5f;
     p->emissionRate = 60;
     p->burst = 90;
-    p->startSpeed = 14;
-    p->spreadAngle = 35;
-    p->gravity = 5;
+    p->startSpeed = 9;  // up to about 7 m, in view of the chase camera
+    p->spreadAngle = 55;
+    p->gravity = 6;
     p->lifetime = 3.5f;
-    p->startSize = 0.35f;
-    p->endSize = 0.3f;
+    p->startSize = 0.28f;
+    p->endSize = 0.24f;
     p->startColor = c;
     p->endColor = {c.r, c.g, c.b, 0};
     p->maxParticles = 400;
@@ -226,8 +228,10 @@ void WorldLook::DressRamp(GameObject& ramp) {
   }
 
   // The goal's checkered square, laid on the deck piece under the goal zone.
-  for (auto& child : ramp.children()) {
-    if (child->name != "Goal") continue;
+  std::vector<GameObject*> goals;
+  for (auto& child : ramp.children())
+    if (child->name == "Goal") goals.push_back(child.get());
+  for (GameObject* child : goals) {
     Vector3 goal = child->transform.position();
     auto* zone = child->GetComponent<BoxCollider>();
     for (const Piece& p : pieces) {
@@ -238,7 +242,7 @@ void WorldLook::DressRamp(GameObject& ramp) {
       checker->material.texture = "gen/checker";
       checker->material.textureScale = {4, 4 * size.z / (p.size.x - 0.6f)};
       checker->castShadows = false;
-      Confetti(*child, size);
+      Confetti(ramp, *child, size);
       for (float side : {-1.0f, 1.0f}) {
         GameObject* flag = GameObject::Create("GoalFlag", p.object);
         flag->transform.localPosition = {side * (p.size.x * 0.5f + 0.6f), p.size.y * 0.5f, local.z - size.z * 0.5f};

@@ -20,6 +20,7 @@
 #include "platform/render/shadow_fit.h"
 #include "platform/core/time.h"
 #include "platform/ui/ui_painter.h"
+#include "platform/ui/ui_skin.h"
 
 namespace {
 
@@ -214,12 +215,6 @@ void InstanceAttributes(bool full) {
   attrib(12, 1, offsetof(DrawInstance, unlit));
 }
 
-std::string FontPath() {
-  for (const char* p : {"/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", "/usr/share/fonts/dejavu/DejaVuSans.ttf"})
-    if (std::filesystem::exists(p)) return p;
-  return "";
-}
-
 }  // namespace
 
 GlRenderer::GlRenderer() = default;
@@ -239,12 +234,17 @@ bool GlRenderer::Init() {
   io.IniFilename = nullptr;  // the overlay keeps no files
   io.LogFilename = nullptr;
   static const ImWchar ranges[] = {0x0020, 0x024F, 0x0370, 0x03FF, 0x0400, 0x052F, 0x2000, 0x206F, 0x20A0, 0x20CF, 0};
-  std::string font = FontPath();
+  // The skin's body font first (ImGui's default), then its display font.
   ImFontConfig config;
   config.OversampleH = 1;
-  ImFont* loaded = font.empty() ? nullptr : io.Fonts->AddFontFromFileTTF(font.c_str(), 40.0f, &config, ranges);
-  if (!loaded) {
-    Log::Warning("UI font DejaVuSans.ttf not found; texts use the built-in pixel font");
+  const UiSkin& skin = UiSkin::Get();
+  int loaded = 0;
+  for (const std::string* path : {&skin.bodyFont, &skin.displayFont}) {
+    if (std::filesystem::exists(*path) && io.Fonts->AddFontFromFileTTF(path->c_str(), 40.0f, &config, ranges)) ++loaded;
+    else Log::Warning("UI font " + *path + " not found");
+  }
+  if (loaded == 0) {
+    Log::Warning("No UI font found; texts use the built-in pixel font");
     io.Fonts->AddFontDefault();
   }
   if (!ImGui_ImplOpenGL3_Init("#version 330 core")) {
