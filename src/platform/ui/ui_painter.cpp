@@ -149,8 +149,10 @@ class Painter {
       draw->AddRectFilled({box.min.x, box.min.y + off}, {box.max.x, box.max.y + off}, ToColor(skin.shadowColor, a), r);
     }
     draw->AddRectFilled(box.min, box.max, ToColor(body, alpha), r);
+    // A light top edge: the upper half of a button, a band along the top of a panel.
+    float lit = isButton ? h * 0.5f : std::min(h * 0.5f, r * 1.2f);
     if (skin.highlight > 0 && h > 8)
-      draw->AddRectFilled(box.min, {box.max.x, box.min.y + h * 0.5f}, ToColor({1, 1, 1, skin.highlight * color.a}, alpha), r,
+      draw->AddRectFilled(box.min, {box.max.x, box.min.y + lit}, ToColor({1, 1, 1, skin.highlight * color.a}, alpha), r,
                           ImDrawFlags_RoundCornersTop);
     draw->AddRect(box.min, box.max, ToColor(skin.outlineColor, a), r, 0, std::max(1.0f, 1.5f * Scale()));
   }
