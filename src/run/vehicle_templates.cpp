@@ -36,10 +36,11 @@ void ReadNumber(const Value& entry, const char* key, float& out, const std::stri
   else Log::Error("Vehicle table: " + name + "." + key + " must be a positive number");
 }
 
-void AddMesh(GameObject& g, std::shared_ptr<const ShapeMesh> mesh) {
+void AddMesh(GameObject& g, std::shared_ptr<const ShapeMesh> mesh, const Color& paint) {
   auto* r = g.AddComponent<MeshRenderer>();
   r->shape = MeshShape::Mesh;
   r->mesh = std::move(mesh);
+  r->material.color = paint;
 }
 
 }  // namespace
@@ -65,8 +66,6 @@ std::vector<VehicleSpec> VehicleTemplates::Specs(const Value& table) {
     ReadNumber(e, "engineForce", s.engineForce, s.name);
     ReadNumber(e, "maxSpeed", s.maxSpeed, s.name);
     if (!e["color"].IsNull() && !ReadColor(e["color"], s.color)) Log::Error("Vehicle table: " + s.name + ".color must be [r, g, b]");
-    if (!e["cabinColor"].IsNull() && !ReadColor(e["cabinColor"], s.cabinColor))
-      Log::Error("Vehicle table: " + s.name + ".cabinColor must be [r, g, b]");
   }
   return specs;
 }
@@ -115,14 +114,12 @@ void VehicleTemplates::Build(GameObject& root, const VehicleSpec& spec) {
   look.size = s;
   look.wheelBase = controller->wheelBase;
   look.wheelRadius = controller->wheelRadius;
-  look.paint = spec.color;
-  look.trim = spec.cabinColor;
 
   // The origin sits at axle height; the body starts just above it, so the centre of mass is low.
   auto* body = root.AddComponent<BoxCollider>();
   body->size = s;
   body->center = {0, look.floor + s.y * 0.5f, 0};
-  AddMesh(root, VehicleModel::Body(look));
+  AddMesh(root, VehicleModel::Body(look), spec.color);
 
   // The roof collider is the cabin's box.
   CabinBox box = VehicleModel::Cabin(look);
@@ -132,13 +129,13 @@ void VehicleTemplates::Build(GameObject& root, const VehicleSpec& spec) {
   cabin->AddComponent<BoxCollider>()->size = box.size;
 
   const char* names[] = {"Wheel FL", "Wheel FR", "Wheel RL", "Wheel RR"};
-  auto wheelMesh = VehicleModel::Wheel(controller->wheelRadius, controller->wheelWidth * (spec.body == "monster" ? 1.6f : 1.0f),
-                                       spec.body == "buggy" || spec.body == "monster" ? spec.color : Color{0.78f, 0.79f, 0.82f});
+  auto wheelMesh = VehicleModel::Wheel(controller->wheelRadius, controller->wheelWidth * (spec.body == "monster" ? 1.6f : 1.0f));
+  Color rim = spec.body == "buggy" || spec.body == "monster" ? spec.color : Color{0.78f, 0.79f, 0.82f};
   for (int i = 0; i < 4; ++i) {
     GameObject* wheel = GameObject::Create(names[i], &root);
     wheel->transform.localPosition = {(i % 2 == 0 ? -0.5f : 0.5f) * controller->trackWidth, 0,
                                       (i < 2 ? 0.5f : -0.5f) * controller->wheelBase};
-    AddMesh(*GameObject::Create("Tyre", wheel), wheelMesh);
+    AddMesh(*GameObject::Create("Tyre", wheel), wheelMesh, rim);
     controller->wheelModels.push_back(wheel);
   }
   GameObject::Create("All Audio Sources", &root);

@@ -21,8 +21,7 @@ struct VehicleSpec {
   float mass = 1200;
   float engineForce = 9000;
   float maxSpeed = 34;
-  Color color = {0.8f, 0.1f, 0.1f};
-  Color cabinColor = {0.5f, 0.06f, 0.06f};
+  Color color = {0.8f, 0.1f, 0.1f};  // the paint
 };
 
 class VehicleTemplates {

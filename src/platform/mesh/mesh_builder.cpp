@@ -6,7 +6,7 @@
 #include "platform/render/matrix4.h"
 
 uint16_t MeshBuilder::Vertex(const Vector3& p, const Vector3& n, const Vector2& uv, const Color& color) {
-  mesh_.vertices.push_back({p, n, uv, color});
+  mesh_.vertices.push_back({p, n, uv, color, paint_});
   return static_cast<uint16_t>(mesh_.vertices.size() - 1);
 }
 
@@ -139,7 +139,7 @@ void MeshBuilder::Sphere(const Vector3& c, const Vector3& r, int segments, int r
 void MeshBuilder::Append(const ShapeMesh& other, const Matrix4x4& t) {
   auto base = static_cast<uint16_t>(mesh_.vertices.size());
   for (const MeshVertex& v : other.vertices)
-    mesh_.vertices.push_back({t.MultiplyPoint3x4(v.position), t.MultiplyVector(v.normal).normalized(), v.uv, v.color});
+    mesh_.vertices.push_back({t.MultiplyPoint3x4(v.position), t.MultiplyVector(v.normal).normalized(), v.uv, v.color, v.paint});
   for (uint16_t i : other.indices) mesh_.indices.push_back(static_cast<uint16_t>(base + i));
 }
 

@@ -13,6 +13,8 @@
 class MeshBuilder {
  public:
   uint16_t Vertex(const Vector3& p, const Vector3& n, const Vector2& uv, const Color& color = Color::white());
+  // Whether the parts that follow take the material's colour (the default) or keep their own.
+  void SetPainted(bool painted) { paint_ = painted ? 1.0f : 0.0f; }
   // Orders the corners so the triangle faces `outward`.
   void Triangle(uint16_t a, uint16_t b, uint16_t c, const Vector3& outward);
   // A flat triangle or quad (corners in order around the edge) facing `outward`.
@@ -42,4 +44,5 @@ class MeshBuilder {
 
  private:
   ShapeMesh mesh_;
+  float paint_ = 1;
 };

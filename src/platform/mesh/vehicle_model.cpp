@@ -52,6 +52,7 @@ const Color kDark = {0.1f, 0.1f, 0.11f};
 const Color kChrome = {0.75f, 0.76f, 0.8f};
 const Color kHeadlight = {1.0f, 0.97f, 0.8f};
 const Color kTaillight = {0.85f, 0.05f, 0.05f};
+const Color kStripe = {0.96f, 0.96f, 0.94f};
 
 }  // namespace
 
@@ -73,8 +74,7 @@ std::shared_ptr<const ShapeMesh> VehicleModel::Body(const VehicleLook& look) {
   static std::map<std::string, std::shared_ptr<const ShapeMesh>> cache;
   std::ostringstream key;
   key << look.body << ' ' << look.size.x << ' ' << look.size.y << ' ' << look.size.z << ' ' << look.floor << ' '
-      << look.wheelBase << ' ' << look.wheelRadius << ' ' << look.paint.r << ' ' << look.paint.g << ' ' << look.paint.b << ' '
-      << look.trim.r << ' ' << look.trim.g << ' ' << look.trim.b;
+      << look.wheelBase << ' ' << look.wheelRadius;
   std::lock_guard<std::mutex> guard(lock);
   if (auto it = cache.find(key.str()); it != cache.end()) return it->second;
 
@@ -84,6 +84,7 @@ std::shared_ptr<const ShapeMesh> VehicleModel::Body(const VehicleLook& look) {
   const float zr = -l * 0.5f, zf = l * 0.5f;
   auto Z = [&](float share) { return zr + share * l; };
   MeshBuilder b;
+  const Color paint = Color::white(), trim = {0.55f, 0.55f, 0.58f};  // shades of the material's colour
 
   // The lower body: a side profile with a sloping nose and tail, rounded off at the bottom.
   float bevel = std::min(0.12f, h * 0.2f);
@@ -99,10 +100,11 @@ std::shared_ptr<const ShapeMesh> VehicleModel::Body(const VehicleLook& look) {
     // The bed's floor sits low behind the cabin; its walls are drawn below.
     profile[4] = {Z(s.cabinFront) + 0.05f * l + (zf - Z(s.cabinFront)) * 0.3f, y1};
   }
-  b.Prism(profile, hw, hw * 0.97f, look.paint);
+  b.Prism(profile, hw, hw * 0.97f, paint);
 
-  // Stripes along the bonnet and roof, bumpers, grille and lights.
-  if (s.stripes) b.Box({0, y1 + 0.004f, (Z(s.cabinFront) + zf) * 0.5f}, {w * 0.22f, 0.01f, zf - Z(s.cabinFront) - 0.1f}, look.trim);
+  // Stripes along the bonnet and roof, bumpers, grille and lights keep their colours.
+  b.SetPainted(false);
+  if (s.stripes) b.Box({0, y1 + 0.004f, (Z(s.cabinFront) + zf) * 0.5f}, {w * 0.22f, 0.01f, zf - Z(s.cabinFront) - 0.1f}, kStripe);
   b.Box({0, y0 + 0.12f, zf + 0.03f}, {w * 1.02f, 0.2f, 0.12f}, kDark);
   b.Box({0, y0 + 0.12f, zr - 0.03f}, {w * 1.02f, 0.2f, 0.12f}, kDark);
   float lightY = y1 - s.noseDrop * h * 0.6f - 0.12f;
@@ -138,11 +140,13 @@ std::shared_ptr<const ShapeMesh> VehicleModel::Body(const VehicleLook& look) {
       for (float z : {r0, r1}) b.Box({x, (y1 + top) * 0.5f, z}, {0.08f, top - y1, 0.08f}, kDark);
     }
     for (float z : {r0, r1}) b.Box({0, top, z}, {w * s.cabinTaper, 0.08f, 0.08f}, kDark);
-    b.Box({0, y1 + 0.25f, (c0 + c1) * 0.5f}, {w * 0.5f, 0.5f, 0.5f}, look.trim);  // the seat
+    b.SetPainted(true);
+    b.Box({0, y1 + 0.25f, (c0 + c1) * 0.5f}, {w * 0.5f, 0.5f, 0.5f}, trim);  // the seat
   } else {
     std::vector<Vector2> glass = {{c0, y1}, {c1, y1}, {r1, top}, {r0, top}};
     b.Prism(glass, hw * 0.95f, hw * s.cabinTaper, kGlass);
-    b.Box({0, top + 0.03f, (r0 + r1) * 0.5f}, {w * s.cabinTaper * 1.02f, 0.06f, (r1 - r0) + 0.06f}, look.body == "bus" ? look.paint : look.trim);
+    b.SetPainted(true);
+    b.Box({0, top + 0.03f, (r0 + r1) * 0.5f}, {w * s.cabinTaper * 1.02f, 0.06f, (r1 - r0) + 0.06f}, look.body == "bus" ? paint : trim);
     // Pillars between the side windows.
     for (float side : {-1.0f, 1.0f}) {
       float lean = (hw * 0.95f - hw * s.cabinTaper);
@@ -150,30 +154,34 @@ std::shared_ptr<const ShapeMesh> VehicleModel::Body(const VehicleLook& look) {
       int pillars = look.body == "bus" ? 5 : 1;
       for (int p = 1; p <= pillars; ++p) {
         float z = r0 + (r1 - r0) * float(p) / float(pillars + 1);
-        b.Box({x, (y1 + top) * 0.5f, z}, {0.04f, top - y1, 0.1f}, look.paint);
+        b.Box({x, (y1 + top) * 0.5f, z}, {0.04f, top - y1, 0.1f}, paint);
       }
     }
   }
+  b.SetPainted(true);
   if (s.bed) {
     float bz0 = zr + 0.05f, bz1 = c0 - 0.02f;
-    for (float side : {-1.0f, 1.0f}) b.Box({side * (hw - 0.05f), y1 + 0.18f, (bz0 + bz1) * 0.5f}, {0.1f, 0.36f, bz1 - bz0}, look.paint);
-    b.Box({0, y1 + 0.18f, bz0}, {w, 0.36f, 0.1f}, look.paint);
-    b.Box({0, y1 + 0.01f, (bz0 + bz1) * 0.5f}, {w - 0.2f, 0.02f, bz1 - bz0}, Shade(look.trim, 0.6f));
+    for (float side : {-1.0f, 1.0f}) b.Box({side * (hw - 0.05f), y1 + 0.18f, (bz0 + bz1) * 0.5f}, {0.1f, 0.36f, bz1 - bz0}, paint);
+    b.Box({0, y1 + 0.18f, bz0}, {w, 0.36f, 0.1f}, paint);
+    b.Box({0, y1 + 0.01f, (bz0 + bz1) * 0.5f}, {w - 0.2f, 0.02f, bz1 - bz0}, Shade(trim, 0.6f));
   }
   auto mesh = b.Finish();
   cache[key.str()] = mesh;
   return mesh;
 }
 
-std::shared_ptr<const ShapeMesh> VehicleModel::Wheel(float radius, float width, const Color& rim) {
+std::shared_ptr<const ShapeMesh> VehicleModel::Wheel(float radius, float width) {
   static std::mutex lock;
-  static std::map<std::tuple<float, float, float, float, float>, std::shared_ptr<const ShapeMesh>> cache;
-  auto key = std::make_tuple(radius, width, rim.r, rim.g, rim.b);
+  static std::map<std::pair<float, float>, std::shared_ptr<const ShapeMesh>> cache;
+  auto key = std::make_pair(radius, width);
   std::lock_guard<std::mutex> guard(lock);
   if (auto it = cache.find(key); it != cache.end()) return it->second;
   MeshBuilder b;
+  const Color rim = Color::white();
   float hw = width * 0.5f;
+  b.SetPainted(false);
   b.CylinderX({0, 0, 0}, radius, -hw, hw, 14, {0.09f, 0.09f, 0.1f}, {0.14f, 0.14f, 0.15f});
+  b.SetPainted(true);
   // The rim on both faces, with five spokes so the wheel's turning shows.
   for (float side : {-1.0f, 1.0f}) {
     float x0 = side * hw, x1 = side * (hw + 0.015f);

@@ -2,7 +2,10 @@
 // The look of a vehicle, built from its body type and size: a body shaped from a side profile
 // (bumpers, bonnet, boot or bed, dark wheel arches), a cabin of glass under a painted roof,
 // head and tail lights, and wheels with a tyre, a rim and spokes so their spin shows. The
-// origin sits at axle height, the body from `floor` up, as the vehicle's colliders are.
+// origin sits at axle height, the body from `floor` up, as the vehicle's colliders are. The
+// paint is the renderer's material colour, so every vehicle of a body type shares one mesh
+// (and one draw): painted faces take it, a darker shade of it on the roof; glass, lights,
+// bumpers and stripes keep their own colours.
 #include <memory>
 #include <string>
 
@@ -15,8 +18,6 @@ struct VehicleLook {
   float floor = 0.1f;                 // height of the body's underside above the axles
   float wheelBase = 2.6f;
   float wheelRadius = 0.4f;
-  Color paint = {0.85f, 0.1f, 0.1f};
-  Color trim = {0.5f, 0.06f, 0.06f};  // stripes, roof and bed liner
 };
 
 // Where the cabin stands, as a box in the vehicle's space (its roof collider is this box).
@@ -31,6 +32,6 @@ class VehicleModel {
   static CabinBox Cabin(const VehicleLook& look);
   // Meshes are built once per look and shared by every vehicle that has it.
   static std::shared_ptr<const ShapeMesh> Body(const VehicleLook& look);
-  // A wheel around the x axis through its centre.
-  static std::shared_ptr<const ShapeMesh> Wheel(float radius, float width, const Color& rim);
+  // A wheel around the x axis through its centre; its rim takes the material's colour.
+  static std::shared_ptr<const ShapeMesh> Wheel(float radius, float width);
 };

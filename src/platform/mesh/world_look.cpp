@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
+#include <tuple>
 #include <string>
 #include <vector>
 
@@ -10,6 +12,7 @@
 #include "platform/physics/box_collider.h"
 #include "platform/render/mesh_renderer.h"
 #include "platform/render/particle_system.h"
+#include "platform/render/renderer.h"
 #include "platform/render/trigger_burst.h"
 
 namespace {
@@ -110,7 +113,9 @@ std::vector<Piece> Pieces(GameObject& ramp) {
   return out;
 }
 
-void Pillars(GameObject& ramp, const Piece& p, float groundY) {
+// The pillars and cross beams under a deck piece, added to the ramp's one structure mesh (in
+// the ramp's space, which is the world's).
+void Pillars(MeshBuilder& structure, const Piece& p, float groundY) {
   const Transform& t = p.object->transform;
   int count = std::max(1, int(p.size.z / 40.0f));
   for (int i = 0; i < count; ++i) {
@@ -118,34 +123,31 @@ void Pillars(GameObject& ramp, const Piece& p, float groundY) {
     for (float side : {-0.32f, 0.32f}) {
       Vector3 under = t.TransformPoint({side * p.size.x, -p.size.y * 0.5f, z});
       float h = under.y - groundY;
-      if (h < 3) continue;
-      GameObject* pillar = GameObject::Create("Pillar", &ramp);
-      pillar->transform.SetPosition({under.x, groundY, under.z});
-      Look(pillar, PillarMesh(), {2.2f, h + 0.5f, 2.2f});
+      if (h >= 3) structure.CylinderY({under.x, groundY, under.z}, 1.1f, h + 0.5f, 8, kConcrete);
     }
     // Cross beams tie each pair together every 30 metres of height.
     Vector3 mid = t.TransformPoint({0, -p.size.y * 0.5f, z});
-    for (float y = mid.y - 30; y > groundY + 10; y -= 30) {
-      GameObject* beam = GameObject::Create("Beam", &ramp);
-      beam->transform.SetPosition({mid.x, y, mid.z});
-      auto* r = beam->AddComponent<MeshRenderer>();
-      r->shape = MeshShape::Box;
-      r->size = {p.size.x * 0.64f, 1.2f, 1.2f};
-      r->material.color = kConcrete;
-    }
+    for (float y = mid.y - 30; y > groundY + 10; y -= 30) structure.Box({mid.x, y, mid.z}, {p.size.x * 0.64f, 1.2f, 1.2f}, kConcrete);
   }
 }
 
-void Rails(const Piece& p) {
+// Rails with posts along both edges of a deck piece: one mesh per piece size.
+const std::shared_ptr<const ShapeMesh>& RailMesh(const Vector3& size) {
+  static std::map<std::tuple<float, float, float>, std::shared_ptr<const ShapeMesh>> cache;
+  auto& mesh = cache[{size.x, size.y, size.z}];
+  if (mesh) return mesh;
+  MeshBuilder b;
   for (float side : {-1.0f, 1.0f}) {
-    float x = side * (p.size.x * 0.5f - 0.15f);
-    Box(p.object, "Rail", {x, p.size.y * 0.5f + 0.75f, 0}, {0.25f, 0.18f, p.size.z}, kRail)->castShadows = false;
-    int posts = std::max(1, int(p.size.z / 4));
-    for (int i = 0; i <= posts; ++i)
-      Box(p.object, "Post", {x, p.size.y * 0.5f + 0.38f, -p.size.z * 0.5f + p.size.z * i / posts}, {0.15f, 0.75f, 0.15f}, kRailPost)
-          ->castShadows = false;
+    float x = side * (size.x * 0.5f - 0.15f);
+    b.Box({x, size.y * 0.5f + 0.75f, 0}, {0.25f, 0.18f, size.z}, kRail);
+    int posts = std::max(1, int(size.z / 4));
+    for (int i = 0; i <= posts; ++i) b.Box({x, size.y * 0.5f + 0.38f, -size.z * 0.5f + size.z * i / posts}, {0.15f, 0.75f, 0.15f}, kRailPost);
   }
+  mesh = b.Finish();
+  return mesh;
 }
+
+void Rails(const Piece& p) { Look(GameObject::Create("Rails", p.object), RailMesh(p.size))->castShadows = false; }
 
 void Paint(MeshRenderer& r, const std::string& texture, const Vector3& size, float across) {
   r.material.texture = texture;
@@ -191,6 +193,8 @@ void Confetti(GameObject& ramp, const GameObject& goal, const Vector3& size) {
 }  // namespace
 
 void WorldLook::Dress(GameObject& ramps, GameObject& deck) {
+  // Only a drawn world is dressed: a run without a screen keeps the plain boxes and pays nothing.
+  if (Renderer::Current().isNull()) return;
   float lowest = deck.transform.position().y;
   for (auto& ramp : ramps.children()) {
     DressRamp(*ramp);
@@ -212,6 +216,7 @@ void WorldLook::DressRamp(GameObject& ramp) {
   centre = centre / float(pieces.size());
   float groundY = lowest - kGroundBelow;
 
+  MeshBuilder structure;
   for (const Piece& p : pieces) {
     auto* r = p.object->GetComponent<MeshRenderer>();
     // Deck pieces are as wide as the lane and longer than wide; the rest are blocks.
@@ -223,9 +228,10 @@ void WorldLook::DressRamp(GameObject& ramp) {
     else Paint(*r, "gen/rock", p.size, std::max(1.0f, p.size.x / 16));
     if (deckPiece) {
       Rails(p);
-      Pillars(ramp, p, groundY);
+      Pillars(structure, p, groundY);
     }
   }
+  if (!structure.mesh().indices.empty()) Look(GameObject::Create("Structure", &ramp), structure.Finish());
 
   // The goal's checkered square, laid on the deck piece under the goal zone.
   std::vector<GameObject*> goals;

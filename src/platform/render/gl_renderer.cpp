@@ -36,6 +36,7 @@ layout(location = 10) in vec4 iColor;
 layout(location = 11) in vec4 iUv;
 layout(location = 12) in float iUnlit;
 layout(location = 13) in vec4 aColor;
+layout(location = 14) in float aPaint;
 uniform mat4 uViewProj;
 uniform mat4 uShadowMatrix;
 out vec3 vNormal;
@@ -49,7 +50,7 @@ void main() {
   vWorld = world.xyz;
   vNormal = mat3(iN0, iN1, iN2) * aNormal;
   vUv = aUv * iUv.xy + iUv.zw;
-  vColor = iColor * aColor;
+  vColor = aColor * mix(vec4(1.0), iColor, aPaint);
   vUnlit = iUnlit;
   vShadow = uShadowMatrix * world;
   gl_Position = uViewProj * world;
@@ -333,6 +334,7 @@ GlRenderer::MeshBuffers GlRenderer::Upload(const ShapeMesh& shape) {
       vertexAttrib(1, 3, offsetof(MeshVertex, normal));
       vertexAttrib(2, 2, offsetof(MeshVertex, uv));
       vertexAttrib(13, 4, offsetof(MeshVertex, color));
+      vertexAttrib(14, 1, offsetof(MeshVertex, paint));
     }
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m.ibo);
     if (pass == 0)

@@ -13,7 +13,10 @@ struct MeshVertex {
   Vector3 position;
   Vector3 normal;
   Vector2 uv;
-  Color color = Color::white();  // multiplies the material's colour
+  Color color = Color::white();
+  // 1: the material's colour multiplies this vertex's (a vehicle's paint); 0: the vertex keeps
+  // its own colour whatever the material (glass, lights, tyres).
+  float paint = 1;
 };
 
 struct ShapeMesh {

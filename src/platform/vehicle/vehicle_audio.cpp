@@ -45,8 +45,10 @@ void VehicleAudio::Begin() {
   lastY_ = gameObject->transform.position().y;
 }
 
+void VehicleAudio::Awake() { car_ = gameObject->GetComponent<VehicleController>(); }
+
 void VehicleAudio::Update() {
-  auto* car = gameObject->GetComponent<VehicleController>();
+  VehicleController* car = car_;
   bool driven = car && car->canControl();
   if (!driven) {
     if (engine_ && engine_->isPlaying()) OnDisable();
@@ -72,8 +74,7 @@ void VehicleAudio::Update() {
   wind_->pitch = 0.8f + 0.5f * share;
 
   bool grounded = car->groundedWheels() > 0;
-  // Sliding: hard braking or steering at speed on the ground.
-  float slide = grounded ? Mathf::Clamp01((std::fabs(car->steerInput) * share - 0.35f) * 2 + (car->handbrakeInput ? share : 0)) : 0;
+  float slide = car->Sliding();
   if (slide > 0.01f && !squeal_->isPlaying()) squeal_->Play();
   squeal_->volume = volume * slide * 0.6f;
 

@@ -20,11 +20,13 @@ class VehicleAudio : public Component {
 
   float volume = 0.8f;
 
+  void Awake() override;
   void Update() override;
   void OnDisable() override;
 
  private:
   void Begin();
+  VehicleController* car_ = nullptr;
   AudioSource* engine_ = nullptr;
   AudioSource* wind_ = nullptr;
   AudioSource* squeal_ = nullptr;

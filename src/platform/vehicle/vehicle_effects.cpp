@@ -11,13 +11,31 @@
 
 namespace {
 
-ParticleSystem* Emitter(GameObject& parent, const std::string& name, const Vector3& at) {
+// How each kind of effect moves and looks.
+struct EffectLook {
+  float speed, spread, lifetime, startSize, endSize, gravity;
+  Color start, end;
+  int most;
+};
+const EffectLook kSmoke = {1.2f, 50, 1.6f, 1.0f, 3.6f, -0.6f, {0.95f, 0.95f, 0.95f, 0.9f}, {0.85f, 0.85f, 0.88f, 0}, 160};
+const EffectLook kDust = {2, 70, 1.2f, 0.5f, 2.0f, 0.5f, {0.76f, 0.66f, 0.5f, 0.55f}, {0.8f, 0.72f, 0.58f, 0}, 120};
+const EffectLook kSparks = {7, 80, 0.45f, 0.12f, 0.04f, 14, {1, 0.85f, 0.3f, 1}, {1, 0.3f, 0.05f, 0}, 120};
+
+ParticleSystem* Emitter(GameObject& parent, const std::string& name, const Vector3& at, const EffectLook& look) {
   GameObject* g = GameObject::Create(name, &parent);
   g->transform.localPosition = at;
   auto* p = g->AddComponent<ParticleSystem>();
   p->emissionRate = 0;
   p->loop = true;
-  p->playOnAwake = true;
+  p->startSpeed = look.speed;
+  p->spreadAngle = look.spread;
+  p->lifetime = look.lifetime;
+  p->startSize = look.startSize;
+  p->endSize = look.endSize;
+  p->gravity = look.gravity;  // negative: drifts up
+  p->startColor = look.start;
+  p->endColor = look.end;
+  p->maxParticles = look.most;
   p->Play();
   return p;
 }
@@ -31,46 +49,22 @@ bool VehicleEffects::Begin() {
     off_ = true;
     return false;
   }
-  auto* car = gameObject->GetComponent<VehicleController>();
+  VehicleController* car = car_;
   float x = car->trackWidth * 0.5f, z = -car->wheelBase * 0.5f, y = -car->wheelRadius * 0.8f;
-  for (int i = 0; i < 2; ++i) {
-    ParticleSystem* s = smoke_[i] = Emitter(*gameObject, i == 0 ? "Smoke L" : "Smoke R", {i == 0 ? -x : x, y, z});
-    s->startSpeed = 1.2f;
-    s->spreadAngle = 50;
-    s->lifetime = 1.6f;
-    s->startSize = 1.0f;
-    s->endSize = 3.6f;
-    s->gravity = -0.6f;  // smoke drifts up
-    s->startColor = {0.95f, 0.95f, 0.95f, 0.9f};
-    s->endColor = {0.85f, 0.85f, 0.88f, 0};
-    s->maxParticles = 160;
-  }
-  dust_ = Emitter(*gameObject, "Dust", {0, y, z - 0.3f});
-  dust_->startSpeed = 2;
-  dust_->spreadAngle = 70;
-  dust_->lifetime = 1.2f;
-  dust_->startSize = 0.5f;
-  dust_->endSize = 2.0f;
-  dust_->gravity = 0.5f;
-  dust_->startColor = {0.76f, 0.66f, 0.5f, 0.55f};
-  dust_->endColor = {0.8f, 0.72f, 0.58f, 0};
-  dust_->maxParticles = 120;
-  sparks_ = Emitter(*gameObject, "Sparks", {0, 0.1f, 0});
-  sparks_->startSpeed = 7;
-  sparks_->spreadAngle = 80;
-  sparks_->lifetime = 0.45f;
-  sparks_->startSize = 0.12f;
-  sparks_->endSize = 0.04f;
-  sparks_->gravity = 14;
-  sparks_->startColor = {1, 0.85f, 0.3f, 1};
-  sparks_->endColor = {1, 0.3f, 0.05f, 0};
-  sparks_->maxParticles = 120;
+  for (int i = 0; i < 2; ++i) smoke_[i] = Emitter(*gameObject, i == 0 ? "Smoke L" : "Smoke R", {i == 0 ? -x : x, y, z}, kSmoke);
+  dust_ = Emitter(*gameObject, "Dust", {0, y, z - 0.3f}, kDust);
+  sparks_ = Emitter(*gameObject, "Sparks", {0, 0.1f, 0}, kSparks);
   return true;
 }
 
+void VehicleEffects::Awake() {
+  car_ = gameObject->GetComponent<VehicleController>();
+  off_ = Renderer::Current().isNull();
+}
+
 void VehicleEffects::Update() {
-  auto* car = gameObject->GetComponent<VehicleController>();
-  if (!car || !car->canControl() || !Begin()) {
+  VehicleController* car = car_;
+  if (off_ || !car || !car->canControl() || !Begin()) {
     if (smoke_[0])
       for (ParticleSystem* p : {smoke_[0], smoke_[1], dust_}) p->emissionRate = 0;
     return;
@@ -79,8 +73,8 @@ void VehicleEffects::Update() {
   float share = Mathf::Clamp01(std::fabs(car->speed()) / std::max(1.0f, car->maxSpeed));
   bool grounded = car->groundedWheels() > 0;
   airTime_ = grounded ? 0 : airTime_ + dt;
-  // Sliding: steering hard or the handbrake at speed; spinning: full throttle from a standstill.
-  float slide = grounded ? Mathf::Clamp01((std::fabs(car->steerInput) * share - 0.3f) * 2 + (car->handbrakeInput ? share : 0)) : 0;
+  // The tyres smoke while sliding and while spinning at full throttle from a standstill.
+  float slide = car->Sliding();
   float spin = grounded && car->throttleInput > 0.8f && share < 0.25f ? 1.0f - share * 4 : 0;
   // Leaving a kicker the tyres trail smoke for a moment.
   float trail = !grounded && airTime_ < 1.2f ? 1 : 0;

@@ -7,14 +7,17 @@
 #include "platform/core/math.h"
 
 class ParticleSystem;
+class VehicleController;
 
 class VehicleEffects : public Component {
  public:
+  void Awake() override;
   void Update() override;
   void OnCollisionEnter(const Collision& collision) override;
 
  private:
   bool Begin();
+  VehicleController* car_ = nullptr;
   ParticleSystem* smoke_[2] = {nullptr, nullptr};
   ParticleSystem* dust_ = nullptr;
   ParticleSystem* sparks_ = nullptr;

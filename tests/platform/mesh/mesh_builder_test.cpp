@@ -122,7 +122,7 @@ TEST(VehicleModelTest, EveryBodyTypeFitsItsVehicleAndTheCabinSitsOnTheBody) {
     EXPECT_EQ(VehicleModel::Body(look), mesh) << "one mesh per look";
   }
   EXPECT_FALSE(VehicleModel::IsKnownBody("hovercraft"));
-  auto wheel = VehicleModel::Wheel(0.4f, 0.3f, Color::white());
+  auto wheel = VehicleModel::Wheel(0.4f, 0.3f);
   ExpectConsistent(*wheel);
   EXPECT_NEAR(wheel->boundsMax.y, 0.4f, 1e-3f);
   EXPECT_NEAR(wheel->boundsMin.z, -0.4f, 0.02f);
