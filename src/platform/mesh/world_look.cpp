@@ -205,6 +205,7 @@ void WorldLook::Dress(GameObject& ramps, GameObject& deck) {
 }
 
 void WorldLook::DressRamp(GameObject& ramp) {
+  if (Renderer::Current().isNull()) return;
   std::vector<Piece> pieces = Pieces(ramp);
   if (pieces.empty()) return;
   float lowest = pieces[0].object->transform.position().y;
@@ -270,6 +271,7 @@ void WorldLook::DressRamp(GameObject& ramp) {
 }
 
 void WorldLook::DressDeck(GameObject& deck, float groundY) {
+  if (Renderer::Current().isNull()) return;
   auto* top = deck.GetComponent<MeshRenderer>();
   if (!top) return;
   Vector3 size = top->size;

@@ -2,7 +2,8 @@
 // Dresses the stunt world built from plain boxes so it reads as what it is: the ramp's deck in
 // asphalt with lane stripes, the kicker in chevrons, a checkered goal, rails along the edges,
 // pillars and cross beams down to grass far below, and props on the top deck (barriers, flags,
-// cones). Everything added is for the eye only: no colliders, so driving is unchanged.
+// cones). Everything added is for the eye only: no colliders, so driving is unchanged; a run
+// without a screen (the null renderer) is left undressed.
 class GameObject;
 
 class WorldLook {
