@@ -17,7 +17,7 @@
 #include "platform/audio/scene_music.h"
 #include "platform/audio/sound_synth.h"
 #include "platform/core/scene_manager.h"
-#include "scenes/placeholder_scenes.h"
+#include "scenes/menu_scene.h"
 #include "platform/core/engine.h"
 #include "platform/core/game_object.h"
 #include "platform/core/log.h"
