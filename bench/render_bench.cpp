@@ -114,7 +114,8 @@ int main(int argc, char** argv) {
     }
     std::printf("scene %s, %d frames per row after %d to warm up, %s\n", scene.c_str(), frames, warmup,
                 "Mesa llvmpipe under Xvfb when run without a display");
-    std::printf("%-10s %-22s %8s %9s %9s %9s %8s %8s\n", "size", "quality", "fps", "p50 ms", "p99 ms", "max ms", "shapes", "draws");
+    std::printf("%-10s %-22s %8s %9s %9s %9s %8s %9s %8s\n", "size", "quality", "fps", "p50 ms", "p99 ms", "max ms", "shapes",
+                "triangles", "draws");
     for (auto [w, h] : {std::pair{1280, 720}, std::pair{854, 480}}) {
       window.Resize(w, h);
       for (int level : levels) {
@@ -138,9 +139,9 @@ int main(int argc, char** argv) {
         }
         std::sort(ms.begin(), ms.end());
         std::string q = std::to_string(level) + " " + QualitySettings::Profile(level).name;
-        std::printf("%4dx%-5d %-22s %8.1f %9.2f %9.2f %9.2f %8d %8d\n", w, h, q.c_str(), ms.size() / total,
+        std::printf("%4dx%-5d %-22s %8.1f %9.2f %9.2f %9.2f %8d %9d %8d\n", w, h, q.c_str(), ms.size() / total,
                     Percentile(ms, 0.5), Percentile(ms, 0.99), ms.empty() ? 0 : ms.back(),
-                    window.renderer().lastFrame().shapesVisible, window.renderer().drawCalls());
+                    window.renderer().lastFrame().shapesVisible, window.renderer().trianglesDrawn(), window.renderer().drawCalls());
         std::fflush(stdout);
       }
     }

@@ -10,11 +10,13 @@
 #include "platform/core/registry.h"
 #include "platform/core/scene_manager.h"
 #include "platform/core/time.h"
+#include "platform/json/data_file.h"
 #include "platform/tween/tween.h"
 #include "platform/ui/back_button.h"
 #include "results/results_links.h"
 #include "results/results_page.h"
 #include "run/enter_start_stunts.h"
+#include "run/kerrow_enter_exit_car.h"
 #include "run/r_vehicle_starter.h"
 #include "run/run_outcome.h"
 #include "services/plugin_manager.h"
@@ -83,6 +85,8 @@ void LevelComplete::ShowLCPage() {
 
   Show(bgmusic, false);
   Show(playercarsounds, false);
+  // The damage picture taken when the vehicle came to rest, when there is one.
+  if (DataFile::Exists(Kerrow_EnterExitCar::FILEPATH)) SetScreenShot(Kerrow_EnterExitCar::FILEPATH);
   SetCountInc();
   // The damage figure counts up while the page's buttons come in.
   StartCoroutine(AssignDamage());

@@ -5,8 +5,11 @@
 #include "platform/physics/box_collider.h"
 #include "platform/json/data_file.h"
 #include "platform/physics/rigidbody.h"
+#include "platform/mesh/vehicle_model.h"
 #include "platform/render/mesh_renderer.h"
+#include "platform/vehicle/vehicle_audio.h"
 #include "platform/vehicle/vehicle_controller.h"
+#include "platform/vehicle/vehicle_effects.h"
 #include "run/kerrow_enter_exit_car.h"
 
 namespace {
@@ -33,12 +36,11 @@ void ReadNumber(const Value& entry, const char* key, float& out, const std::stri
   else Log::Error("Vehicle table: " + name + "." + key + " must be a positive number");
 }
 
-void AddBox(GameObject& g, const Vector3& size, const Vector3& centre, const Color& color) {
+void AddMesh(GameObject& g, std::shared_ptr<const ShapeMesh> mesh, const Color& paint) {
   auto* r = g.AddComponent<MeshRenderer>();
-  r->shape = MeshShape::Box;
-  r->size = size;
-  r->offset = centre;
-  r->material.color = color;
+  r->shape = MeshShape::Mesh;
+  r->mesh = std::move(mesh);
+  r->material.color = paint;
 }
 
 }  // namespace
@@ -53,13 +55,17 @@ std::vector<VehicleSpec> VehicleTemplates::Specs(const Value& table) {
     VehicleSpec& s = specs[i];
     if (e["name"].AsString() != s.name) Log::Error("Vehicle table: entry " + std::to_string(i + 1) + " should be " + s.name);
     if (e["kind"].IsString()) s.kind = e["kind"].AsString();
+    s.body = s.kind == "sport" ? "sports" : s.kind == "truck" ? "pickup" : "saloon";
+    if (e["body"].IsString()) {
+      if (VehicleModel::IsKnownBody(e["body"].AsString())) s.body = e["body"].AsString();
+      else Log::Error("Vehicle table: " + s.name + ".body '" + e["body"].AsString() + "' is not a body type");
+    }
+    ReadNumber(e, "wheelRadius", s.wheelRadius, s.name);
     if (!e["size"].IsNull() && !ReadVector(e["size"], s.size)) Log::Error("Vehicle table: " + s.name + ".size must be [w, h, l]");
     ReadNumber(e, "mass", s.mass, s.name);
     ReadNumber(e, "engineForce", s.engineForce, s.name);
     ReadNumber(e, "maxSpeed", s.maxSpeed, s.name);
     if (!e["color"].IsNull() && !ReadColor(e["color"], s.color)) Log::Error("Vehicle table: " + s.name + ".color must be [r, g, b]");
-    if (!e["cabinColor"].IsNull() && !ReadColor(e["cabinColor"], s.cabinColor))
-      Log::Error("Vehicle table: " + s.name + ".cabinColor must be [r, g, b]");
   }
   return specs;
 }
@@ -96,38 +102,44 @@ void VehicleTemplates::Build(GameObject& root, const VehicleSpec& spec) {
   rb->angularDrag = 0.3f;
   rb->interpolate = true;
 
-  // The origin sits at axle height; the body starts just above it, so the centre of mass is low.
-  auto* body = root.AddComponent<BoxCollider>();
-  body->size = s;
-  body->center = {0, 0.1f + s.y * 0.5f, 0};
-  AddBox(root, s, body->center, spec.color);
-
-  GameObject* cabin = GameObject::Create("Cabin", &root);
-  cabin->tag = "Player";
-  cabin->transform.localPosition = {0, 0.1f + s.y + 0.3f, -s.z * 0.08f};
-  auto* roof = cabin->AddComponent<BoxCollider>();
-  roof->size = {s.x * 0.85f, 0.6f, s.z * 0.5f};
-  AddBox(*cabin, roof->size, Vector3::zero(), spec.cabinColor);
-
   auto* controller = root.AddComponent<VehicleController>();
   controller->maxEngineForce = spec.engineForce;
   controller->maxSpeed = spec.maxSpeed;
   controller->wheelBase = s.z * 0.62f;
   controller->trackWidth = s.x - 0.2f;
-  controller->wheelRadius = spec.kind == "truck" ? 0.45f : 0.4f;
+  controller->wheelRadius = spec.wheelRadius > 0 ? spec.wheelRadius : (spec.kind == "truck" ? 0.45f : 0.4f);
+
+  VehicleLook look;
+  look.body = spec.body;
+  look.size = s;
+  look.wheelBase = controller->wheelBase;
+  look.wheelRadius = controller->wheelRadius;
+
+  // The origin sits at axle height; the body starts just above it, so the centre of mass is low.
+  auto* body = root.AddComponent<BoxCollider>();
+  body->size = s;
+  body->center = {0, look.floor + s.y * 0.5f, 0};
+  AddMesh(root, VehicleModel::Body(look), spec.color);
+
+  // The roof collider is the cabin's box.
+  CabinBox box = VehicleModel::Cabin(look);
+  GameObject* cabin = GameObject::Create("Cabin", &root);
+  cabin->tag = "Player";
+  cabin->transform.localPosition = box.centre;
+  cabin->AddComponent<BoxCollider>()->size = box.size;
+
   const char* names[] = {"Wheel FL", "Wheel FR", "Wheel RL", "Wheel RR"};
+  auto wheelMesh = VehicleModel::Wheel(controller->wheelRadius, controller->wheelWidth * (spec.body == "monster" ? 1.6f : 1.0f));
+  Color rim = spec.body == "buggy" || spec.body == "monster" ? spec.color : Color{0.78f, 0.79f, 0.82f};
   for (int i = 0; i < 4; ++i) {
     GameObject* wheel = GameObject::Create(names[i], &root);
     wheel->transform.localPosition = {(i % 2 == 0 ? -0.5f : 0.5f) * controller->trackWidth, 0,
                                       (i < 2 ? 0.5f : -0.5f) * controller->wheelBase};
-    GameObject* tyre = GameObject::Create("Tyre", wheel);
-    tyre->transform.SetLocalEulerAngles({0, 0, 90});  // the cylinder's axis along the axle
-    auto* r = tyre->AddComponent<MeshRenderer>();
-    r->shape = MeshShape::Cylinder;
-    r->size = {controller->wheelRadius * 2, controller->wheelWidth, controller->wheelRadius * 2};
-    r->material.color = {0.08f, 0.08f, 0.08f};
+    AddMesh(*GameObject::Create("Tyre", wheel), wheelMesh, rim);
     controller->wheelModels.push_back(wheel);
   }
   GameObject::Create("All Audio Sources", &root);
+  root.AddComponent<VehicleAudio>();
+  root.AddComponent<VehicleEffects>();
   root.AddComponent<Kerrow_EnterExitCar>();
 }

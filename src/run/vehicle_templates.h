@@ -15,12 +15,13 @@ class GameObject;
 struct VehicleSpec {
   std::string name;
   std::string kind = "sedan";
+  std::string body = "saloon";        // the look: hatchback, saloon, sports, muscle, pickup, van, buggy, monster, bus
+  float wheelRadius = 0;              // 0: the kind's
   Vector3 size = {1.8f, 1.0f, 4.2f};  // body width, height, length
   float mass = 1200;
   float engineForce = 9000;
   float maxSpeed = 34;
-  Color color = {0.8f, 0.1f, 0.1f};
-  Color cabinColor = {0.5f, 0.06f, 0.06f};
+  Color color = {0.8f, 0.1f, 0.1f};  // the paint
 };
 
 class VehicleTemplates {

@@ -1,5 +1,6 @@
 #include "scenes/for_video_scene.h"
 
+#include "platform/mesh/world_look.h"
 #include "platform/core/game_object.h"
 #include "platform/render/camera.h"
 #include "platform/render/light.h"
@@ -36,8 +37,10 @@ void BuildForVideoScene(Scene&) {
   GameObject* source = GameObject::Create("ShotSource");
   source->SetActive(false);
   GameObject* scenery = GameObject::Create("Scenery");
-  if (GameObject* ramp = RampLayout::Build(1, RampLayout::Load(1), source, [](GameObject&, const std::string&) {}))
+  if (GameObject* ramp = RampLayout::Build(1, RampLayout::Load(1), source, [](GameObject&, const std::string&) {})) {
+    WorldLook::DressRamp(*ramp);
     CopyLook(*ramp, scenery);
+  }
   GameObject* deck = GameObject::Create("TopPlatform", scenery);
   deck->transform.SetPosition({681, kTopDeck - 2, 410});
   auto* deckLook = deck->AddComponent<MeshRenderer>();

@@ -12,6 +12,9 @@
 #include "platform/replay/replay_manager.h"
 #include "platform/render/camera.h"
 #include "platform/render/light.h"
+#include "platform/audio/scene_music.h"
+#include "platform/mesh/person_model.h"
+#include "platform/mesh/world_look.h"
 #include "platform/render/mesh_renderer.h"
 #include "platform/core/scene.h"
 #include "platform/ui/back_button.h"
@@ -42,9 +45,6 @@ constexpr int kRamps = 18;
 constexpr int kCharacters = 8;
 constexpr int kVehicleClasses = 3;
 constexpr float kTopDeck = 2358.0f;  // height of the top platform and of the ramp's start deck
-
-const Color kCharacterColors[kCharacters] = {{0.9f, 0.2f, 0.2f}, {0.2f, 0.5f, 0.95f}, {0.95f, 0.8f, 0.2f}, {0.3f, 0.8f, 0.4f},
-                                             {0.8f, 0.4f, 0.9f}, {0.95f, 0.55f, 0.2f}, {0.3f, 0.85f, 0.85f}, {0.6f, 0.6f, 0.6f}};
 
 GameObject* Hidden(const std::string& name, GameObject* parent = nullptr) {
   GameObject* g = GameObject::Create(name, parent);
@@ -80,10 +80,7 @@ GameObject* BuildCharacter(int n, GameObject* parent, GameObject* controls) {
   capsule->height = 1.8f;
   capsule->center = {0, 0.9f, 0};
   capsule->friction = 0;
-  Shape(c, MeshShape::Capsule, {0.6f, 1.5f, 0.6f}, kCharacterColors[n - 1], {0, 0.75f, 0});
-  GameObject* head = GameObject::Create("Head", c);
-  head->transform.localPosition = {0, 1.62f, 0};
-  Shape(head, MeshShape::Sphere, {0.34f, 0.34f, 0.34f}, {0.95f, 0.8f, 0.65f});
+  PersonModel::Dress(*c, PersonModel::OutfitOf(n));
 
   GameObject* cam = GameObject::Create("TPSCamera", c);
   cam->transform.localPosition = {0, 2.6f, -4.5f};
@@ -109,6 +106,9 @@ GameObject* BuildLockPanel(GameObject* canvas, GameObject*& driveButton) {
   checr->priceText = UiFactory::CreateText(lock, "PriceText", "0", {0.5f, 1}, {-120, -40}, {200, 50});
   checr->videoText = UiFactory::CreateText(lock, "VideoText", "0", {0.5f, 1}, {120, -40}, {200, 50});
   checr->cashText = UiFactory::CreateText(lock, "CashText", "0", {0.5f, 1}, {0, -95}, {300, 40}, 24);
+  UiFactory::CreateImage(lock, "LockIcon", {0.5f, 1}, {0, -40}, {44, 44}, Color::white(), "icon/lock");
+  UiFactory::CreateImage(lock, "CashIcon", {0.5f, 1}, {-215, -40}, {44, 44}, Color::white(), "icon/cash");
+  UiFactory::CreateImage(lock, "VideoIcon", {0.5f, 1}, {215, -40}, {44, 44}, Color::white(), "icon/video");
   UiFactory::CreateButton(lock, "BuyBtn", "BUY", bottom, {-120, 20}, {200, 60})->AddListener(checr, "OnBuyClick");
   UiFactory::CreateButton(lock, "WatchVideoBtn", "VIDEO", bottom, {120, 20}, {200, 60})->AddListener(checr, "OnWatchVidClick");
   checr->lockGroup = lock;
@@ -304,6 +304,7 @@ void BuildGameplayScene(Scene&) {
   GameObject* music = GameObject::Create("Music");
   for (int n = 1; n <= kRamps; ++n) init->allAudios.emplace_back(Hidden("Music" + std::to_string(n), music));
   GameObject* bgMusic = GameObject::Create("BGMusic", music);
+  SceneMusic::Add(*bgMusic, "synth/music_run");
 
   // --- the results screens silence the run and take its controls away -----------------------
   std::vector<Ref<GameObject>> bgSounds = init->allAudios;
@@ -341,4 +342,5 @@ void BuildGameplayScene(Scene&) {
   GameObject::Create("Autopilot")->AddComponent<Autopilot>();
 
   WireReplay(canvas, results);
+  WorldLook::Dress(*ramps, *platform);
 }

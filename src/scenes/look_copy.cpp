@@ -16,6 +16,7 @@ void CopyLook(const GameObject& source, GameObject* target) {
     copy->offset = r->offset;
     copy->material = r->material;
     copy->castShadows = r->castShadows;
+    copy->mesh = r->mesh;
   }
   for (auto& child : source.children()) CopyLook(*child, target);
 }

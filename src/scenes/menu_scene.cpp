@@ -10,6 +10,7 @@
 #include "front_end/back_key.h"
 #include "front_end/screen_kit.h"
 #include "front_end/settings_handler.h"
+#include "platform/audio/scene_music.h"
 #include "platform/core/game_object.h"
 #include "platform/storage/prefs.h"
 #include "platform/ui/button.h"
@@ -154,6 +155,7 @@ void BuildMenuScene(Scene&) {
   GameObject* canvas = UiFactory::CreateCanvas("Canvas");
   auto* menu = GameObject::Create("Menu")->AddComponent<Menu>();
   menu->cam = cam;
+  SceneMusic::Add(*GameObject::Create("MenuMusic"), "synth/music_menu");
   menu->dailyCoins = FrontEndData::DailyCoins();
 
   GameObject* main = Page(canvas, "MainPage");

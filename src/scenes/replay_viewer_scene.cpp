@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "platform/mesh/world_look.h"
 #include "platform/core/engine.h"
 #include "platform/core/game_object.h"
 #include "platform/core/log.h"
@@ -52,7 +53,10 @@ void BuildReplayViewerScene(Scene&) {
     GameObject* source = GameObject::Create("RampSource");
     source->SetActive(false);
     GameObject* built = RampLayout::Build(ramp, RampLayout::Load(ramp), source, [](GameObject&, const std::string&) {});
-    if (built) CopyLook(*built, GameObject::Create("Scenery"));
+    if (built) {
+      WorldLook::DressRamp(*built);
+      CopyLook(*built, GameObject::Create("Scenery"));
+    }
     GameObject::Destroy(source);
   }
   // Where the first tracked object starts, so the view opens on the run.

@@ -14,6 +14,8 @@ void AudioSource::Play() {
   if (voice_ >= 0) dev.Stop(voice_);
   voice_ = clip.empty() ? -1 : dev.Play(clip, Effective(), loop);
   appliedVolume_ = Effective();
+  appliedPitch_ = 1;
+  if (voice_ >= 0 && pitch != 1) dev.SetPitch(voice_, appliedPitch_ = pitch);
 }
 
 void AudioSource::Stop() {
@@ -43,6 +45,7 @@ void AudioSource::Update() {
   auto& dev = AudioDevice::Current();
   oneShots_.erase(std::remove_if(oneShots_.begin(), oneShots_.end(), [&](const OneShot& s) { return !dev.IsPlaying(s.voice); }),
                   oneShots_.end());
+  if (voice_ >= 0 && pitch != appliedPitch_) dev.SetPitch(voice_, appliedPitch_ = pitch);
   if (Effective() == appliedVolume_) return;
   appliedVolume_ = Effective();
   if (voice_ >= 0) dev.SetVolume(voice_, appliedVolume_);
@@ -53,6 +56,7 @@ static const bool registered = [] {
   Registry::Class<AudioSource>("AudioSource")
       .Field("clip", &AudioSource::clip)
       .Field("volume", &AudioSource::volume)
+      .Field("pitch", &AudioSource::pitch)
       .Field("loop", &AudioSource::loop)
       .Field("mute", &AudioSource::mute)
       .Op("Play", &AudioSource::Play)

@@ -11,6 +11,7 @@ class AudioSource : public Component {
  public:
   std::string clip;   // a file under assets/sounds ("engine.wav"), or a path
   float volume = 1;
+  float pitch = 1;    // playback speed of the looping sound (an engine's revs)
   bool loop = false;
   bool playOnAwake = true;
   bool mute = false;
@@ -29,6 +30,7 @@ class AudioSource : public Component {
   float Effective(float scale = 1) const;
   int voice_ = -1;
   float appliedVolume_ = -1;
+  float appliedPitch_ = 1;
   struct OneShot {
     int voice;
     float scale;

@@ -20,6 +20,7 @@
 #include "platform/render/shadow_fit.h"
 #include "platform/core/time.h"
 #include "platform/ui/ui_painter.h"
+#include "platform/ui/ui_skin.h"
 
 namespace {
 
@@ -34,6 +35,8 @@ layout(location = 9) in vec3 iN2;
 layout(location = 10) in vec4 iColor;
 layout(location = 11) in vec4 iUv;
 layout(location = 12) in float iUnlit;
+layout(location = 13) in vec4 aColor;
+layout(location = 14) in float aPaint;
 uniform mat4 uViewProj;
 uniform mat4 uShadowMatrix;
 out vec3 vNormal;
@@ -47,7 +50,7 @@ void main() {
   vWorld = world.xyz;
   vNormal = mat3(iN0, iN1, iN2) * aNormal;
   vUv = aUv * iUv.xy + iUv.zw;
-  vColor = iColor;
+  vColor = aColor * mix(vec4(1.0), iColor, aPaint);
   vUnlit = iUnlit;
   vShadow = uShadowMatrix * world;
   gl_Position = uViewProj * world;
@@ -69,8 +72,10 @@ uniform bool uShadows;
 uniform vec3 uLightDir;
 uniform vec3 uLightColor;
 uniform vec3 uAmbient;
+uniform vec3 uGroundAmbient;
 uniform vec3 uCameraPos;
 uniform vec3 uFogColor;
+uniform vec3 uGroundHaze;
 uniform vec2 uFog;
 out vec4 fragColor;
 float Lit() {
@@ -78,22 +83,68 @@ float Lit() {
   if (p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0 || p.z >= 1.0) return 1.0;
   return texture(uShadowMap, p);  // filtered: a 2x2 comparison softens the edge
 }
+vec3 Linear(vec3 c) { return pow(c, vec3(2.2)); }
 void main() {
   vec4 base = vColor * texture(uTex, vUv);
 #ifdef ALPHA_TEST
   if (base.a < 0.02) discard;
 #endif
-  vec3 c = base.rgb;
+  // Colours are authored as seen on screen; light adds up in linear space and the result is
+  // brought back to the screen's gamma at the end.
+  vec3 c = Linear(base.rgb);
   if (vUnlit < 0.5) {
     vec3 n = normalize(vNormal);
     float direct = max(dot(n, -uLightDir), 0.0);
     if (uShadows && direct > 0.0) direct *= Lit();
-    // Faces turned to the sky get a little more of the ambient light than those facing down.
-    vec3 ambient = uAmbient * (0.75 + 0.25 * n.y);
-    c = base.rgb * (ambient + uLightColor * direct);
+    // Ambient light comes from the sky above and, dimmer and warmer, from the ground below.
+    vec3 ambient = mix(uGroundAmbient, uAmbient, n.y * 0.5 + 0.5);
+    c = c * (ambient + uLightColor * direct);
   }
-  float fog = clamp((length(vWorld - uCameraPos) - uFog.x) / max(uFog.y - uFog.x, 0.001), 0.0, 1.0);
-  fragColor = vec4(mix(c, uFogColor, fog), base.a);
+  vec3 toFrag = vWorld - uCameraPos;
+  float fog = clamp((length(toFrag) - uFog.x) / max(uFog.y - uFog.x, 0.001), 0.0, 1.0);
+  fog *= fog;
+  // The haze looking down is the ground's, as the sky paints below the horizon.
+  vec3 haze = mix(uFogColor, uGroundHaze, clamp(-normalize(toFrag).y * 4.0, 0.0, 1.0));
+  fragColor = vec4(pow(mix(c, Linear(haze), fog), vec3(1.0 / 2.2)), base.a);
+}
+)";
+
+// The sky behind everything: deep blue overhead fading to the horizon's colour (the fog's, so
+// far shapes melt into it), a warm glow and a disc where the sun is, the ground colour below.
+const char* kSkyVertex = R"(#version 330 core
+out vec2 vNdc;
+void main() {
+  vec2 p = vec2(gl_VertexID == 1 ? 3.0 : -1.0, gl_VertexID == 2 ? 3.0 : -1.0);
+  vNdc = p;
+  gl_Position = vec4(p, 1.0, 1.0);
+}
+)";
+
+const char* kSkyFragment = R"(#version 330 core
+in vec2 vNdc;
+uniform mat4 uInvViewProj;
+uniform vec3 uCameraPos;
+uniform vec3 uZenith;
+uniform vec3 uHorizon;
+uniform vec3 uGround;
+uniform vec3 uSunDir;
+uniform vec3 uSunColor;
+out vec4 fragColor;
+void main() {
+  vec4 far = uInvViewProj * vec4(vNdc, 1.0, 1.0);
+  vec3 dir = normalize(far.xyz / far.w - uCameraPos);
+  float up = dir.y;
+  vec3 sky = mix(uHorizon, uZenith, pow(clamp(up, 0.0, 1.0), 0.55));
+  vec3 c = up >= 0.0 ? sky : mix(uHorizon, uGround, clamp(-up * 4.0, 0.0, 1.0));
+  // Distant mountains all round: two ranges of ridges by compass direction, hazy with distance.
+  float az = atan(dir.z, dir.x);
+  float far1 = 0.05 + 0.035 * sin(az * 3.0 + 1.0) + 0.02 * sin(az * 7.0 + 2.0) + 0.01 * sin(az * 17.0);
+  float near1 = 0.025 + 0.025 * sin(az * 5.0 + 4.0) + 0.012 * sin(az * 11.0 + 1.0) + 0.006 * sin(az * 29.0);
+  if (up < far1 && up > -0.02) c = mix(uHorizon, vec3(0.42, 0.5, 0.62), 0.55);
+  if (up < near1 && up > -0.02) c = mix(uHorizon, vec3(0.3, 0.42, 0.36), 0.75);
+  float sun = max(dot(dir, -uSunDir), 0.0);
+  c += uSunColor * (pow(sun, 8.0) * 0.25 + smoothstep(0.9993, 0.9996, sun) * 1.5);
+  fragColor = vec4(c, 1.0);
 }
 )";
 
@@ -165,12 +216,6 @@ void InstanceAttributes(bool full) {
   attrib(12, 1, offsetof(DrawInstance, unlit));
 }
 
-std::string FontPath() {
-  for (const char* p : {"/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", "/usr/share/fonts/dejavu/DejaVuSans.ttf"})
-    if (std::filesystem::exists(p)) return p;
-  return "";
-}
-
 }  // namespace
 
 GlRenderer::GlRenderer() = default;
@@ -190,12 +235,17 @@ bool GlRenderer::Init() {
   io.IniFilename = nullptr;  // the overlay keeps no files
   io.LogFilename = nullptr;
   static const ImWchar ranges[] = {0x0020, 0x024F, 0x0370, 0x03FF, 0x0400, 0x052F, 0x2000, 0x206F, 0x20A0, 0x20CF, 0};
-  std::string font = FontPath();
+  // The skin's body font first (ImGui's default), then its display font.
   ImFontConfig config;
   config.OversampleH = 1;
-  ImFont* loaded = font.empty() ? nullptr : io.Fonts->AddFontFromFileTTF(font.c_str(), 40.0f, &config, ranges);
-  if (!loaded) {
-    Log::Warning("UI font DejaVuSans.ttf not found; texts use the built-in pixel font");
+  const UiSkin& skin = UiSkin::Get();
+  int loaded = 0;
+  for (const std::string* path : {&skin.bodyFont, &skin.displayFont}) {
+    if (std::filesystem::exists(*path) && io.Fonts->AddFontFromFileTTF(path->c_str(), 40.0f, &config, ranges)) ++loaded;
+    else Log::Warning("UI font " + *path + " not found");
+  }
+  if (loaded == 0) {
+    Log::Warning("No UI font found; texts use the built-in pixel font");
     io.Fonts->AddFontDefault();
   }
   if (!ImGui_ImplOpenGL3_Init("#version 330 core")) {
@@ -220,13 +270,19 @@ void GlRenderer::Shutdown() {
     imguiReady_ = false;
   }
   textures_.Clear();
-  for (auto& m : meshes_) {
+  auto release = [](MeshBuffers& m) {
     glDeleteVertexArrays(1, &m.vao);
     glDeleteVertexArrays(1, &m.shadowVao);
     glDeleteBuffers(1, &m.vbo);
     glDeleteBuffers(1, &m.ibo);
-  }
+  };
+  for (auto& m : meshes_) release(m);
+  for (auto& [_, entry] : customMeshes_) release(entry.second);
   meshes_.clear();
+  customMeshes_.clear();
+  if (skyVao_) glDeleteVertexArrays(1, &skyVao_);
+  skyVao_ = 0;
+  glDeleteProgram(skyProgram_);
   glDeleteBuffers(1, &instanceVbo_);
   glDeleteBuffers(1, &shadowInstanceVbo_);
   if (sceneFbo_) glDeleteFramebuffers(1, &sceneFbo_);
@@ -246,42 +302,92 @@ bool GlRenderer::BuildShaders() {
   program_ = Link(kSceneVertex, std::string("#version 330 core\n") + kSceneFragment);
   blendProgram_ = Link(kSceneVertex, std::string("#version 330 core\n#define ALPHA_TEST 1\n") + kSceneFragment);
   shadowProgram_ = Link(kShadowVertex, kShadowFragment);
-  return program_ && blendProgram_ && shadowProgram_;
+  skyProgram_ = Link(kSkyVertex, kSkyFragment);
+  glGenVertexArrays(1, &skyVao_);
+  return program_ && blendProgram_ && shadowProgram_ && skyProgram_;
 }
 
 void GlRenderer::BuildMeshes() {
   glGenBuffers(1, &instanceVbo_);
   glGenBuffers(1, &shadowInstanceVbo_);
-  for (int k = 0; k < static_cast<int>(MeshKind::Count); ++k) {
-    const ShapeMesh& shape = GetShapeMesh(static_cast<MeshKind>(k));
-    MeshBuffers m;
-    m.indexCount = static_cast<int>(shape.indices.size());
-    glGenBuffers(1, &m.vbo);
+  for (int k = 0; k < static_cast<int>(MeshKind::Count); ++k) meshes_.push_back(Upload(GetShapeMesh(static_cast<MeshKind>(k))));
+}
+
+GlRenderer::MeshBuffers GlRenderer::Upload(const ShapeMesh& shape) {
+  MeshBuffers m;
+  m.indexCount = static_cast<int>(shape.indices.size());
+  glGenBuffers(1, &m.vbo);
+  glBindBuffer(GL_ARRAY_BUFFER, m.vbo);
+  glBufferData(GL_ARRAY_BUFFER, shape.vertices.size() * sizeof(MeshVertex), shape.vertices.data(), GL_STATIC_DRAW);
+  glGenBuffers(1, &m.ibo);
+  for (int pass = 0; pass < 2; ++pass) {
+    unsigned& vao = pass == 0 ? m.vao : m.shadowVao;
+    glGenVertexArrays(1, &vao);
+    glBindVertexArray(vao);
     glBindBuffer(GL_ARRAY_BUFFER, m.vbo);
-    glBufferData(GL_ARRAY_BUFFER, shape.vertices.size() * sizeof(MeshVertex), shape.vertices.data(), GL_STATIC_DRAW);
-    glGenBuffers(1, &m.ibo);
-    for (int pass = 0; pass < 2; ++pass) {
-      unsigned& vao = pass == 0 ? m.vao : m.shadowVao;
-      glGenVertexArrays(1, &vao);
-      glBindVertexArray(vao);
-      glBindBuffer(GL_ARRAY_BUFFER, m.vbo);
-      glEnableVertexAttribArray(0);
-      glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), reinterpret_cast<void*>(offsetof(MeshVertex, position)));
-      if (pass == 0) {
-        glEnableVertexAttribArray(1);
-        glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), reinterpret_cast<void*>(offsetof(MeshVertex, normal)));
-        glEnableVertexAttribArray(2);
-        glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), reinterpret_cast<void*>(offsetof(MeshVertex, uv)));
-      }
-      glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m.ibo);
-      if (pass == 0)
-        glBufferData(GL_ELEMENT_ARRAY_BUFFER, shape.indices.size() * sizeof(uint16_t), shape.indices.data(), GL_STATIC_DRAW);
-      glBindBuffer(GL_ARRAY_BUFFER, pass == 0 ? instanceVbo_ : shadowInstanceVbo_);
-      InstanceAttributes(pass == 0);
+    auto vertexAttrib = [](int loc, int count, std::size_t offset) {
+      glEnableVertexAttribArray(loc);
+      glVertexAttribPointer(loc, count, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), reinterpret_cast<void*>(offset));
+    };
+    vertexAttrib(0, 3, offsetof(MeshVertex, position));
+    if (pass == 0) {
+      vertexAttrib(1, 3, offsetof(MeshVertex, normal));
+      vertexAttrib(2, 2, offsetof(MeshVertex, uv));
+      vertexAttrib(13, 4, offsetof(MeshVertex, color));
+      vertexAttrib(14, 1, offsetof(MeshVertex, paint));
     }
-    meshes_.push_back(m);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m.ibo);
+    if (pass == 0)
+      glBufferData(GL_ELEMENT_ARRAY_BUFFER, shape.indices.size() * sizeof(uint16_t), shape.indices.data(), GL_STATIC_DRAW);
+    glBindBuffer(GL_ARRAY_BUFFER, pass == 0 ? instanceVbo_ : shadowInstanceVbo_);
+    InstanceAttributes(pass == 0);
   }
   glBindVertexArray(0);
+  return m;
+}
+
+const GlRenderer::MeshBuffers& GlRenderer::BuffersOf(MeshKind kind, const std::shared_ptr<const ShapeMesh>& custom) {
+  if (!custom) return meshes_[static_cast<int>(kind)];
+  auto it = customMeshes_.find(custom.get());
+  if (it == customMeshes_.end()) it = customMeshes_.emplace(custom.get(), std::make_pair(custom, Upload(*custom))).first;
+  return it->second.second;
+}
+
+void GlRenderer::ReleaseUnusedMeshes() {
+  for (auto it = customMeshes_.begin(); it != customMeshes_.end();) {
+    if (it->second.first.use_count() > 1) {
+      ++it;
+      continue;
+    }
+    MeshBuffers& m = it->second.second;
+    glDeleteVertexArrays(1, &m.vao);
+    glDeleteVertexArrays(1, &m.shadowVao);
+    glDeleteBuffers(1, &m.vbo);
+    glDeleteBuffers(1, &m.ibo);
+    it = customMeshes_.erase(it);
+  }
+}
+
+void GlRenderer::DrawSky(const RenderView& view, const Vector3& sunDir, const Color& sun, const Color& horizon) {
+  Matrix4x4 inv = (Matrix4x4::Perspective(view.fieldOfView, view.aspect, view.nearClip, view.farClip) *
+                   Matrix4x4::View(view.position, view.rotation)).Inverse();
+  glDisable(GL_DEPTH_TEST);
+  glDepthMask(GL_FALSE);
+  glUseProgram(skyProgram_);
+  SetMat(skyProgram_, "uInvViewProj", inv);
+  const Color& z = RenderSettings::skyZenith;
+  const Color& g = RenderSettings::groundColor;
+  glUniform3f(U(skyProgram_, "uCameraPos"), view.position.x, view.position.y, view.position.z);
+  glUniform3f(U(skyProgram_, "uZenith"), z.r, z.g, z.b);
+  glUniform3f(U(skyProgram_, "uHorizon"), horizon.r, horizon.g, horizon.b);
+  glUniform3f(U(skyProgram_, "uGround"), g.r, g.g, g.b);
+  glUniform3f(U(skyProgram_, "uSunDir"), sunDir.x, sunDir.y, sunDir.z);
+  glUniform3f(U(skyProgram_, "uSunColor"), sun.r, sun.g, sun.b);
+  glBindVertexArray(skyVao_);
+  glDrawArrays(GL_TRIANGLES, 0, 3);
+  glBindVertexArray(0);
+  glDepthMask(GL_TRUE);
+  ++drawCalls_;
 }
 
 void GlRenderer::SetDrawableSize(int w, int h) {
@@ -355,6 +461,7 @@ void GlRenderer::Render() {
   }
   DrawUi(cam ? &view : nullptr);
   SaveCaptures();
+  ReleaseUnusedMeshes();
 }
 
 void GlRenderer::DrawScene(const RenderView& view, const QualityProfile& q, int w, int h) {
@@ -390,6 +497,7 @@ void GlRenderer::DrawScene(const RenderView& view, const QualityProfile& q, int 
   Color bg = cam ? cam->backgroundColor : Color::black();
   glClearColor(bg.r, bg.g, bg.b, 1);
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  DrawSky(view, lightDir, light ? lightColor : Color::black(), bg);
   glEnable(GL_DEPTH_TEST);
   glDepthFunc(GL_LEQUAL);
   glEnable(GL_CULL_FACE);
@@ -407,8 +515,12 @@ void GlRenderer::DrawScene(const RenderView& view, const QualityProfile& q, int 
     glUniform3f(U(prog, "uLightDir"), lightDir.x, lightDir.y, lightDir.z);
     glUniform3f(U(prog, "uLightColor"), lightColor.r * intensity, lightColor.g * intensity, lightColor.b * intensity);
     glUniform3f(U(prog, "uAmbient"), amb.r, amb.g, amb.b);
+    const Color& ga = RenderSettings::groundAmbientLight;
+    glUniform3f(U(prog, "uGroundAmbient"), ga.r, ga.g, ga.b);
     glUniform3f(U(prog, "uCameraPos"), view.position.x, view.position.y, view.position.z);
     glUniform3f(U(prog, "uFogColor"), bg.r, bg.g, bg.b);
+    const Color& haze = RenderSettings::groundColor;
+    glUniform3f(U(prog, "uGroundHaze"), haze.r, haze.g, haze.b);
     glUniform2f(U(prog, "uFog"), RenderSettings::fog ? fogEnd * 0.55f : 1e9f, fogEnd);
     glUniform1i(U(prog, "uShadows"), shadows ? 1 : 0);
     glUniform1i(U(prog, "uTex"), 0);
@@ -430,7 +542,7 @@ void GlRenderer::DrawScene(const RenderView& view, const QualityProfile& q, int 
     }
     unsigned tex = textures_.Get(batch.texture);
     glBindTexture(GL_TEXTURE_2D, tex ? tex : whiteTex_);
-    const MeshBuffers& m = meshes_[static_cast<int>(batch.mesh)];
+    const MeshBuffers& m = BuffersOf(batch.mesh, batch.custom);
     glBindVertexArray(m.vao);
     glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
     glBufferData(GL_ARRAY_BUFFER, batch.instances.size() * sizeof(DrawInstance), batch.instances.data(), GL_STREAM_DRAW);
@@ -462,16 +574,16 @@ void GlRenderer::DrawShadows(const Matrix4x4& lightVP, int size) {
   glPolygonOffset(2.0f, 4.0f);
   glUseProgram(shadowProgram_);
   SetMat(shadowProgram_, "uViewProj", lightVP);
-  for (int k = 0; k < static_cast<int>(MeshKind::Count); ++k) {
-    auto& casters = list_.shadowCasters[k];
-    if (casters.empty()) continue;
-    const MeshBuffers& m = meshes_[k];
+  auto draw = [&](const MeshBuffers& m, const std::vector<Matrix4x4>& casters) {
+    if (casters.empty()) return;
     glBindVertexArray(m.shadowVao);
     glBindBuffer(GL_ARRAY_BUFFER, shadowInstanceVbo_);
     glBufferData(GL_ARRAY_BUFFER, casters.size() * sizeof(Matrix4x4), casters.data(), GL_STREAM_DRAW);
     glDrawElementsInstanced(GL_TRIANGLES, m.indexCount, GL_UNSIGNED_SHORT, nullptr, static_cast<GLsizei>(casters.size()));
     ++drawCalls_;
-  }
+  };
+  for (int k = 0; k < static_cast<int>(MeshKind::Count); ++k) draw(meshes_[k], list_.shadowCasters[k]);
+  for (auto& [mesh, casters] : list_.customShadowCasters) draw(BuffersOf(MeshKind::Custom, mesh), casters);
   glBindVertexArray(0);
   glDisable(GL_POLYGON_OFFSET_FILL);
   glBindFramebuffer(GL_FRAMEBUFFER, 0);

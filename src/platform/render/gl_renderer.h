@@ -3,6 +3,7 @@
 // loaded scenes (one instanced draw call per mesh and texture, sun light and fog, sun shadows
 // at the higher quality levels, the world at the quality level's resolution), then the UI and
 // the immediate-mode labels over it with Dear ImGui, then fulfils screen captures.
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -29,6 +30,7 @@ class GlRenderer : public EngineSystem, public Renderer {
   void SetDrawableSize(int width, int height);
   const RenderList& lastFrame() const { return list_; }
   int drawCalls() const { return drawCalls_; }
+  int trianglesDrawn() const { return list_.triangles; }
 
  private:
   struct MeshBuffers {
@@ -37,14 +39,21 @@ class GlRenderer : public EngineSystem, public Renderer {
   };
   bool BuildShaders();
   void BuildMeshes();
+  MeshBuffers Upload(const ShapeMesh& shape);
+  // The buffers of a batch's mesh: a primitive's, or a built mesh's, uploaded on first use.
+  const MeshBuffers& BuffersOf(MeshKind kind, const std::shared_ptr<const ShapeMesh>& custom);
+  void ReleaseUnusedMeshes();
+  void DrawSky(const RenderView& view, const Vector3& sunDirection, const Color& sunColor, const Color& horizon);
   void EnsureTargets(int w, int h, int shadowSize);
   void DrawScene(const RenderView& view, const struct QualityProfile& q, int w, int h);
   void DrawShadows(const Matrix4x4& lightViewProj, int size);
   void DrawUi(const RenderView* view);
   void SaveCaptures();
 
-  unsigned program_ = 0, blendProgram_ = 0, shadowProgram_ = 0;
+  unsigned program_ = 0, blendProgram_ = 0, shadowProgram_ = 0, skyProgram_ = 0, skyVao_ = 0;
   std::vector<MeshBuffers> meshes_;
+  // Built meshes held while a scene draws them; freed once nothing else holds them.
+  std::map<const ShapeMesh*, std::pair<std::shared_ptr<const ShapeMesh>, MeshBuffers>> customMeshes_;
   unsigned instanceVbo_ = 0, shadowInstanceVbo_ = 0;
   unsigned sceneFbo_ = 0, sceneColor_ = 0, sceneDepth_ = 0;
   int sceneW_ = 0, sceneH_ = 0;

@@ -4,6 +4,7 @@
 // and fade out over `lifetime`. They are drawn as small camera-facing squares. The simulation
 // is part of the component, so headless runs have the same particles.
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "platform/core/component.h"
@@ -31,6 +32,7 @@ class ParticleSystem : public Component {
   Color startColor = Color::white();
   Color endColor = {1, 1, 1, 0};
   int maxParticles = 500;
+  std::string texture = "gen/puff";  // a soft round puff; "" for plain squares (confetti)
 
   void Play();
   void Stop();          // stops emitting; particles in flight live out their lifetime

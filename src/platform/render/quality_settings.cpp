@@ -12,7 +12,7 @@ const std::array<QualityProfile, QualitySettings::kLevelCount> kProfiles = {{
     {"Fastest", 0.5f, 150, false, 0, 0},
     {"Fast", 0.5f, 220, false, 0, 0},
     {"Simple", 0.6f, 300, false, 0, 0},
-    {"Good", 0.8f, 500, false, 0, 0},
+    {"Good", 0.8f, 500, true, 1024, 40},
     {"Beautiful", 1.0f, 900, true, 1024, 60},
     {"Fantastic", 1.0f, 1500, true, 2048, 100},
 }};

@@ -50,6 +50,8 @@ void RenderList::Gather(const RenderView& view, const Vector3& shadowCentre, flo
   batchIndex_.clear();
   depths_.clear();
   for (auto& s : shadowCasters) s.clear();
+  customShadowCasters.clear();
+  triangles = 0;
   texts.clear();
   shapesVisible = shapesCulled = 0;
 
@@ -89,15 +91,19 @@ void RenderList::Visit(GameObject& obj, const Matrix4x4& parent) {
         // A capsule is a cylinder capped by two half-buried spheres.
         float r = 0.5f * std::max(mr->size.x, mr->size.z);
         float body = std::max(0.0f, mr->size.y - 2 * r);
-        AddShape(MeshKind::Cylinder, world, {mr->size.x, body, mr->size.z}, mr->offset, m.color, m.texture, m.textureScale,
+        AddShape(MeshKind::Cylinder, nullptr, world, {mr->size.x, body, mr->size.z}, mr->offset, m.color, m.texture, m.textureScale,
                  m.textureOffset, m.unlit, mr->castShadows);
         for (float s : {-0.5f, 0.5f})
-          AddShape(MeshKind::Sphere, world, {mr->size.x, 2 * r, mr->size.z}, mr->offset + Vector3{0, s * body, 0}, m.color,
+          AddShape(MeshKind::Sphere, nullptr, world, {mr->size.x, 2 * r, mr->size.z}, mr->offset + Vector3{0, s * body, 0}, m.color,
                    m.texture, m.textureScale, m.textureOffset, m.unlit, mr->castShadows);
+      } else if (mr->shape == MeshShape::Mesh) {
+        if (mr->mesh && !mr->mesh->indices.empty())
+          AddShape(MeshKind::Custom, mr->mesh, world, mr->size, mr->offset, m.color, m.texture, m.textureScale, m.textureOffset,
+                   m.unlit, mr->castShadows);
       } else {
         static constexpr MeshKind kinds[] = {MeshKind::Box, MeshKind::Wedge, MeshKind::Cylinder,
                                              MeshKind::Sphere, MeshKind::Box, MeshKind::Plane};
-        AddShape(kinds[static_cast<int>(mr->shape)], world, mr->size, mr->offset, m.color, m.texture, m.textureScale,
+        AddShape(kinds[static_cast<int>(mr->shape)], nullptr, world, mr->size, mr->offset, m.color, m.texture, m.textureScale,
                  m.textureOffset, m.unlit, mr->castShadows);
       }
     } else if (auto* sr = dynamic_cast<SpriteRenderer*>(c)) {
@@ -105,7 +111,7 @@ void RenderList::Visit(GameObject& obj, const Matrix4x4& parent) {
       Vector3 centre = model.MultiplyPoint3x4({0, 0, 0});
       float radius = 0.5f * (Column(model, 0).magnitude() + Column(model, 1).magnitude());
       if (!frustum_->IntersectsSphere(centre, radius)) continue;
-      AddInstance(MeshKind::Quad, sr->sprite, true, model, sr->color, {1, 1}, {0, 0}, true,
+      AddInstance(MeshKind::Quad, nullptr, sr->sprite, true, model, sr->color, {1, 1}, {0, 0}, true,
                   Vector3::Dot(centre - view_.position, viewForward_));
     } else if (auto* ps = dynamic_cast<ParticleSystem*>(c)) {
       float life = ps->lifetime > 1e-4f ? ps->lifetime : 1e-4f;
@@ -118,7 +124,7 @@ void RenderList::Visit(GameObject& obj, const Matrix4x4& parent) {
         Color col{a.r + (b.r - a.r) * k, a.g + (b.g - a.g) * k, a.b + (b.b - a.b) * k, a.a + (b.a - a.a) * k};
         // Square to the camera, so a puff looks the same from every side.
         Matrix4x4 model = Matrix4x4::TRS(p.position, view_.rotation, {size, size, size});
-        AddInstance(MeshKind::Quad, "", true, model, col, {1, 1}, {0, 0}, true, Vector3::Dot(p.position - view_.position, viewForward_));
+        AddInstance(MeshKind::Quad, nullptr, ps->texture, true, model, col, {1, 1}, {0, 0}, true, Vector3::Dot(p.position - view_.position, viewForward_));
       }
     } else if (auto* text = dynamic_cast<Text*>(c); text && text->is3D && !text->text.empty()) {
       Vector3 p = world.MultiplyPoint3x4({0, 0, 0});
@@ -131,15 +137,19 @@ void RenderList::Visit(GameObject& obj, const Matrix4x4& parent) {
   for (std::size_t i = 0; i < obj.children().size(); ++i) Visit(*obj.children()[i], world);
 }
 
-void RenderList::AddShape(MeshKind mesh, const Matrix4x4& world, const Vector3& size, const Vector3& offset, const Color& color,
-                          const std::string& texture, const Vector2& uvScale, const Vector2& uvOffset, bool unlit,
-                          bool castShadows) {
+void RenderList::AddShape(MeshKind mesh, const std::shared_ptr<const ShapeMesh>& custom, const Matrix4x4& world,
+                          const Vector3& size, const Vector3& offset, const Color& color, const std::string& texture,
+                          const Vector2& uvScale, const Vector2& uvOffset, bool unlit, bool castShadows) {
   Matrix4x4 model = world * Matrix4x4::TRS(offset, Quaternion::identity(), size);
-  Vector3 centre = model.MultiplyPoint3x4({0, 0, 0});
-  Vector3 cx = Column(model, 0), cy = Column(model, 1), cz = Column(model, 2);
-  float radius = 0.5f * std::sqrt(cx.sqrMagnitude() + cy.sqrMagnitude() + cz.sqrMagnitude());
-  if (castShadows && shadowRadius_ > 0 && (centre - shadowCentre_).magnitude() < shadowRadius_ + radius)
-    shadowCasters[static_cast<int>(mesh)].push_back(model);
+  const ShapeMesh& shape = custom ? *custom : GetShapeMesh(mesh);
+  Vector3 centre = model.MultiplyPoint3x4((shape.boundsMin + shape.boundsMax) * 0.5f);
+  Vector3 extent = (shape.boundsMax - shape.boundsMin) * 0.5f;
+  Vector3 cx = Column(model, 0) * extent.x, cy = Column(model, 1) * extent.y, cz = Column(model, 2) * extent.z;
+  float radius = std::sqrt(cx.sqrMagnitude() + cy.sqrMagnitude() + cz.sqrMagnitude());
+  if (castShadows && shadowRadius_ > 0 && (centre - shadowCentre_).magnitude() < shadowRadius_ + radius) {
+    if (custom) customShadowCasters[custom].push_back(model);
+    else shadowCasters[static_cast<int>(mesh)].push_back(model);
+  }
 
   float distance = (centre - view_.position).magnitude();
   if (!frustum_->IntersectsSphere(centre, radius) || (distance > radius && radius / distance < kMinAngularSize)) {
@@ -147,18 +157,20 @@ void RenderList::AddShape(MeshKind mesh, const Matrix4x4& world, const Vector3& 
     return;
   }
   ++shapesVisible;
-  AddInstance(mesh, texture, color.a < 0.999f, model, color, uvScale, uvOffset, unlit,
+  triangles += shape.triangleCount();
+  AddInstance(mesh, custom, texture, color.a < 0.999f, model, color, uvScale, uvOffset, unlit,
               Vector3::Dot(centre - view_.position, viewForward_));
 }
 
-void RenderList::AddInstance(MeshKind mesh, const std::string& texture, bool transparent, const Matrix4x4& model,
-                             const Color& color, const Vector2& uvScale, const Vector2& uvOffset, bool unlit, float depth) {
-  auto key = std::make_tuple(static_cast<int>(mesh), texture, transparent);
+void RenderList::AddInstance(MeshKind mesh, const std::shared_ptr<const ShapeMesh>& custom, const std::string& texture,
+                             bool transparent, const Matrix4x4& model, const Color& color, const Vector2& uvScale,
+                             const Vector2& uvOffset, bool unlit, float depth) {
+  auto key = std::make_tuple(static_cast<int>(mesh), custom.get(), texture, transparent);
   auto it = batchIndex_.find(key);
   std::size_t b;
   if (it == batchIndex_.end()) {
     b = batches.size();
-    batches.push_back({mesh, texture, transparent, {}});
+    batches.push_back({mesh, custom, texture, transparent, {}});
     depths_.emplace_back();
     batchIndex_[key] = b;
   } else {

@@ -5,6 +5,7 @@
 // cover a pixel are left out here, so the GPU only sees what can show.
 #include <array>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <tuple>
@@ -29,6 +30,7 @@ struct DrawInstance {
 
 struct DrawBatch {
   MeshKind mesh = MeshKind::Box;
+  std::shared_ptr<const ShapeMesh> custom;  // the built mesh when `mesh` is Custom
   std::string texture;      // "" for plain colour
   bool transparent = false; // blended, drawn after the opaque batches
   std::vector<DrawInstance> instances;
@@ -60,15 +62,17 @@ class RenderList {
 
   std::vector<DrawBatch> batches;  // opaque batches first, then transparent ones far to near
   std::array<std::vector<Matrix4x4>, static_cast<int>(MeshKind::Count)> shadowCasters;
+  std::map<std::shared_ptr<const ShapeMesh>, std::vector<Matrix4x4>> customShadowCasters;
   std::vector<WorldText> texts;    // far to near
   int shapesVisible = 0;
   int shapesCulled = 0;
+  int triangles = 0;  // of the visible shapes
 
  private:
   void Visit(GameObject& obj, const Matrix4x4& parent);
-  void AddShape(MeshKind mesh, const Matrix4x4& world, const Vector3& size, const Vector3& offset, const Color& color,
+  void AddShape(MeshKind mesh, const std::shared_ptr<const ShapeMesh>& custom, const Matrix4x4& world, const Vector3& size, const Vector3& offset, const Color& color,
                 const std::string& texture, const Vector2& uvScale, const Vector2& uvOffset, bool unlit, bool castShadows);
-  void AddInstance(MeshKind mesh, const std::string& texture, bool transparent, const Matrix4x4& model, const Color& color,
+  void AddInstance(MeshKind mesh, const std::shared_ptr<const ShapeMesh>& custom, const std::string& texture, bool transparent, const Matrix4x4& model, const Color& color,
                    const Vector2& uvScale, const Vector2& uvOffset, bool unlit, float depth);
 
   RenderView view_;
@@ -76,6 +80,6 @@ class RenderList {
   std::optional<Frustum> frustum_;
   Vector3 shadowCentre_;
   float shadowRadius_ = 0;
-  std::map<std::tuple<int, std::string, bool>, std::size_t> batchIndex_;
+  std::map<std::tuple<int, const ShapeMesh*, std::string, bool>, std::size_t> batchIndex_;
   std::vector<std::vector<float>> depths_;  // per batch, for sorting transparent instances
 };

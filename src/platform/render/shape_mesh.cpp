@@ -1,5 +1,7 @@
 #include "platform/render/shape_mesh.h"
 
+#include "platform/mesh/mesh_builder.h"
+
 #include <array>
 #include <cmath>
 
@@ -7,29 +9,6 @@ namespace {
 
 constexpr int kRoundSegments = 14;  // around cylinders and spheres: round enough, few vertices
 constexpr int kSphereRings = 8;
-
-class MeshBuilder {
- public:
-  uint16_t Vertex(const Vector3& p, const Vector3& n, const Vector2& uv) {
-    mesh.vertices.push_back({p, n, uv});
-    return static_cast<uint16_t>(mesh.vertices.size() - 1);
-  }
-  // Orders the corners so the triangle faces `outward`.
-  void Triangle(uint16_t a, uint16_t b, uint16_t c, const Vector3& outward) {
-    const auto& v = mesh.vertices;
-    Vector3 n = Vector3::Cross(v[b].position - v[a].position, v[c].position - v[a].position);
-    if (Vector3::Dot(n, outward) > 0) std::swap(b, c);
-    mesh.indices.insert(mesh.indices.end(), {a, b, c});
-  }
-  // A flat quad with corners in order around its edge.
-  void Quad(const Vector3& p0, const Vector3& p1, const Vector3& p2, const Vector3& p3, const Vector3& normal) {
-    uint16_t a = Vertex(p0, normal, {0, 0}), b = Vertex(p1, normal, {1, 0});
-    uint16_t c = Vertex(p2, normal, {1, 1}), d = Vertex(p3, normal, {0, 1});
-    Triangle(a, b, c, normal);
-    Triangle(a, c, d, normal);
-  }
-  ShapeMesh mesh;
-};
 
 ShapeMesh MakeBox() {
   MeshBuilder b;
@@ -40,7 +19,7 @@ ShapeMesh MakeBox() {
   b.Quad({h, -h, -h}, {h, -h, h}, {h, h, h}, {h, h, -h}, {1, 0, 0});
   b.Quad({-h, h, -h}, {h, h, -h}, {h, h, h}, {-h, h, h}, {0, 1, 0});
   b.Quad({-h, -h, h}, {h, -h, h}, {h, -h, -h}, {-h, -h, -h}, {0, -1, 0});
-  return b.mesh;
+  return b.mesh();
 }
 
 ShapeMesh MakeWedge() {
@@ -55,7 +34,7 @@ ShapeMesh MakeWedge() {
     uint16_t a = b.Vertex({x, -h, -h}, n, {0, 0}), c = b.Vertex({x, -h, h}, n, {1, 0}), d = b.Vertex({x, h, h}, n, {1, 1});
     b.Triangle(a, c, d, n);
   }
-  return b.mesh;
+  return b.mesh();
 }
 
 ShapeMesh MakeCylinder() {
@@ -70,7 +49,7 @@ ShapeMesh MakeCylinder() {
     top.push_back(b.Vertex({n.x * r, h, n.z * r}, n, {u, 1}));
   }
   for (int i = 0; i < kRoundSegments; ++i) {
-    Vector3 mid = b.mesh.vertices[bottom[i]].normal + b.mesh.vertices[bottom[i + 1]].normal;
+    Vector3 mid = b.mesh().vertices[bottom[i]].normal + b.mesh().vertices[bottom[i + 1]].normal;
     b.Triangle(bottom[i], bottom[i + 1], top[i + 1], mid);
     b.Triangle(bottom[i], top[i + 1], top[i], mid);
   }
@@ -84,7 +63,7 @@ ShapeMesh MakeCylinder() {
     }
     for (int i = 0; i < kRoundSegments; ++i) b.Triangle(centre, rim[i], rim[i + 1], n);
   }
-  return b.mesh;
+  return b.mesh();
 }
 
 ShapeMesh MakeSphere() {
@@ -107,18 +86,18 @@ ShapeMesh MakeSphere() {
     for (int i = 0; i < kRoundSegments; ++i) {
       auto& lo = rings[j];
       auto& hi = rings[j + 1];
-      Vector3 out = b.mesh.vertices[lo[i]].normal + b.mesh.vertices[hi[i + 1]].normal;
+      Vector3 out = b.mesh().vertices[lo[i]].normal + b.mesh().vertices[hi[i + 1]].normal;
       if (j > 0) b.Triangle(lo[i], lo[i + 1], hi[i + 1], out);
       if (j < kSphereRings - 1) b.Triangle(lo[i], hi[i + 1], hi[i], out);
     }
-  return b.mesh;
+  return b.mesh();
 }
 
 ShapeMesh MakePlane() {
   MeshBuilder b;
   const float h = 0.5f;
   b.Quad({-h, 0, -h}, {h, 0, -h}, {h, 0, h}, {-h, 0, h}, {0, 1, 0});
-  return b.mesh;
+  return b.mesh();
 }
 
 ShapeMesh MakeQuad() {
@@ -127,7 +106,7 @@ ShapeMesh MakeQuad() {
   b.Quad({-h, -h, 0}, {h, -h, 0}, {h, h, 0}, {-h, h, 0}, {0, 0, -1});
   b.Quad({h, -h, 0}, {-h, -h, 0}, {-h, h, 0}, {h, h, 0}, {0, 0, 1});
   // The back face reads the right way round too, as a sticker on glass does not.
-  return b.mesh;
+  return b.mesh();
 }
 
 }  // namespace

@@ -1,19 +1,36 @@
 #include "platform/render/texture_cache.h"
 
+#include <filesystem>
+
 #include "platform/core/log.h"
 #include "platform/render/gl.h"
 #include "platform/render/image_file.h"
+#include "platform/render/procedural_textures.h"
 
 TextureCache::~TextureCache() { Clear(); }
+
+namespace {
+long long Stamp(const std::string& path) {
+  std::error_code ec;
+  auto t = std::filesystem::last_write_time(path, ec);
+  return ec ? 0 : static_cast<long long>(t.time_since_epoch().count());
+}
+}  // namespace
 
 unsigned TextureCache::Get(const std::string& name) {
   if (name.empty()) return 0;
   auto it = entries_.find(name);
-  if (it != entries_.end()) return it->second.id;
+  if (it != entries_.end()) {
+    // Pictures named by their path are checked for a newer file; the game's textures are not.
+    if (name.front() != '/' || Stamp(name) == it->second.stamp) return it->second.id;
+    if (it->second.id) glDeleteTextures(1, &it->second.id);
+    entries_.erase(it);
+  }
   Entry& e = entries_[name];
   Pixels px;
-  std::string path = ImageFile::ResolveTexture(name);
-  if (path.empty() || !ImageFile::Load(path, px)) {
+  bool painted = ProceduralTextures::IsProcedural(name) && ProceduralTextures::Paint(name, px);
+  std::string path = painted ? "" : ImageFile::ResolveTexture(name);
+  if (!painted && (path.empty() || !ImageFile::Load(path, px))) {
     Log::Warning("Texture '" + name + "' couldn't be loaded; drawing plain colour");
     return 0;
   }
@@ -26,6 +43,7 @@ unsigned TextureCache::Get(const std::string& name) {
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
   e.size = {px.width, px.height};
+  if (!painted) e.stamp = Stamp(path);
   return e.id;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 // GL textures of the pictures scenes name, loaded on first use and kept while the window is
-// open. A missing or unreadable picture is reported once and drawn as plain colour.
+// open (a picture file that changes, as the crash picture does each run, is loaded again). A
+// missing or unreadable picture is reported once and drawn as plain colour.
 #include <map>
 #include <string>
 
@@ -19,6 +20,7 @@ class TextureCache {
   struct Entry {
     unsigned id = 0;
     Size size;
+    long long stamp = 0;  // the file's modification time when loaded
   };
   std::map<std::string, Entry> entries_;
 };

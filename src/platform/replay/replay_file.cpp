@@ -8,6 +8,8 @@
 #include <fstream>
 #include <iterator>
 
+#include "platform/render/shape_mesh.h"
+
 namespace {
 
 constexpr char kMagic[4] = {'J', 'X', 'R', 'P'};
@@ -100,7 +102,15 @@ std::vector<uint8_t> ReplayFile::Encode(const ReplayRecording& r) {
     w.U32(uint32_t(t.firstSample));
     w.U32(uint32_t(t.samples.size()));
     w.U16(uint16_t(std::min<std::size_t>(t.look.size(), 0xFFFF)));
-    for (const ReplayShape& s : t.look) {
+    for (const ReplayShape& look : t.look) {
+      ReplayShape s = look;
+      if (s.shape == MeshShape::Mesh) {
+        // The file keeps shapes only: a built mesh is saved as the box around it.
+        Vector3 lo = s.mesh ? s.mesh->boundsMin : Vector3::zero(), hi = s.mesh ? s.mesh->boundsMax : Vector3::zero();
+        s.shape = MeshShape::Box;
+        s.offset = s.offset + Vector3{(lo.x + hi.x) * 0.5f * s.size.x, (lo.y + hi.y) * 0.5f * s.size.y, (lo.z + hi.z) * 0.5f * s.size.z};
+        s.size = {(hi.x - lo.x) * s.size.x, (hi.y - lo.y) * s.size.y, (hi.z - lo.z) * s.size.z};
+      }
       w.U8(uint8_t(s.shape));
       w.V3(s.position);
       w.F32(s.rotation.x); w.F32(s.rotation.y); w.F32(s.rotation.z); w.F32(s.rotation.w);

@@ -40,6 +40,7 @@ void CaptureLook(const GameObject& root, const GameObject& obj, std::vector<Repl
     s.size = r->size;
     s.offset = r->offset;
     s.color = r->material.color;
+    s.mesh = r->shape == MeshShape::Mesh ? r->mesh : nullptr;
     out.push_back(s);
   }
   for (auto& child : obj.children()) CaptureLook(root, *child, out);
@@ -239,6 +240,7 @@ void ReplayManager::BuildCopies() {
       r->size = s.size;
       r->offset = s.offset;
       r->material.color = s.color;
+      r->mesh = s.mesh;
     }
     copy->SetActive(false);
     copyOf_.emplace_back(copy);

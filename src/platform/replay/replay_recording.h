@@ -4,6 +4,7 @@
 // interval. Poses between two samples are interpolated, so a replay drawn at any frame rate
 // moves smoothly whatever the interval.
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -18,6 +19,9 @@ struct ReplayShape {
   Vector3 size = Vector3::one();
   Vector3 offset;
   Color color = Color::white();
+  // A built mesh (shape Mesh) while the recording is in memory; a saved file keeps the box that
+  // bounds it instead.
+  std::shared_ptr<const ShapeMesh> mesh;
 };
 
 struct ReplaySample {

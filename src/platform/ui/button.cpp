@@ -1,5 +1,6 @@
 #include "platform/ui/button.h"
 
+#include "platform/audio/audio_device.h"
 #include "platform/core/game_object.h"
 #include "platform/core/log.h"
 #include "platform/core/registry.h"
@@ -22,6 +23,7 @@ bool Button::IsPressable() const { return interactable && enabled() && gameObjec
 
 bool Button::Press() {
   if (!IsPressable()) return false;
+  AudioDevice::Current().Play("synth/click", 0.5f, false);
   auto listeners = listeners_;  // a listener may rewire the button
   for (auto& l : listeners) {
     if (l.fn) {

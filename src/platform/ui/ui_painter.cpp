@@ -19,6 +19,7 @@
 #include "platform/ui/text.h"
 #include "platform/ui/toast.h"
 #include "platform/ui/ui_layout.h"
+#include "platform/ui/ui_skin.h"
 
 namespace {
 
@@ -40,9 +41,19 @@ class Painter {
   Painter(ImDrawList* d, int w, int h, TextureCache& t) : draw(d), width(w), height(h), textures(t) {}
 
   // Lays `text` out in the box (ImGui coordinates), wrapping at its width, and draws it.
-  void TextIn(const ImVec2& min, const ImVec2& max, const std::string& text, float size, TextAnchor align, ImU32 color, bool wrap) {
+  // The display font for big texts and captions, the body font for the rest (the atlas holds
+  // the body font first, the display font second).
+  static ImFont* FontFor(bool display) {
+    ImFontAtlas* atlas = ImGui::GetIO().Fonts;
+    return display && atlas->Fonts.Size > 1 ? atlas->Fonts[1] : ImGui::GetFont();
+  }
+
+  void TextIn(const ImVec2& min, const ImVec2& max, const std::string& text, float size, TextAnchor align, ImU32 color, bool wrap,
+              bool display = false) {
     if (text.empty() || size < 1) return;
-    ImFont* font = ImGui::GetFont();
+    ImFont* font = FontFor(display);
+    float shadow = display ? std::max(1.0f, size * 0.05f) : 0;
+    ImU32 shadowColor = ToColor(UiSkin::Get().textShadowColor, float((color >> IM_COL32_A_SHIFT) & 0xff) / 255.0f);
     float wrapWidth = wrap ? std::max(1.0f, max.x - min.x) : FLT_MAX;
     float scale = size / font->FontSize;
     struct Line {
@@ -71,6 +82,7 @@ class Painter {
     float y = row == 0 ? min.y : (row == 1 ? (min.y + max.y - total) * 0.5f : max.y - total);
     for (auto& l : lines) {
       float x = col == 0 ? min.x : (col == 1 ? (min.x + max.x - l.width) * 0.5f : max.x - l.width);
+      if (shadow > 0) draw->AddText(font, size, ImVec2(std::round(x + shadow), std::round(y + shadow)), shadowColor, l.begin, l.end);
       draw->AddText(font, size, ImVec2(std::round(x), std::round(y)), color, l.begin, l.end);
       y += size;
     }
@@ -81,26 +93,112 @@ class Painter {
     Box box = ToBox(n.rect, height);
     Button* button = g.GetComponent<Button>();
     Color tint = Color::white();
+    bool pressed = false;
     if (button && button->enabled()) {
       if (!button->interactable || !n.interactable) tint = button->disabledColor;
-      else if (events && events->pressedObject() == &g) tint = button->pressedColor;
+      else if (events && events->pressedObject() == &g) tint = button->pressedColor, pressed = true;
       else if (events && events->hoveredObject() == &g) tint = button->highlightedColor;
       else tint = button->normalColor;
     }
+    // A pressed button sinks, and its caption and icon with it.
+    if (pressed) pressedObject = &g;
+    if (InsidePressed(g)) box.min.y += Depth(), box.max.y += Depth();
+    bool caption = InsideButton(g);
     for (auto& c : g.components()) {
       if (!c->enabled()) continue;
-      if (auto* img = dynamic_cast<Image*>(c.get())) Picture(*img, box, Tint(img->color, tint), n.alpha);
+      if (auto* img = dynamic_cast<Image*>(c.get())) Picture(*img, box, Tint(img->color, tint), n.alpha, button != nullptr, pressed);
       else if (auto* text = dynamic_cast<Text*>(c.get()); text && !text->is3D)
-        TextIn(box.min, box.max, text->text, text->fontSize * n.scale, text->alignment, ToColor(text->color, n.alpha), true);
+        TextIn(box.min, box.max, text->text, text->fontSize * n.scale, text->alignment, ToColor(text->color, n.alpha), true,
+               caption || text->fontSize >= UiSkin::Get().displayFromSize);
       else if (auto* slider = dynamic_cast<Slider*>(c.get())) SliderShape(*slider, box, n.alpha);
       else if (auto* dd = dynamic_cast<Dropdown*>(c.get())) DropdownBox(*dd, box, n);
     }
   }
 
-  void Picture(const Image& img, Box box, const Color& color, float alpha) {
+  float Scale() const { return float(height) / 720.0f; }
+  float Depth() const { return UiSkin::Get().pressedDepth * Scale(); }
+  bool InsidePressed(GameObject& g) const {
+    for (Transform* t = g.transform.parent(); t && pressedObject; t = t->parent())
+      if (t->gameObject() == pressedObject) return true;
+    return false;
+  }
+  static bool InsideButton(GameObject& g) {
+    for (Transform* t = &g.transform; t; t = t->parent())
+      if (t->gameObject() && t->gameObject()->GetComponent<Button>()) return true;
+    return false;
+  }
+
+  // The skin's rounded shape: drop shadow, body, lighter top half, thin outline. A pressed
+  // button sits lower, darker, without its shadow. What covers the screen (dimmers, loading
+  // screens) stays square.
+  void Shape(Box box, const Color& color, float alpha, bool isButton, bool pressed) {
+    const UiSkin& skin = UiSkin::Get();
+    float w = box.max.x - box.min.x, h = box.max.y - box.min.y;
+    if (w >= width * 0.98f && h >= height * 0.98f) {
+      draw->AddRectFilled(box.min, box.max, ToColor(color, alpha));
+      return;
+    }
+    float r = std::min((isButton ? skin.buttonRadius : skin.panelRadius) * Scale(), std::min(w, h) * 0.5f);
+    float a = alpha * color.a;
+    Color body = color;
+    if (pressed) {
+      body = {color.r * skin.pressedDarken, color.g * skin.pressedDarken, color.b * skin.pressedDarken, color.a};
+      box.min.y += Depth(), box.max.y += Depth();
+    } else if (a > 0.05f) {
+      float off = skin.shadowOffset * Scale();
+      draw->AddRectFilled({box.min.x, box.min.y + off}, {box.max.x, box.max.y + off}, ToColor(skin.shadowColor, a), r);
+    }
+    draw->AddRectFilled(box.min, box.max, ToColor(body, alpha), r);
+    // A light top edge: the upper half of a button, a band along the top of a panel.
+    float lit = isButton ? h * 0.5f : std::min(h * 0.5f, r * 1.2f);
+    if (skin.highlight > 0 && h > 8)
+      draw->AddRectFilled(box.min, {box.max.x, box.min.y + lit}, ToColor({1, 1, 1, skin.highlight * color.a}, alpha), r,
+                          ImDrawFlags_RoundCornersTop);
+    draw->AddRect(box.min, box.max, ToColor(skin.outlineColor, a), r, 0, std::max(1.0f, 1.5f * Scale()));
+  }
+
+  // The skin's icons, drawn in the image's box in its colour.
+  void Icon(const std::string& name, Box box, const Color& color, float alpha) {
+    float w = box.max.x - box.min.x, h = box.max.y - box.min.y, s = std::min(w, h);
+    ImVec2 c{(box.min.x + box.max.x) * 0.5f, (box.min.y + box.max.y) * 0.5f};
+    ImU32 col = ToColor(color, alpha), dark = ToColor({0, 0, 0, 0.35f * color.a}, alpha);
+    if (name == "icon/cash") {
+      // A banknote with a coin's circle and a dollar sign.
+      ImVec2 a{c.x - s * 0.48f, c.y - s * 0.3f}, b{c.x + s * 0.48f, c.y + s * 0.3f};
+      draw->AddRectFilled(a, b, ToColor({0.3f, 0.75f, 0.35f, color.a}, alpha), s * 0.08f);
+      draw->AddRect(a, b, dark, s * 0.08f, 0, std::max(1.0f, s * 0.04f));
+      draw->AddCircle(c, s * 0.18f, ToColor({0.9f, 1, 0.9f, color.a}, alpha), 16, std::max(1.0f, s * 0.05f));
+      TextIn({c.x - s * 0.2f, c.y - s * 0.2f}, {c.x + s * 0.2f, c.y + s * 0.2f}, "$", s * 0.3f, TextAnchor::MiddleCenter,
+             ToColor({0.95f, 1, 0.95f, color.a}, alpha), false, true);
+    } else if (name == "icon/video") {
+      // A film camera: a rounded body and a lens, with a play triangle on it.
+      ImVec2 a{c.x - s * 0.45f, c.y - s * 0.28f}, b{c.x + s * 0.2f, c.y + s * 0.28f};
+      draw->AddRectFilled(a, b, col, s * 0.08f);
+      draw->AddTriangleFilled({b.x, c.y}, {c.x + s * 0.47f, c.y - s * 0.25f}, {c.x + s * 0.47f, c.y + s * 0.25f}, col);
+      draw->AddTriangleFilled({c.x - s * 0.2f, c.y - s * 0.15f}, {c.x - s * 0.2f, c.y + s * 0.15f}, {c.x + s * 0.02f, c.y}, dark);
+    } else if (name == "icon/lock") {
+      // A padlock: the shackle's arc over a body with a keyhole.
+      float t = std::max(1.5f, s * 0.09f);
+      draw->PathArcTo({c.x, c.y - s * 0.08f}, s * 0.22f, Mathf::PI, 2 * Mathf::PI, 12);
+      draw->PathStroke(col, 0, t);
+      draw->AddLine({c.x - s * 0.22f, c.y - s * 0.08f}, {c.x - s * 0.22f, c.y + s * 0.02f}, col, t);
+      draw->AddLine({c.x + s * 0.22f, c.y - s * 0.08f}, {c.x + s * 0.22f, c.y + s * 0.02f}, col, t);
+      draw->AddRectFilled({c.x - s * 0.34f, c.y}, {c.x + s * 0.34f, c.y + s * 0.45f}, col, s * 0.07f);
+      draw->AddCircleFilled({c.x, c.y + s * 0.18f}, s * 0.07f, dark, 10);
+      draw->AddRectFilled({c.x - s * 0.025f, c.y + s * 0.18f}, {c.x + s * 0.025f, c.y + s * 0.34f}, dark);
+    }
+  }
+
+  void Picture(const Image& img, Box box, const Color& color, float alpha, bool isButton = false, bool pressed = false) {
     float fill = Mathf::Clamp01(img.fillAmount);
     if (fill <= 0) return;
+    if (UiSkin::IsIcon(img.sprite)) {
+      Icon(img.sprite, box, color, alpha);
+      return;
+    }
     unsigned tex = textures.Get(img.sprite);
+    // A picture slot (an image kept to its picture's shape) without its picture shows nothing.
+    if (!tex && img.preserveAspect) return;
     if (tex && img.preserveAspect) {
       auto size = textures.SizeOf(img.sprite);
       float bw = box.max.x - box.min.x, bh = box.max.y - box.min.y;
@@ -112,8 +210,15 @@ class Painter {
       }
     }
     ImVec2 max{box.min.x + (box.max.x - box.min.x) * fill, box.max.y};
-    if (tex) draw->AddImage(reinterpret_cast<ImTextureID>(static_cast<intptr_t>(tex)), box.min, max, {0, 0}, {fill, 1}, ToColor(color, alpha));
-    else draw->AddRectFilled(box.min, max, ToColor(color, alpha));
+    if (tex) {
+      float r = std::min(UiSkin::Get().panelRadius * Scale() * 0.5f, (box.max.y - box.min.y) * 0.5f);
+      draw->AddImageRounded(reinterpret_cast<ImTextureID>(static_cast<intptr_t>(tex)), box.min, max, {0, 0}, {fill, 1},
+                            ToColor(color, alpha), r);
+    } else if (fill < 1) {
+      draw->AddRectFilled(box.min, max, ToColor(color, alpha), std::min(UiSkin::Get().buttonRadius * Scale(), (max.y - box.min.y) * 0.5f));
+    } else {
+      Shape(box, color, alpha, isButton, pressed);
+    }
   }
 
   void SliderShape(const Slider& s, const Box& box, float alpha) {
@@ -129,7 +234,7 @@ class Painter {
 
   void DropdownBox(const Dropdown& d, const Box& box, const UiNode& n) {
     float h = box.max.y - box.min.y;
-    draw->AddRectFilled(box.min, box.max, ToColor(d.color, n.alpha), h * 0.12f);
+    Shape(box, d.color, n.alpha, true, false);
     float pad = h * 0.25f;
     TextIn({box.min.x + pad, box.min.y}, {box.max.x - h, box.max.y}, d.CaptionText(), d.fontSize * n.scale,
            TextAnchor::MiddleLeft, ToColor(d.textColor, n.alpha), false);
@@ -151,6 +256,7 @@ class Painter {
   ImDrawList* draw;
   int width, height;
   TextureCache& textures;
+  GameObject* pressedObject = nullptr;
 };
 
 }  // namespace

@@ -183,6 +183,12 @@ void VehicleController::PreStep(float dt) {
   if (canControl_ && !wheelModels.empty()) MoveWheelModels();
 }
 
+float VehicleController::Sliding() const {
+  if (!canControl_ || groundedWheels() == 0) return 0;
+  float share = Mathf::Clamp01(std::fabs(speed()) / std::max(1.0f, maxSpeed));
+  return Mathf::Clamp01((std::fabs(steerInput) * share - 0.3f) * 2 + (handbrakeInput ? share : 0.0f));
+}
+
 void VehicleController::KeepUpright(Rigidbody& rb, float dt) {
   Vector3 up = gameObject->transform.up();
   Vector3 axis = Vector3::Cross(up, Vector3::up());

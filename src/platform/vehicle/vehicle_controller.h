@@ -58,6 +58,8 @@ class VehicleController : public Component {
 
   float speed() const;          // metres per second along the vehicle's forward direction
   int groundedWheels() const;   // wheels touching the ground at the last step
+  // How hard the tyres slide (0..1): steering hard or the handbrake at speed, on the ground.
+  float Sliding() const;
   bool inVehicleUpdate() const { return updatedLastStep_; }
   // Height of the origin above flat ground once the suspension has settled.
   float RestHeight() const;

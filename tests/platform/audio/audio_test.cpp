@@ -4,6 +4,7 @@
 
 #include <SDL_mixer.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
@@ -13,6 +14,10 @@
 #include "platform/audio/audio_listener.h"
 #include "platform/audio/audio_source.h"
 #include "platform/audio/mixer_audio.h"
+#include "platform/audio/scene_music.h"
+#include "platform/audio/sound_synth.h"
+#include "platform/core/scene_manager.h"
+#include "scenes/menu_scene.h"
 #include "platform/core/engine.h"
 #include "platform/core/game_object.h"
 #include "platform/core/log.h"
@@ -117,6 +122,71 @@ TEST_F(AudioTest, TheMixerPlaysStopsAndFollowsTheMasterVolumeEvenWithoutASoundCa
   EXPECT_FALSE(AudioDevice::Current().IsPlaying(AudioDevice::Current().Play(clip, 1, false)));
   AudioDevice::Current().Stop(loop);
   unsetenv("SDL_AUDIODRIVER");
+}
+
+TEST_F(AudioTest, TheGameMakesItsOwnClipsAndTheMixerPlaysThemAtAPitch) {
+  for (const char* name : {"engine", "wind", "squeal", "thump", "explosion", "click", "music_menu", "music_run"}) {
+    auto samples = SoundSynth::Make(std::string("synth/") + name);
+    ASSERT_FALSE(samples.empty()) << name;
+    EXPECT_EQ(samples.size() % 2, 0u) << "stereo";
+    int peak = 0;
+    for (int16_t v : samples) peak = std::max(peak, std::abs(int(v)));
+    EXPECT_GT(peak, 3000) << name << " is audible";
+    EXPECT_EQ(samples, SoundSynth::Make(std::string("synth/") + name)) << "the same every time";
+  }
+  EXPECT_TRUE(SoundSynth::Make("synth/kazoo").empty());
+  // The engine loop is one second of whole cycles of every partial, so it repeats seamlessly.
+  EXPECT_EQ(SoundSynth::Make("synth/engine").size(), std::size_t(SoundSynth::kRate) * 2);
+
+  setenv("SDL_AUDIODRIVER", "dummy", 1);
+  {
+    MixerAudio mixer;
+    ASSERT_TRUE(mixer.Open());
+    Engine::Get().AddSystem(&mixer);
+    int voice = mixer.Play("synth/engine", 1, true);
+    ASSERT_TRUE(mixer.IsPlaying(voice));
+    mixer.SetPitch(voice, 1.8f);
+    mixer.SetPitch(voice, 0.9f);
+    EXPECT_TRUE(mixer.IsPlaying(voice));
+    mixer.Stop(voice);
+    EXPECT_EQ(mixer.Play("synth/kazoo", 1, false), -1);
+    EXPECT_TRUE(Log::Contains("Audio clip 'synth/kazoo' is not one the game makes"));
+    Engine::Get().Reset();
+  }
+  unsetenv("SDL_AUDIODRIVER");
+}
+
+TEST_F(AudioTest, SceneMusicStartsWithItsSceneAndStopsWhenTheSceneGoesOrTheMusicIsHidden) {
+  SceneManager::Register("WithMusic", 90, [](Scene&) { SceneMusic::Add(*GameObject::Create("Music"), "synth/music_run"); });
+  SceneManager::Register("Quiet", 91, [](Scene&) { GameObject::Create("Nothing"); });
+  SceneManager::Register("Menu", 92, BuildMenuScene);
+  auto music = [] {
+    AudioSource* found = nullptr;
+    Engine::Get().ForEachObject([&](GameObject& g) {
+      if (auto* s = g.GetComponent<AudioSource>(); s && s->loop && !g.IsBeingDestroyed()) found = s;
+    });
+    return found;
+  };
+  SceneManager::LoadScene("WithMusic");
+  Engine::Get().Step(1);
+  ASSERT_NE(music(), nullptr);
+  EXPECT_TRUE(music()->isPlaying());
+  EXPECT_EQ(music()->volume, SceneMusic::kVolume);
+  AudioSource* run = music();
+  run->gameObject->SetActive(false);
+  EXPECT_FALSE(run->isPlaying()) << "the results screens hide the run's music";
+  run->gameObject->SetActive(true);
+  EXPECT_TRUE(run->isPlaying());
+
+  SceneManager::LoadScene("Quiet");
+  Engine::Get().Step(1);
+  EXPECT_EQ(music(), nullptr) << "the music went with its scene";
+
+  SceneManager::LoadScene("Menu");
+  Engine::Get().Step(1);
+  ASSERT_NE(music(), nullptr);
+  EXPECT_EQ(music()->clip, "synth/music_menu");
+  EXPECT_TRUE(music()->isPlaying());
 }
 
 }  // namespace

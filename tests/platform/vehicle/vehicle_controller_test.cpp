@@ -165,6 +165,46 @@ TEST_F(VehicleTest, InstantiateWakesTheCopyAsAWholeAtTheTemplatePlaceAndRotation
   EXPECT_EQ(Instantiate(ObjectTemplate{}), nullptr);
 }
 
+TEST_F(VehicleTest, WheelModelsSpinWithTheDistanceRolledAndOnlyTheFrontOnesSteer) {
+  Slab("Ground", {0, -0.5f, 0}, {400, 1, 400});
+  VehicleController* car = Car({0, 0.4f, 0});
+  for (const char* name : {"FL", "FR", "RL", "RR"}) car->wheelModels.emplace_back(GameObject::Create(name, car->gameObject));
+  Drive(car, 0.5f);
+  Steps(20);
+  // The wheel's pitch turns by distance / radius: a 0.4 m wheel turns a radian every 0.4 m.
+  auto pitch = [&](int i) {
+    Vector3 f = car->wheelModels[std::size_t(i)]->transform.localRotation * Vector3::forward();
+    return std::atan2(-f.y, f.z);
+  };
+  float turned = 0, rolled = 0, last = pitch(2);
+  Vector3 from = car->transform().position();
+  for (int i = 0; i < 30; ++i) {
+    Steps(1);
+    float now = pitch(2);
+    float d = now - last;
+    if (d > Mathf::PI) d -= 2 * Mathf::PI;
+    if (d < -Mathf::PI) d += 2 * Mathf::PI;
+    turned += d;
+    last = now;
+  }
+  rolled = Vector3::Distance(car->transform().position(), from);
+  ASSERT_GT(rolled, 1.0f);
+  EXPECT_NEAR(turned, rolled / car->wheelRadius, 0.1f * rolled / car->wheelRadius) << "rolling forward turns the top forward";
+
+  // Full right lock at walking pace: the front wheels turn right by up to the steer angle, the rear stay straight.
+  Drive(car, 0.2f, 1);
+  Steps(50);
+  auto yaw = [&](int i) {  // of the axle, which the spin leaves alone
+    Vector3 axle = car->wheelModels[std::size_t(i)]->transform.localRotation * Vector3::right();
+    return std::atan2(-axle.z, axle.x) * Mathf::Rad2Deg;
+  };
+  for (int i : {0, 1}) {
+    EXPECT_GT(yaw(i), 15.0f) << "front wheel " << i;
+    EXPECT_LE(yaw(i), car->maxSteerAngle + 0.5f) << "front wheel " << i;
+  }
+  for (int i : {2, 3}) EXPECT_NEAR(yaw(i), 0.0f, 0.5f) << "rear wheel " << i;
+}
+
 TEST_F(VehicleTest, TheChaseCameraSitsBehindAndAboveItsTargetAndTheWheelCameraBesideIt) {
   Slab("Ground", {0, -0.5f, 0}, {40, 1, 40});
   VehicleController* car = Car({0, 0.4f, 0}, 90);

@@ -1,0 +1,309 @@
+#include "platform/mesh/world_look.h"
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+#include <tuple>
+#include <string>
+#include <vector>
+
+#include "platform/core/game_object.h"
+#include "platform/mesh/mesh_builder.h"
+#include "platform/physics/box_collider.h"
+#include "platform/render/mesh_renderer.h"
+#include "platform/render/particle_system.h"
+#include "platform/render/renderer.h"
+#include "platform/render/trigger_burst.h"
+
+namespace {
+
+constexpr float kGroundBelow = 120;  // metres from the ramp's lowest point down to the grass
+
+const Color kConcrete = {0.74f, 0.72f, 0.68f};
+const Color kRail = {0.92f, 0.92f, 0.9f};
+const Color kRailPost = {0.85f, 0.2f, 0.15f};
+
+MeshRenderer* Look(GameObject* g, std::shared_ptr<const ShapeMesh> mesh, const Vector3& size = Vector3::one()) {
+  auto* r = g->AddComponent<MeshRenderer>();
+  r->shape = MeshShape::Mesh;
+  r->mesh = std::move(mesh);
+  r->size = size;
+  return r;
+}
+
+MeshRenderer* Box(GameObject* parent, const std::string& name, const Vector3& localPos, const Vector3& size, const Color& color) {
+  GameObject* g = GameObject::Create(name, parent);
+  g->transform.localPosition = localPos;
+  auto* r = g->AddComponent<MeshRenderer>();
+  r->shape = MeshShape::Box;
+  r->size = size;
+  r->material.color = color;
+  return r;
+}
+
+// A unit pillar (1 m across, 1 m tall, standing on its origin), stretched per pillar.
+const std::shared_ptr<const ShapeMesh>& PillarMesh() {
+  static const std::shared_ptr<const ShapeMesh> mesh = [] {
+    MeshBuilder b;
+    b.CylinderY({0, 0, 0}, 0.5f, 1, 8, kConcrete);
+    return b.Finish();
+  }();
+  return mesh;
+}
+
+const std::shared_ptr<const ShapeMesh>& ConeMesh() {
+  static const std::shared_ptr<const ShapeMesh> mesh = [] {
+    MeshBuilder b;
+    b.Box({0, 0.02f, 0}, {0.5f, 0.04f, 0.5f}, {0.95f, 0.4f, 0.05f});
+    b.CylinderY({0, 0.04f, 0}, 0.2f, 0.25f, 8, {0.98f, 0.45f, 0.05f}, 0.13f);
+    b.CylinderY({0, 0.29f, 0}, 0.13f, 0.12f, 8, {0.95f, 0.95f, 0.95f}, 0.09f);
+    b.CylinderY({0, 0.41f, 0}, 0.09f, 0.3f, 8, {0.98f, 0.45f, 0.05f}, 0.02f);
+    return b.Finish();
+  }();
+  return mesh;
+}
+
+const std::shared_ptr<const ShapeMesh>& BarrierMesh() {
+  static const std::shared_ptr<const ShapeMesh> mesh = [] {
+    MeshBuilder b;
+    // A water-filled barrier, 2 m long: a wide foot and a narrower top in alternating colours.
+    for (int i = 0; i < 2; ++i) {
+      Color c = i == 0 ? Color{0.9f, 0.15f, 0.12f} : Color{0.95f, 0.95f, 0.95f};
+      float z0 = -1 + i, z1 = z0 + 1;
+      std::vector<Vector2> side = {{z0, 0}, {z1, 0}, {z1, 0.8f}, {z0, 0.8f}};
+      b.Prism(side, 0.3f, 0.12f, c);
+    }
+    return b.Finish();
+  }();
+  return mesh;
+}
+
+const std::shared_ptr<const ShapeMesh>& FlagMesh(int variant) {
+  static const std::vector<std::shared_ptr<const ShapeMesh>> meshes = [] {
+    const Color colours[] = {{0.95f, 0.2f, 0.15f}, {0.15f, 0.45f, 0.95f}, {0.98f, 0.8f, 0.1f}, {0.2f, 0.8f, 0.35f}};
+    std::vector<std::shared_ptr<const ShapeMesh>> out;
+    for (const Color& c : colours) {
+      MeshBuilder b;
+      b.CylinderY({0, 0, 0}, 0.06f, 6, 6, {0.85f, 0.85f, 0.88f});
+      // A pennant: a thin wedge flying along +x from the top of the pole.
+      b.Prism({{-0.02f, 4.6f}, {0.02f, 4.6f}, {0.02f, 5.9f}, {-0.02f, 5.9f}}, 0.01f, 0.01f, c);
+      b.Face({0, 5.9f, 0.03f}, {0, 4.6f, 0.03f}, {2.2f, 5.25f, 0.03f}, {0, 0, 1}, c);
+      b.Face({0, 5.9f, -0.03f}, {0, 4.6f, -0.03f}, {2.2f, 5.25f, -0.03f}, {0, 0, -1}, c);
+      out.push_back(b.Finish());
+    }
+    return out;
+  }();
+  return meshes[std::size_t(variant) % meshes.size()];
+}
+
+struct Piece {
+  GameObject* object;
+  Vector3 size;
+};
+
+// The solid boxes of a ramp: its deck pieces and blocks.
+std::vector<Piece> Pieces(GameObject& ramp) {
+  std::vector<Piece> out;
+  for (auto& child : ramp.children()) {
+    GameObject* g = child.get();
+    auto* box = g->GetComponent<BoxCollider>();
+    auto* r = g->GetComponent<MeshRenderer>();
+    if (box && !box->isTrigger && r && r->shape == MeshShape::Box && g->tag == "Ramp") out.push_back({g, r->size});
+  }
+  return out;
+}
+
+// The pillars and cross beams under a deck piece, added to the ramp's one structure mesh (in
+// the ramp's space, which is the world's).
+void Pillars(MeshBuilder& structure, const Piece& p, float groundY) {
+  const Transform& t = p.object->transform;
+  int count = std::max(1, int(p.size.z / 40.0f));
+  for (int i = 0; i < count; ++i) {
+    float z = -p.size.z * 0.5f + p.size.z * (i + 0.5f) / count;
+    for (float side : {-0.32f, 0.32f}) {
+      Vector3 under = t.TransformPoint({side * p.size.x, -p.size.y * 0.5f, z});
+      float h = under.y - groundY;
+      if (h >= 3) structure.CylinderY({under.x, groundY, under.z}, 1.1f, h + 0.5f, 8, kConcrete);
+    }
+    // Cross beams tie each pair together every 30 metres of height.
+    Vector3 mid = t.TransformPoint({0, -p.size.y * 0.5f, z});
+    for (float y = mid.y - 30; y > groundY + 10; y -= 30) structure.Box({mid.x, y, mid.z}, {p.size.x * 0.64f, 1.2f, 1.2f}, kConcrete);
+  }
+}
+
+// Rails with posts along both edges of a deck piece: one mesh per piece size.
+const std::shared_ptr<const ShapeMesh>& RailMesh(const Vector3& size) {
+  static std::map<std::tuple<float, float, float>, std::shared_ptr<const ShapeMesh>> cache;
+  auto& mesh = cache[{size.x, size.y, size.z}];
+  if (mesh) return mesh;
+  MeshBuilder b;
+  for (float side : {-1.0f, 1.0f}) {
+    float x = side * (size.x * 0.5f - 0.15f);
+    b.Box({x, size.y * 0.5f + 0.75f, 0}, {0.25f, 0.18f, size.z}, kRail);
+    int posts = std::max(1, int(size.z / 4));
+    for (int i = 0; i <= posts; ++i) b.Box({x, size.y * 0.5f + 0.38f, -size.z * 0.5f + size.z * i / posts}, {0.15f, 0.75f, 0.15f}, kRailPost);
+  }
+  mesh = b.Finish();
+  return mesh;
+}
+
+void Rails(const Piece& p) { Look(GameObject::Create("Rails", p.object), RailMesh(p.size))->castShadows = false; }
+
+void Paint(MeshRenderer& r, const std::string& texture, const Vector3& size, float across) {
+  r.material.texture = texture;
+  r.material.color = Color::white();
+  r.material.textureScale = {across, std::max(1.0f, size.z / (size.x / across))};
+}
+
+// Confetti in four colours shot up over the goal when the vehicle arrives in it.
+// (Beside the goal rather than in it: the goal's script hides it once the vehicle arrives.)
+void Confetti(GameObject& ramp, const GameObject& goal, const Vector3& size) {
+  GameObject* holder = GameObject::Create("GoalConfetti", &ramp);
+  holder->transform.SetPosition(goal.transform.position());
+  auto* trigger = holder->AddComponent<BoxCollider>();
+  trigger->size = size;
+  trigger->isTrigger = true;
+  auto* burst = holder->AddComponent<TriggerBurst>();
+  const Color colours[] = {{1, 0.85f, 0.1f}, {1, 0.25f, 0.45f}, {0.2f, 0.6f, 1}, {0.3f, 0.9f, 0.4f}};
+  int i = 0;
+  for (const Color& c : colours) {
+    GameObject* e = GameObject::Create("Confetti", holder);
+    e->transform.localPosition = {(i % 2 == 0 ? -0.35f : 0.35f) * size.x, -size.y * 0.5f, (i < 2 ? -0.2f : 0.2f) * size.z};
+    auto* p = e->AddComponent<ParticleSystem>();
+    p->playOnAwake = false;
+    p->loop = false;
+    p->duration = 2.5f;
+    p->emissionRate = 60;
+    p->burst = 90;
+    p->startSpeed = 9;  // up to about 7 m, in view of the chase camera
+    p->spreadAngle = 55;
+    p->gravity = 6;
+    p->lifetime = 3.5f;
+    p->startSize = 0.28f;
+    p->endSize = 0.24f;
+    p->startColor = c;
+    p->endColor = {c.r, c.g, c.b, 0};
+    p->maxParticles = 400;
+    p->texture = "";
+    burst->effects.emplace_back(p);
+    ++i;
+  }
+}
+
+}  // namespace
+
+void WorldLook::Dress(GameObject& ramps, GameObject& deck) {
+  // Only a drawn world is dressed: a run without a screen keeps the plain boxes and pays nothing.
+  if (Renderer::Current().isNull()) return;
+  float lowest = deck.transform.position().y;
+  for (auto& ramp : ramps.children()) {
+    DressRamp(*ramp);
+    if (ramp->name == "Ramp1")
+      for (const Piece& p : Pieces(*ramp)) lowest = std::min(lowest, p.object->transform.position().y);
+  }
+  DressDeck(deck, lowest - kGroundBelow);
+}
+
+void WorldLook::DressRamp(GameObject& ramp) {
+  if (Renderer::Current().isNull()) return;
+  std::vector<Piece> pieces = Pieces(ramp);
+  if (pieces.empty()) return;
+  float lowest = pieces[0].object->transform.position().y;
+  Vector3 centre;
+  for (const Piece& p : pieces) {
+    lowest = std::min(lowest, p.object->transform.position().y - p.size.y);
+    centre += p.object->transform.position();
+  }
+  centre = centre / float(pieces.size());
+  float groundY = lowest - kGroundBelow;
+
+  MeshBuilder structure;
+  for (const Piece& p : pieces) {
+    auto* r = p.object->GetComponent<MeshRenderer>();
+    // Deck pieces are as wide as the lane and longer than wide; the rest are blocks.
+    bool deckPiece = p.size.z >= p.size.x * 0.2f && p.size.x <= 40;
+    float pitch = p.object->transform.eulerAngles().x;
+    bool kicker = deckPiece && pitch > 180 && pitch < 359;  // the pieces that climb again
+    if (kicker) Paint(*r, "gen/chevrons", p.size, 1);
+    else if (deckPiece) Paint(*r, "gen/asphalt", p.size, 1);
+    else Paint(*r, "gen/rock", p.size, std::max(1.0f, p.size.x / 16));
+    if (deckPiece) {
+      Rails(p);
+      Pillars(structure, p, groundY);
+    }
+  }
+  if (!structure.mesh().indices.empty()) Look(GameObject::Create("Structure", &ramp), structure.Finish());
+
+  // The goal's checkered square, laid on the deck piece under the goal zone.
+  std::vector<GameObject*> goals;
+  for (auto& child : ramp.children())
+    if (child->name == "Goal") goals.push_back(child.get());
+  for (GameObject* child : goals) {
+    Vector3 goal = child->transform.position();
+    auto* zone = child->GetComponent<BoxCollider>();
+    for (const Piece& p : pieces) {
+      Vector3 local = p.object->transform.InverseTransformPoint(goal);
+      if (std::fabs(local.x) > p.size.x * 0.5f || std::fabs(local.z) > p.size.z * 0.5f || local.y < 0 || local.y > 20) continue;
+      Vector3 size = zone ? zone->size : Vector3{p.size.x, 1, 20};
+      auto* checker = Box(p.object, "GoalChecker", {0, p.size.y * 0.5f + 0.02f, local.z}, {p.size.x - 0.6f, 0.04f, size.z}, Color::white());
+      checker->material.texture = "gen/checker";
+      checker->material.textureScale = {4, 4 * size.z / (p.size.x - 0.6f)};
+      checker->castShadows = false;
+      Confetti(ramp, *child, size);
+      for (float side : {-1.0f, 1.0f}) {
+        GameObject* flag = GameObject::Create("GoalFlag", p.object);
+        flag->transform.localPosition = {side * (p.size.x * 0.5f + 0.6f), p.size.y * 0.5f, local.z - size.z * 0.5f};
+        Look(flag, FlagMesh(side < 0 ? 0 : 2), {1.4f, 1.4f, 1.4f});
+      }
+      break;
+    }
+  }
+
+  // Grass far below, to the edge of the view.
+  GameObject* ground = GameObject::Create("Ground", &ramp);
+  ground->transform.SetPosition({centre.x, groundY, centre.z});
+  auto* g = ground->AddComponent<MeshRenderer>();
+  g->shape = MeshShape::Plane;
+  g->size = {6000, 1, 6000};
+  g->material.texture = "gen/grass";
+  g->material.textureScale = {300, 300};
+  g->castShadows = false;
+}
+
+void WorldLook::DressDeck(GameObject& deck, float groundY) {
+  if (Renderer::Current().isNull()) return;
+  auto* top = deck.GetComponent<MeshRenderer>();
+  if (!top) return;
+  Vector3 size = top->size;
+  Paint(*top, "gen/asphalt", {size.z, size.y, size.x}, 1);
+  top->material.textureScale = {10, 7};
+  float surface = size.y * 0.5f;
+  GameObject* props = GameObject::Create("DeckProps", &deck);
+  // Barriers along both long sides, flags at the corners, cones lining the way to the ramp.
+  for (float side : {-1.0f, 1.0f}) {
+    for (float z = -size.z * 0.5f + 2; z < size.z * 0.5f - 1; z += 2.2f) {
+      GameObject* b = GameObject::Create("Barrier", props);
+      b->transform.localPosition = {side * (size.x * 0.5f - 0.6f), surface, z};
+      Look(b, BarrierMesh());
+    }
+    for (float end : {-1.0f, 1.0f}) {
+      GameObject* f = GameObject::Create("Flag", props);
+      f->transform.localPosition = {side * (size.x * 0.5f - 1.5f), surface, end * (size.z * 0.5f - 1.5f)};
+      Look(f, FlagMesh(int(side + 1) + int(end + 1) / 2));
+    }
+    for (float z = size.z * 0.5f - 22; z < size.z * 0.5f - 0.5f; z += 3) {
+      GameObject* c = GameObject::Create("Cone", props);
+      c->transform.localPosition = {side * 9.0f, surface, z};
+      Look(c, ConeMesh())->castShadows = false;
+    }
+  }
+  // The deck stands on pillars too.
+  for (float x : {-0.4f, 0.0f, 0.4f})
+    for (float z : {-0.35f, 0.35f}) {
+      Vector3 under = deck.transform.TransformPoint({x * size.x, -size.y * 0.5f, z * size.z});
+      float h = under.y - groundY;
+      GameObject* pillar = GameObject::Create("Pillar", &deck);
+      pillar->transform.SetPosition({under.x, groundY, under.z});
+      Look(pillar, PillarMesh(), {4, h, 4});
+    }
+}

@@ -1,0 +1,16 @@
+#pragma once
+// Dresses the stunt world built from plain boxes so it reads as what it is: the ramp's deck in
+// asphalt with lane stripes, the kicker in chevrons, a checkered goal, rails along the edges,
+// pillars and cross beams down to grass far below, and props on the top deck (barriers, flags,
+// cones). Everything added is for the eye only: no colliders, so driving is unchanged; a run
+// without a screen (the null renderer) is left undressed.
+class GameObject;
+
+class WorldLook {
+ public:
+  // `ramps` holds one child per ramp (its solid boxes tagged "Ramp", its zones, "Goal" among
+  // them); `deck` is the top platform the vehicles are parked on.
+  static void Dress(GameObject& ramps, GameObject& deck);
+  static void DressRamp(GameObject& ramp);
+  static void DressDeck(GameObject& deck, float groundY);
+};
