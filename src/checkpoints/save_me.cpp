@@ -14,6 +14,7 @@
 #include "platform/sdk/game_analytics/game_analytics.h"
 #include "platform/storage/prefs.h"
 #include "run/char_init.h"
+#include "run/enter_start_stunts.h"
 #include "run/ramp_layout.h"
 #include "run/zone_kinds.h"
 #include "run/zone_support.h"
@@ -135,6 +136,9 @@ void SaveMeCheckpoint::Freeze() {
   }
   SetFrozen(player, true);
   ZoneSupport::Show(controls, false);
+  // Hanging still is not landing the stunt: the stunt starts again when the vehicle, put back
+  // before the kicker, takes it again.
+  EnterStartStunts::startedstunts = false;
 }
 
 void SaveMeCheckpoint::SavePlayer() {

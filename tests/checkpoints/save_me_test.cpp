@@ -29,6 +29,18 @@ TEST_F(SaveMeTest, AFallIsCaughtATenthOfASecondLaterOnceForAllTheVehiclesCollide
   EXPECT_TRUE(sent.empty());
 }
 
+TEST_F(SaveMeTest, AVehicleCaughtAfterTheKickerIsNotAStuntLandedAtRest) {
+  LoadCheckpoint("SaveMe");
+  car->GetComponent<Kerrow_EnterExitCar>()->isPlayerIn = true;
+  EnterStartStunts::startedstunts = true;
+  DropIn();
+  Seconds(3);
+  EXPECT_TRUE(Frozen());
+  EXPECT_FALSE(ClassicPageShown());
+  EXPECT_FALSE(EnterStartStunts::startedstunts);
+  EXPECT_TRUE(PopupShown());
+}
+
 TEST_F(SaveMeTest, CatchesOneToSevenShowThePopupTheEighthTheSkipOfferAndTheCountStartsAgain) {
   LoadCheckpoint("SaveMe1");
   for (int n = 1; n <= 17; ++n) {
