@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <map>
+#include <utility>
 
 #include "platform/core/game_object.h"
 #include "platform/core/log.h"
@@ -20,10 +21,10 @@ float Number(const Value& settings, const char* key, float fallback) {
   return settings[key].IsNumber() ? static_cast<float>(settings[key].AsDouble()) : fallback;
 }
 
-using Factory = std::function<void(GameObject&, const Value&)>;
+using Factory = ZoneKinds::Factory;
 
-const std::map<std::string, Factory>& Kinds() {
-  static const std::map<std::string, Factory> kinds = {
+std::map<std::string, Factory>& Kinds() {
+  static std::map<std::string, Factory> kinds = {
       {"EnterStartStunts", [](GameObject& z, const Value&) { z.AddComponent<EnterStartStunts>(); }},
       // The goal waits a moment so the player sees the landing before the screen opens.
       {"CompleteTriggerChecker",
@@ -60,3 +61,5 @@ bool ZoneKinds::Attach(GameObject& zone, const std::string& kind, const Value& s
   it->second(zone, settings);
   return true;
 }
+
+void ZoneKinds::Add(const std::string& kind, Factory factory) { Kinds()[kind] = std::move(factory); }

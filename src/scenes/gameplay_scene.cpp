@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "checkpoints/checkpoint_screens.h"
 #include "game_state/game_manager.h"
 #include "game_state/purchase_checr.h"
 #include "platform/character/third_person_controller.h"
@@ -301,6 +302,8 @@ void BuildGameplayScene(Scene&) {
     init->Allramps.emplace_back(ramp);
     init->allRampControls.emplace_back(Hidden("RampControls" + std::to_string(n), canvas));
   }
+  // The ramps' continue checkpoints, their popups and the skip offers of the hard levels.
+  BuildCheckpointScreens(canvas, mobileControls, ramps);
   GameObject* music = GameObject::Create("Music");
   for (int n = 1; n <= kRamps; ++n) init->allAudios.emplace_back(Hidden("Music" + std::to_string(n), music));
   GameObject* bgMusic = GameObject::Create("BGMusic", music);

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <limits>
 
+#include "checkpoints/save_me.h"
 #include "platform/core/input.h"
 #include "platform/core/time.h"
 #include "platform/physics/rigidbody.h"
@@ -100,6 +101,12 @@ TEST_F(RunStartTest, OffTheSideOfTheRampTheVehicleFailsTheRunAndTheCharacterStar
     GameObject* car = Kerrow_EnterExitCar::obj->gameObject;
     car->transform.SetPosition({681 + 40, 2330, 560});  // beside the descent
     Engine::Get().NotifyTeleported(*car);
+    if (ramp == 2) {  // ramp 2's checkpoint catches the fall first; declining the continue lets it go
+      for (int i = 0; i < 600 && Prefs::GetInt("saveplayer") != 1; ++i) Engine::Get().Step(1);
+      Engine::Get().Advance(0.2);
+      ASSERT_TRUE(SaveMe5::inst);
+      SaveMe5::inst->closesave();
+    }
     for (int i = 0; i < 600 && Prefs::GetInt("IsFailed") == 0; ++i) Engine::Get().Step(1);
     EXPECT_EQ(Prefs::GetInt("IsFailed"), 1);
     EXPECT_TRUE(NewLfManager::inst->lfObj->activeSelf());
