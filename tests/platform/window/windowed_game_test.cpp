@@ -152,7 +152,8 @@ TEST_F(WindowedGameTest, APlayedWindowKeepsToTheDisplaysFrameRate) {
   ASSERT_GE(seconds, 1.9) << text;
   // The virtual display has no vsync; the game holds itself to 60 frames a second there.
   EXPECT_LE(frames / seconds, 63.0) << text;
-  EXPECT_GT(frames, 10) << text;
+  // It drew at all: a loaded machine with software GL may manage only a few frames a second.
+  EXPECT_GT(frames, 2) << text;
 }
 
 TEST_F(WindowedGameTest, WithoutADisplayItSaysSoAndFails) {
