@@ -3,6 +3,7 @@
 #include "platform/core/log.h"
 #include "platform/core/registry.h"
 #include "platform/render/mesh_renderer.h"
+#include "results/challenge_mode_controller.h"
 #include "run/zone_support.h"
 
 void collectings::Start() {
@@ -15,6 +16,7 @@ void collectings::Start() {
 void collectings::OnTriggerEnter(Collider& other) {
   if (ZoneSupport::Spent(*this) || !ZoneSupport::Tagged(other, "Player")) return;
   collected += 1;
+  if (ChallengeModeController::inst) ChallengeModeController::inst->totalcollected += 1;
   ZoneSupport::ReleaseFirstChild(*this);
   if (MeshRenderer* look = GetComponent<MeshRenderer>()) look->SetEnabled(false);
   ZoneSupport::Spend(*this);

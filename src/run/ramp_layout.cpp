@@ -8,6 +8,7 @@
 #include "platform/json/data_file.h"
 #include "platform/render/mesh_renderer.h"
 #include "run/ramp_path.h"
+#include "run/scenery/scenery_layout.h"
 #include "run/zone_kinds.h"
 
 namespace {
@@ -46,7 +47,26 @@ bool RampLayout::ReadVector(const Value& v, Vector3& out) {
 
 Value RampLayout::Load(int number) {
   std::string own = DataFile::AssetPath("ramps/ramp_" + std::to_string(number) + ".json");
-  return DataFile::Load(DataFile::Exists(own) ? own : DataFile::AssetPath("ramps/ramp_1.json"));
+  Value layout = DataFile::Load(DataFile::Exists(own) ? own : DataFile::AssetPath("ramps/ramp_1.json"));
+  // A ramp may be another ramp plus its own additions: "base" names the ramp it builds on, its
+  // lists of pieces are added to the base's and its other settings replace the base's.
+  if (!layout["base"].IsNumber()) return layout;
+  int base = static_cast<int>(layout["base"].AsInt());
+  if (base >= number || base < 1) {
+    Log::Error("Ramp " + std::to_string(number) + " can't build on ramp " + std::to_string(base));
+    return layout;
+  }
+  Value merged = Load(base);
+  for (const auto& [key, value] : layout.AsRecord()) {
+    bool piece = key == "tracks" || key == "blocks" || key == "zones" || key == "parked" || key == "scenery";
+    if (key == "base") continue;
+    if (piece && merged[key].IsList()) {
+      for (const Value& v : value.AsList()) merged[key].MutableList().push_back(v);
+    } else {
+      merged[key] = value;
+    }
+  }
+  return merged;
 }
 
 GameObject* RampLayout::Build(int number, const Value& layout, GameObject* parent, const ParkFn& park) {
@@ -105,6 +125,7 @@ GameObject* RampLayout::Build(int number, const Value& layout, GameObject* paren
     GameObject* vehicle = GameObject::Create(name, wrapper);
     if (park) park(*vehicle, name);
   }
+  SceneryLayout::Build(layout["scenery"], *ramp);
   auto* path = ramp->AddComponent<RampPath>();
   for (const Value& pt : layout["path"].AsList()) {
     Vector3 p;

@@ -6,6 +6,9 @@
 
 #include "platform/core/game_object.h"
 #include "platform/core/log.h"
+#include "platform/render/mesh_renderer.h"
+#include "platform/render/particle_system.h"
+#include "results/challenge_mode_lc_controller.h"
 #include "run/call_level_complete.h"
 #include "run/char_fail.h"
 #include "run/collectings.h"
@@ -14,11 +17,30 @@
 #include "run/fail_trigger_checket.h"
 #include "run/final_collect.h"
 #include "run/init_trigger.h"
+#include "run/scenery/axis_rotator.h"
 
 namespace {
 
 float Number(const Value& settings, const char* key, float fallback) {
   return settings[key].IsNumber() ? static_cast<float>(settings[key].AsDouble()) : fallback;
+}
+
+void Pickup(GameObject& z) {
+  auto* look = z.AddComponent<MeshRenderer>();
+  look->shape = MeshShape::Sphere;
+  look->size = {1.6f, 1.6f, 1.6f};
+  look->material.color = {1, 0.85f, 0.1f, 1};
+  look->material.unlit = true;
+  z.AddComponent<AxisRotator>()->Axis = {0, 120, 0};
+  GameObject* burst = GameObject::Create("Burst", &z);
+  burst->SetActive(false);
+  auto* sparks = burst->AddComponent<ParticleSystem>();
+  sparks->loop = false;
+  sparks->burst = 30;
+  sparks->emissionRate = 0;
+  sparks->lifetime = 1;
+  sparks->startColor = {1, 0.9f, 0.3f, 1};
+  z.AddComponent<collectings>();
 }
 
 using Factory = ZoneKinds::Factory;
@@ -40,7 +62,10 @@ std::map<std::string, Factory>& Kinds() {
          z.AddComponent<FailTriggerChecket>();
          z.AddComponent<charFail>();
        }},
-      {"collectings", [](GameObject& z, const Value&) { z.AddComponent<collectings>(); }},
+      // A pickup shows itself spinning; its first child is the burst left behind when it is taken.
+      {"collectings", [](GameObject& z, const Value&) { Pickup(z); }},
+      {"ChallengeModeLCController", [](GameObject& z, const Value&) { z.AddComponent<ChallengeModeLCController>(); }},
+      {"ChallengeModeLFController", [](GameObject& z, const Value&) { z.AddComponent<ChallengeModeLFController>(); }},
       {"FinalCollect", [](GameObject& z, const Value&) { z.AddComponent<FinalCollect>(); }},
       {"InitTrigger", [](GameObject& z, const Value&) { z.AddComponent<InitTrigger>(); }},
       // A volume that only carries a tag: fall-outs for the stunt cash. (Camera zones need no

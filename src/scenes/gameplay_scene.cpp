@@ -25,6 +25,7 @@
 #include "platform/vehicle/vehicle_camera.h"
 #include "platform/vehicle/vehicle_controller.h"
 #include "platform/vehicle/vehicle_dashboard.h"
+#include "results/challenge_screens.h"
 #include "results/new_lc_manager.h"
 #include "results/new_lf_manager.h"
 #include "results/results_screens.h"
@@ -291,16 +292,18 @@ void BuildGameplayScene(Scene&) {
   // --- ramps, per-ramp objects and music ------------------------------------------------------
   GameObject* ramps = GameObject::Create("Ramps");
   Value ramp2;
+  RampLayout::ParkFn park = [&specs](GameObject& vehicle, const std::string& name) {
+    for (auto& s : specs)
+      if (s.name == name) Park(vehicle, s);
+  };
   for (int n = 1; n <= kRamps; ++n) {
     Value layout = RampLayout::Load(n);
     if (n == 2) ramp2 = layout;
-    GameObject* ramp = RampLayout::Build(n, layout, ramps, [&](GameObject& vehicle, const std::string& name) {
-      for (auto& s : specs)
-        if (s.name == name) Park(vehicle, s);
-    });
+    GameObject* ramp = RampLayout::Build(n, layout, ramps, park);
     ramp->SetActive(false);
     init->Allramps.emplace_back(ramp);
     init->allRampControls.emplace_back(Hidden("RampControls" + std::to_string(n), canvas));
+    BuildChallenges(layout, {n, ramp, init->allRampControls.back().get(), canvas, mobileControls, park});
   }
   // The ramps' continue checkpoints, their popups and the skip offers of the hard levels.
   BuildCheckpointScreens(canvas, mobileControls, ramps);

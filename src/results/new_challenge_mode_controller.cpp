@@ -1,0 +1,53 @@
+#include "results/new_challenge_mode_controller.h"
+
+#include "platform/core/game_object.h"
+#include "platform/core/registry.h"
+#include "platform/physics/collider.h"
+#include "platform/storage/prefs.h"
+
+namespace {
+
+void Show(const Ref<GameObject>& obj, bool on) {
+  if (obj) obj->SetActive(on);
+}
+
+}  // namespace
+
+void NewChallengeModeController::Start() {
+  if (Prefs::HasKey("isnewchallengeshown")) Prefs::SetInt("isnewchallengeshown", 0);
+}
+
+void NewChallengeModeController::OnTriggerEnter(Collider& other) {
+  if (!other.gameObject || other.gameObject->tag != "Player") return;
+  Show(challengeCanvas, true);
+  Show(carControllers, false);
+}
+
+void NewChallengeModeController::ButtonActions(const std::string& clicked) {
+  if (clicked == "PlayChallenge") {
+    Show(challengeObj, false);
+    Show(currentRamp, false);
+    Show(currentRampControllers, false);
+    Show(challengeModeRamp, true);
+    Prefs::SetInt("isnewchallengeshown", 1);
+    Show(challengeCanvas, false);
+    Show(carControllers, true);
+  }
+  if (clicked == "CloseChallenge") {
+    Show(challengeObj, false);
+    Show(carControllers, true);
+    Show(challengeCanvas, false);
+    Prefs::SetInt("isnewchallengeshown", 1);
+  }
+}
+
+static const bool registered = [] {
+  Registry::Class<NewChallengeModeController>("NewChallengeModeController")
+      .Field("challengeObj", &NewChallengeModeController::challengeObj)
+      .Field("challengeCanvas", &NewChallengeModeController::challengeCanvas)
+      .Field("currentRamp", &NewChallengeModeController::currentRamp)
+      .Field("challengeModeRamp", &NewChallengeModeController::challengeModeRamp)
+      .Field("carControllers", &NewChallengeModeController::carControllers)
+      .Op("ButtonActions", &NewChallengeModeController::ButtonActions);
+  return true;
+}();

@@ -1,0 +1,28 @@
+#include "run/scenery/material_change.h"
+
+#include "platform/core/game_object.h"
+#include "platform/core/log.h"
+#include "platform/core/random.h"
+#include "platform/core/registry.h"
+
+void MaterialChange::Start() {
+  if (!matAll.empty()) {
+    matCount = Random::Range(0, static_cast<int>(matAll.size()));
+    for (auto& ramp : rampAll)
+      if (MeshRenderer* look = ramp ? ramp->GetComponent<MeshRenderer>() : nullptr) look->material = matAll[matCount];
+  } else {
+    Log::Error("MaterialChange: no materials to choose from");
+  }
+  if (themes.empty()) return;
+  themeCount = Random::Range(0, static_cast<int>(themes.size()));
+  if (themes[themeCount]) themes[themeCount]->SetActive(true);
+}
+
+static const bool registered = [] {
+  Registry::Class<MaterialChange>("MaterialChange")
+      .Field("rampAll", &MaterialChange::rampAll)
+      .Field("themes", &MaterialChange::themes)
+      .Field("matCount", &MaterialChange::matCount)
+      .Field("themeCount", &MaterialChange::themeCount);
+  return true;
+}();
