@@ -11,6 +11,7 @@
 #include "results/challenge_mode_lc_controller.h"
 #include "run/call_level_complete.h"
 #include "run/char_fail.h"
+#include "run/cameras/set_cam_values.h"
 #include "run/collectings.h"
 #include "run/complete_trigger_checker.h"
 #include "run/enter_start_stunts.h"
@@ -66,6 +67,12 @@ std::map<std::string, Factory>& Kinds() {
       {"collectings", [](GameObject& z, const Value&) { Pickup(z); }},
       {"ChallengeModeLCController", [](GameObject& z, const Value&) { z.AddComponent<ChallengeModeLCController>(); }},
       {"ChallengeModeLFController", [](GameObject& z, const Value&) { z.AddComponent<ChallengeModeLFController>(); }},
+      {"SetCamValues",
+       [](GameObject& z, const Value& s) {
+         auto* view = z.AddComponent<SetCamValues>();
+         view->height = Number(s, "height", view->height);
+         view->dist = Number(s, "dist", view->dist);
+       }},
       {"FinalCollect", [](GameObject& z, const Value&) { z.AddComponent<FinalCollect>(); }},
       {"InitTrigger", [](GameObject& z, const Value&) { z.AddComponent<InitTrigger>(); }},
       // A volume that only carries a tag: fall-outs for the stunt cash. (Camera zones need no

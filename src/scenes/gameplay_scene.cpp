@@ -33,10 +33,14 @@
 #include "replay/share_clip.h"
 #include "replay/show_replay.h"
 #include "run/autopilot.h"
+#include "run/cameras/look_at_vehicle.h"
+#include "run/cameras/stop_child_rotation.h"
+#include "run/cameras/stop_hood_cam_rotation.h"
 #include "run/char_fail.h"
 #include "run/char_init.h"
 #include "run/init_trigger.h"
 #include "run/kerrow_enter_exit_player.h"
+#include "run/make_in_game.h"
 #include "run/r_vehicle_starter.h"
 #include "run/ramp_layout.h"
 #include "run/vehicle_templates.h"
@@ -206,6 +210,27 @@ void WireReplay(GameObject* canvas, const ResultsScreens& results) {
   if (results.levelFailed) replay->failedPage = results.levelFailed->lfObj;
 }
 
+// Extra views of the driven vehicle beside the vehicle camera: the side view of a jump (placed by
+// the camera zones), a hood view and two look-at cameras. They are there for the scenes to
+// switch to and stay off until then, so the vehicle camera keeps rendering.
+void WireRunCameras() {
+  GameObject* views = GameObject::Create("RunCameras");
+  auto offCamera = [views](const std::string& name) {
+    GameObject* g = GameObject::Create(name, views);
+    g->AddComponent<Camera>()->SetEnabled(false);
+    return g;
+  };
+  offCamera("SideViewCamera")->AddComponent<stopChildRotation>();
+  offCamera("HoodCamera")->AddComponent<stopHoodCamRotation>();
+  GameObject* engine = offCamera("EngineCamera");
+  engine->transform.SetPosition({700, 2262, 820});
+  engine->AddComponent<SKR_EngineCamera>();
+  GameObject* wheel = offCamera("WheelCamera");
+  wheel->transform.SetPosition({660, 2230, 1000});
+  wheel->AddComponent<Kerrow_WheelCamera>();
+  GameObject::Create("MakeInGame")->AddComponent<MakeInGame>();
+}
+
 }  // namespace
 
 GameObject* BuildDrivingSceneBasics() {
@@ -349,4 +374,5 @@ void BuildGameplayScene(Scene&) {
 
   WireReplay(canvas, results);
   WorldLook::Dress(*ramps, *platform);
+  WireRunCameras();
 }
