@@ -18,6 +18,7 @@
 #include "run/enter_start_stunts.h"
 #include "run/kerrow_enter_exit_car.h"
 #include "run/r_vehicle_starter.h"
+#include "run/pause_g_handler.h"
 #include "run/run_outcome.h"
 #include "services/plugin_manager.h"
 
@@ -120,9 +121,8 @@ void LevelComplete::MoveToGame() {
 }
 
 void LevelComplete::OnHomeClick() {
-  if (Showing(pausePage)) Show(pausePage, false);
+  if (PauseGHandler* menu = PauseMenu()) menu->ClosePause();
   if (Time::timeScale == 0) Time::timeScale = 1;
-  pausedTime_ = false;
   EnterStartStunts::startedstunts = false;
   HideVehicleControls();
   Show(loading, true);
@@ -157,30 +157,24 @@ void LevelComplete::OnApplicationFocus(bool) {
   Invoke("RefreshCash", 0.5f, [this] { SetText(availablecash, std::to_string(GameManager::GetAvailableCash())); });
 }
 
+// The pause page is the run's pause menu; this page's pause operations open and close it in its
+// driving variant.
+PauseGHandler* LevelComplete::PauseMenu() const { return GetComponent<PauseGHandler>(); }
+
 void LevelComplete::OnPauseClick() {
-  if (Showing(pausePage)) {
-    pauseClose();
-  } else {
-    ResultsPage::Open(pausePage);
-    Time::timeScale = 0;
-    pausedTime_ = true;
-  }
+  PauseGHandler* menu = PauseMenu();
+  if (!menu) return;
+  if (menu->isOpen()) pauseClose();
+  else menu->Open(true);
 }
 
 void LevelComplete::pauseClose() {
-  Show(pausePage, false);
-  Time::timeScale = 1;
-  pausedTime_ = false;
+  if (PauseGHandler* menu = PauseMenu()) menu->ButtonActions("resume");
 }
 
 void LevelComplete::ClosePause() {
   Show(pausebtn, false);
-  if (Showing(pausePage) || pausedTime_) pauseClose();
-}
-
-// Whatever road leaves the scene, the next one never starts frozen.
-void LevelComplete::OnDestroy() {
-  if (pausedTime_) Time::timeScale = 1;
+  if (PauseGHandler* menu = PauseMenu()) menu->ClosePause();
 }
 
 void LevelComplete::pauseRetry() {
@@ -195,7 +189,9 @@ void LevelComplete::Update() {
 void LevelComplete::BackKey() {
   if (BackButton::PressTopmost()) return;
   // During the run: the pause page, as long as the run has no ending yet.
-  if (Showing(pausePage)) pauseClose();
+  PauseGHandler* menu = PauseMenu();
+  if (menu && menu->onFoot()) menu->ButtonActions("Charresume");
+  else if (Showing(pausePage)) pauseClose();
   else if (!RunOutcome::Decided()) OnPauseClick();
 }
 

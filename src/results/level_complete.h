@@ -13,6 +13,7 @@
 #include "platform/ui/text.h"
 
 class GameObject;
+class PauseGHandler;
 
 class LevelComplete : public Component {
  public:
@@ -48,7 +49,6 @@ class LevelComplete : public Component {
 
   void Start() override;
   void Update() override;
-  void OnDestroy() override;
   void OnApplicationFocus(bool hasFocus) override;
 
   // The page has opened in this scene: the run has its ending.
@@ -87,5 +87,5 @@ class LevelComplete : public Component {
   // during the run it opens and closes the pause page.
   void BackKey();
   bool pageOpened_ = false;
-  bool pausedTime_ = false;  // this page stopped game time and has not started it again
+  PauseGHandler* PauseMenu() const;
 };

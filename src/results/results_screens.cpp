@@ -13,6 +13,7 @@
 #include "results/new_lc_manager.h"
 #include "results/new_lf_manager.h"
 #include "results/results_page.h"
+#include "run/pause_g_handler.h"
 #include "services/plugin_manager.h"
 
 // Laid out on the 1280x720 reference canvas, y up. Each element is pinned to the anchor named
@@ -252,7 +253,15 @@ LevelComplete* BuildClassicPage(GameObject* canvas) {
   GameObject* pause = Popup(root, "PausePage", panel);
   classic->pausePage = pause;
   Label(panel, "Title", "PAUSED", kTop, {0, -20}, {560, 70}, 48);
-  BackOf(pause, Bound(classic, "pauseClose", panel, "PauseResume", "RESUME", kCenter, {-140, 10}, {240, 80}));
+  Button* resume = BackOf(pause, Bound(classic, "pauseClose", panel, "PauseResume", "RESUME", kCenter, {-140, 10}, {240, 80}));
+  // The page is the run's pause menu for both variants: driving, and on foot with its own resume.
+  auto* menu = root->AddComponent<PauseGHandler>();
+  menu->pauseObj = pause;
+  menu->Controlresume = resume->gameObject;
+  resume->gameObject->SetActive(false);
+  Button* charResume = Routed(menu, panel, "Charresume", "RESUME", kCenter, {-140, 10}, {240, 80});
+  menu->CharControlResume = charResume->gameObject;
+  charResume->gameObject->SetActive(false);
   Bound(classic, "pauseRetry", panel, "PauseRetry", "RETRY", kCenter, {140, 10}, {240, 80}, kBlue);
   Bound(classic, "OnHomeClick", panel, "PauseHome", "HOME", kBottom, {-140, 30}, {240, 80}, kGrey);
   Bound(classic, "pausemoregames", panel, "PauseMoreGames", "MORE GAMES", kBottom, {140, 30}, {240, 80}, kBlue);

@@ -27,6 +27,7 @@
 #include "platform/vehicle/vehicle_dashboard.h"
 #include "results/challenge_screens.h"
 #include "results/new_lc_manager.h"
+#include "results/level_complete.h"
 #include "results/new_lf_manager.h"
 #include "results/results_screens.h"
 #include "replay/replay_marks.h"
@@ -41,6 +42,7 @@
 #include "run/init_trigger.h"
 #include "run/kerrow_enter_exit_player.h"
 #include "run/make_in_game.h"
+#include "run/pause_g_handler.h"
 #include "run/r_vehicle_starter.h"
 #include "run/ramp_layout.h"
 #include "run/vehicle_templates.h"
@@ -231,6 +233,17 @@ void WireRunCameras() {
   GameObject::Create("MakeInGame")->AddComponent<MakeInGame>();
 }
 
+// The pause menu lives on the classic results page; the run gives it the controls it hides, and
+// the on-foot controls their own pause button.
+void WirePauseMenu(const ResultsScreens& results, GameObject* drivingControls, GameObject* onFootControls) {
+  PauseGHandler* menu = results.classicPage ? results.classicPage->GetComponent<PauseGHandler>() : nullptr;
+  if (!menu) return;
+  menu->control = drivingControls;
+  menu->CharControl = onFootControls;
+  UiFactory::CreateButton(onFootControls, "CharPause", "II", {1, 1}, {-30, -30}, {80, 80}, {0.45f, 0.45f, 0.5f, 1})
+      ->AddButtonActions(menu);
+}
+
 }  // namespace
 
 GameObject* BuildDrivingSceneBasics() {
@@ -344,6 +357,7 @@ void BuildGameplayScene(Scene&) {
     results.levelComplete->allBgSounds = bgSounds;
     results.levelComplete->controlsCanvas = mobileControls;
   }
+  WirePauseMenu(results, mobileControls, characterControls);
   if (results.levelFailed) {
     results.levelFailed->allBgSounds = bgSounds;
     results.levelFailed->controlsCanvas = mobileControls;

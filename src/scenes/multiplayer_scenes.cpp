@@ -5,6 +5,7 @@
 #include "multiplayer/complete_trigger_checker_multi_player.h"
 #include "multiplayer/game_manager_multi_player.h"
 #include "multiplayer/multi_player_ui_handler.h"
+#include "run/pause_g_handler.h"
 #include "platform/core/game_object.h"
 #include "platform/core/scene.h"
 #include "platform/core/time.h"
@@ -76,10 +77,7 @@ void BuildRaceScene(Scene&) {
   GameObject* lose = ResultPage(canvas, "LfObj", "YOU LOSE", {0.5f, 0.15f, 0.15f, 0.95f}, handler);
   // The pause menu's way out of the race: back to the menu, leaving the room.
   UiFactory::CreateButton(canvas, "homemultiplayer", "LEAVE", {0, 1}, {110, -50}, {180, 70})
-      ->AddListener("multiPlayerUiHandler.homemultiplayer", [] {
-        Time::timeScale = 1;
-        multiPlayerUiHandler::LeaveRace("Menu");
-      });
+      ->AddButtonActions(canvas->AddComponent<PauseGHandler>());
 
   GameObject* spawns = GameObject::Create("SpawnPoints");
   auto* manager = GameObject::Create("GameManagerMultiPlayer")->AddComponent<GameManagerMultiPlayer>();
