@@ -1,6 +1,7 @@
 #include "results/challenge_screens.h"
 
 #include <string>
+#include <vector>
 
 #include "platform/core/game_object.h"
 #include "platform/physics/box_collider.h"
@@ -46,6 +47,17 @@ Button* Routed(Component* screen, GameObject* parent, const std::string& name, c
   return b;
 }
 
+// Shows its objects whenever its own object is shown: the challenge zone appears with its ramp
+// but stays when the challenge puts the ramp aside, so it goes on counting meanwhile.
+class ShowAlong : public Component {
+ public:
+  std::vector<Ref<GameObject>> objects;
+  void OnEnable() override {
+    for (auto& obj : objects)
+      if (obj) obj->SetActive(true);
+  }
+};
+
 Vector3 At(const Value& v, Vector3 fallback = {}) {
   RampLayout::ReadVector(v, fallback);
   return fallback;
@@ -84,7 +96,10 @@ void BuildTimedChallenge(const Value& spec, const ChallengeSite& site) {
   float seconds = spec["time"].IsNumber() ? static_cast<float>(spec["time"].AsDouble()) : 60.0f;
   std::string v = std::to_string(variant);
 
-  GameObject* zone = InvitationZone(site.ramp, "ChallengeZone", spec["zone"], {1, 0.8f, 0.1f, 1});
+  GameObject* siteRoot = GameObject::Create("Ramp" + std::to_string(site.number) + "Challenge");
+  siteRoot->SetActive(false);
+  site.ramp->AddComponent<ShowAlong>()->objects.emplace_back(siteRoot);
+  GameObject* zone = InvitationZone(siteRoot, "ChallengeZone", spec["zone"], {1, 0.8f, 0.1f, 1});
   auto* challenge = zone->AddComponent<ChallengeModeController>();
   challenge->ischallenge1 = variant == 1;
   challenge->ischallenge2 = variant == 2;
@@ -93,7 +108,7 @@ void BuildTimedChallenge(const Value& spec, const ChallengeSite& site) {
   challenge->gamePlay = site.ramp;
 
   // The marker the player drives towards: a column of light over the zone.
-  GameObject* effect = GameObject::Create("ChallengeEffect", site.ramp);
+  GameObject* effect = GameObject::Create("ChallengeEffect", siteRoot);
   effect->transform.SetPosition(zone->transform.position());
   auto* beam = effect->AddComponent<MeshRenderer>();
   beam->shape = MeshShape::Cylinder;

@@ -3,12 +3,26 @@
 #include "platform/core/game_object.h"
 #include "platform/core/registry.h"
 #include "platform/physics/collider.h"
+#include "platform/physics/rigidbody.h"
+#include "platform/vehicle/vehicle_camera.h"
+#include "platform/vehicle/vehicle_controller.h"
 #include "platform/storage/prefs.h"
 
 namespace {
 
 void Show(const Ref<GameObject>& obj, bool on) {
   if (obj) obj->SetActive(on);
+}
+
+// Our vehicles read the keys whether or not the on-screen controls show, so while the invitation
+// is up the vehicle itself is held where it is, out of the player's hands.
+void HoldVehicle(bool hold) {
+  VehicleCamera* cam = VehicleCamera::FindFirst();
+  VehicleController* vehicle = cam ? cam->playerCar.get() : nullptr;
+  if (!vehicle) return;
+  vehicle->SetCanControl(!hold);
+  if (Rigidbody* rb = vehicle->GetComponent<Rigidbody>())
+    rb->constraints = hold ? RigidbodyConstraints::FreezePosition : RigidbodyConstraints::None;
 }
 
 }  // namespace
@@ -21,6 +35,7 @@ void NewChallengeModeController::OnTriggerEnter(Collider& other) {
   if (!other.gameObject || other.gameObject->tag != "Player") return;
   Show(challengeCanvas, true);
   Show(carControllers, false);
+  HoldVehicle(true);
 }
 
 void NewChallengeModeController::ButtonActions(const std::string& clicked) {
@@ -32,10 +47,12 @@ void NewChallengeModeController::ButtonActions(const std::string& clicked) {
     Prefs::SetInt("isnewchallengeshown", 1);
     Show(challengeCanvas, false);
     Show(carControllers, true);
+    HoldVehicle(false);
   }
   if (clicked == "CloseChallenge") {
     Show(challengeObj, false);
     Show(carControllers, true);
+    HoldVehicle(false);
     Show(challengeCanvas, false);
     Prefs::SetInt("isnewchallengeshown", 1);
   }
