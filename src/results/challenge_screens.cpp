@@ -112,7 +112,7 @@ void BuildTimedChallenge(const Value& spec, const ChallengeSite& site) {
   effect->transform.SetPosition(zone->transform.position());
   auto* beam = effect->AddComponent<MeshRenderer>();
   beam->shape = MeshShape::Cylinder;
-  beam->size = {3, 30, 3};
+  beam->size = {1, 30, 1};
   beam->offset = {0, 15, 0};
   beam->material.color = {1, 0.85f, 0.2f, 1};
   beam->material.unlit = true;
