@@ -8,8 +8,15 @@
 void MaterialChange::Start() {
   if (!matAll.empty()) {
     matCount = Random::Range(0, static_cast<int>(matAll.size()));
+    // A surface keeps how its texture tiles over its own size, and its painted texture when the
+    // chosen material is a plain tint.
     for (auto& ramp : rampAll)
-      if (MeshRenderer* look = ramp ? ramp->GetComponent<MeshRenderer>() : nullptr) look->material = matAll[matCount];
+      if (MeshRenderer* look = ramp ? ramp->GetComponent<MeshRenderer>() : nullptr) {
+        Material chosen = matAll[matCount];
+        chosen.textureScale = look->material.textureScale;
+        if (chosen.texture.empty()) chosen.texture = look->material.texture;
+        look->material = chosen;
+      }
   } else {
     Log::Error("MaterialChange: no materials to choose from");
   }
