@@ -126,7 +126,7 @@ class Checker {
         if (!Vec(blocks[i]["position"]) || !Vec(blocks[i]["size"]))
           return "blocks[" + std::to_string(i) + "]: a position and a size are expected";
     }
-    if (!layout_["zones"].IsList()) return "zones: a list of zones is expected";
+    if (!layout_["zones"].IsNull() && !layout_["zones"].IsList()) return "zones: a list of zones is expected";
     const auto& zones = layout_["zones"].AsList();
     for (std::size_t i = 0; i < zones.size(); ++i) {
       std::string at = "zones[" + std::to_string(i) + "]";
