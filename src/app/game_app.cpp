@@ -26,6 +26,7 @@
 #include "platform/core/scene_manager.h"
 #include "platform/window/window_runner.h"
 #include "run/autopilot.h"
+#include "run/ramp_layout.h"
 #include "scenes/scene_list.h"
 #include "scenes/startup_scene.h"
 
@@ -100,6 +101,17 @@ int RunGame(const Options& o) {
     engine.Reset();
     Prefs::Close();
     return code;
+  }
+
+  // A ramp file that cannot be built whole is refused before any scene opens.
+  if (!o.ramp.empty()) {
+    std::string error;
+    if (RampLayout::LoadFile(o.ramp, error).IsNull()) {
+      std::fprintf(stderr, "jexaro: %s\n", error.c_str());
+      Prefs::Close();
+      return 2;
+    }
+    RampLayout::PlayFile(o.ramp);
   }
 
   std::string first = o.scene.empty() ? SceneManager::NameOfBuildIndex(0) : o.scene;

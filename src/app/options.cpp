@@ -13,6 +13,7 @@ const char* UsageText() {
   return "usage: jexaro [--headless] [--automation] [--data-dir DIR] [--scene NAME] [--seed N]\n"
          "              [--fps N] [--frames N] [--window WxH] [--screenshot FILE] [--services URL]\n"
          "              [--autopilot] [--replay FILE [--video OUT.mp4]] [--rooms HOST:PORT]\n"
+         "              [--ramp FILE]\n"
          "  --headless        run without window, audio or real input\n"
          "  --automation      (with --headless) answer JSON requests on stdin, one per line\n"
          "  --data-dir DIR    keep progress in DIR instead of the default data folder\n"
@@ -29,7 +30,8 @@ const char* UsageText() {
          "                    (use --frames and --screenshot to take a frame of it)\n"
          "  --video OUT.mp4   (with --replay) render the replay off-screen to an H.264 clip at\n"
          "                    the window size and --fps, which must be 30 or 60\n"
-         "  --rooms HOST:PORT the room server of the two-player race (default 127.0.0.1:5055)\n";
+         "  --rooms HOST:PORT the room server of the two-player race (default 127.0.0.1:5055)\n"
+         "  --ramp FILE       play the ramp file FILE in place of the selected ramp (starts at GamePlay)\n";
 }
 
 bool ParseOptions(const std::vector<std::string>& args, Options& o, std::string& error) {
@@ -67,6 +69,7 @@ bool ParseOptions(const std::vector<std::string>& args, Options& o, std::string&
     else if (a == "--screenshot") { if (!value(o.screenshot)) return false; }
     else if (a == "--autopilot") o.autopilot = true;
     else if (a == "--replay") { if (!value(o.replay)) return false; }
+    else if (a == "--ramp") { if (!value(o.ramp)) return false; }
     else if (a == "--video") { if (!value(o.video)) return false; }
     else if (a == "--services") { if (!value(o.servicesURL)) return false; }
     else if (a == "--rooms") {
@@ -99,7 +102,7 @@ bool ParseOptions(const std::vector<std::string>& args, Options& o, std::string&
     }
   }
   // The demo is a run: without a scene of its own it opens the gameplay scene.
-  if (o.autopilot && o.scene.empty()) o.scene = "GamePlay";
+  if ((o.autopilot || !o.ramp.empty()) && o.scene.empty()) o.scene = "GamePlay";
   if (o.automation && !o.headless) {
     error = "--automation needs --headless";
     return false;

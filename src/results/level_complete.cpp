@@ -20,6 +20,7 @@
 #include "run/r_vehicle_starter.h"
 #include "run/pause_g_handler.h"
 #include "run/run_outcome.h"
+#include "run/run_stats.h"
 #include "services/plugin_manager.h"
 
 using ResultsPage::Show;
@@ -89,6 +90,11 @@ void LevelComplete::ShowLCPage() {
   // The damage picture taken when the vehicle came to rest, when there is one.
   if (DataFile::Exists(Kerrow_EnterExitCar::FILEPATH)) SetScreenShot(Kerrow_EnterExitCar::FILEPATH);
   SetCountInc();
+  // The run's own figures: the damage its impacts did, and what the player pulled off.
+  if (RunStats* stats = RunStats::inst.get()) {
+    _damagepercentage = stats->damage;
+    SetText(runSummary, stats->Summary());
+  }
   // The damage figure counts up while the page's buttons come in.
   StartCoroutine(AssignDamage());
 }
@@ -252,6 +258,7 @@ const bool registered = [] {
       .Field("damagecash", &LevelComplete::damagecash)
       .Field("totalcash", &LevelComplete::totalcash)
       .Field("damage", &LevelComplete::damage)
+      .Field("runSummary", &LevelComplete::runSummary)
       .Field("screenshot", &LevelComplete::screenshot)
       .Field("loading", &LevelComplete::loading)
       .Field("pausePage", &LevelComplete::pausePage)

@@ -34,6 +34,7 @@ class LevelComplete : public Component {
   Ref<Text> damagecash;
   Ref<Text> totalcash;
   Ref<Text> damage;
+  Ref<Text> runSummary;   // what happened on the run: airtime, jump, top speed, flips
   Ref<Image> screenshot;  // a picture of the run, when a caller has one
   Ref<GameObject> loading;
   Ref<GameObject> pausePage;

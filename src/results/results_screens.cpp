@@ -214,6 +214,7 @@ LevelComplete* BuildClassicPage(GameObject* canvas) {
   // Filled only by the staged reveal, which the page itself does not run.
   classic->damagecash = Label(page, "DamageCash", "", kCenter, {140, -45}, {200, 50});
   classic->totalcash = Label(page, "TotalCash", "", kCenter, {140, -100}, {200, 50});
+  classic->runSummary = Label(page, "RunSummary", "", kCenter, {0, -165}, {1000, 50});
   classic->screenshot = UiFactory::CreateImage(page, "Screenshot", kCenter, {-460, 40}, {280, 180}, Color::white());
   classic->screenshot->preserveAspect = true;  // a picture slot: hidden until the crash picture is there
   Button* doubleReward = Bound(classic, "Reward2X", page, "DoubleRewardBtn", "2X REWARD", kCenter, {460, 100},

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <limits>
 
+#include "game_state/game_manager.h"
 #include "game_state/purchase_checr.h"
 #include "platform/automation/automation.h"
 #include "platform/character/third_person_controller.h"
@@ -30,15 +31,17 @@ float YawTo(const Vector3& from, const Vector3& to) {
 bool Unlocked(const std::string& name) { return name == "C1" || Prefs::GetInt(name) == 1; }
 
 // The point `ahead` metres further along the path than the point of it nearest to `pos`, and
-// whether `pos` is already past the path's end.
-Vector3 LookAhead(const std::vector<Vector3>& path, const Vector3& pos, float ahead, bool& pastEnd) {
+// whether `pos` is already past the path's end; `segment` is the index of the nearest stretch.
+Vector3 LookAhead(const std::vector<Vector3>& path, const Vector3& pos, float ahead, bool& pastEnd,
+                  std::size_t& segment) {
   float best = std::numeric_limits<float>::max(), along = 0, total = 0, bestAlong = 0;
+  segment = 0;
   for (std::size_t i = 0; i + 1 < path.size(); ++i) {
     Vector3 a = path[i], b = path[i + 1], ab = b - a;
     float len = ab.magnitude();
     float t = len > 0 ? Mathf::Clamp01(Vector3::Dot(pos - a, ab) / (len * len)) : 0;
     float d = Vector3::Distance(pos, a + ab * t);
-    if (d < best) best = d, bestAlong = along + t * len;
+    if (d < best) best = d, bestAlong = along + t * len, segment = i;
     along += len;
   }
   total = along;
@@ -109,6 +112,10 @@ void Autopilot::Walk() {
 
   // The probe found the vehicle: drive it if the panel offers the drive button.
   PurchaseChecr* panel = PurchaseChecr::obj.get();
+  if (!vehicle.empty() && PurchaseChecr::vname == vehicle && panel && !Unlocked(vehicle)) {
+    GameManager::UnLockVehicle(vehicle);
+    panel->CheckLock();
+  }
   if (!target.empty() && PurchaseChecr::vname == target && panel && panel->drivebutton &&
       panel->drivebutton->activeInHierarchy()) {
     walker->moveInput = walker->turnInput = 0;
@@ -123,7 +130,8 @@ void Autopilot::Walk() {
   Engine::Get().ForEachObject([&](GameObject& g) {
     if (!g.activeInHierarchy()) return;
     auto* parked = g.GetComponent<Kerrow_EnterExitCar>();
-    if (!parked || parked->isPlayerIn || !Unlocked(g.name)) return;
+    if (!parked || parked->isPlayerIn) return;
+    if (vehicle.empty() ? !Unlocked(g.name) : g.name != vehicle) return;
     float d = Vector3::Distance(me, g.transform.position());
     if (d < bestDistance) bestDistance = d, nearest = &g;
   });
@@ -152,7 +160,9 @@ void Autopilot::Drive() {
   bool pastGoal = false;
   int stage = Prefs::GetInt("SelectedRamp") == 2 ? Prefs::GetInt("StartInit") : -1;
   const std::vector<Vector3>& route = path->RouteFor(stage);
-  Vector3 aim = LookAhead(route, t.position(), 12.0f + std::fabs(controller->speed()) * 0.5f, pastGoal);
+  std::size_t segment = 0;
+  float v = controller->speed();
+  Vector3 aim = LookAhead(route, t.position(), 12.0f + std::fabs(v) * 0.5f, pastGoal, segment);
   Vector3 to = aim - t.position();
   float yaw = YawTo(t.forward(), {to.x, 0, to.z});
   controller->steerInput = Mathf::Clamp(yaw / 15.0f, -1.0f, 1.0f);
@@ -162,8 +172,11 @@ void Autopilot::Drive() {
     controller->brakeInput = 1;
   } else {
     phase = "driving";
-    controller->throttleInput = 1;
-    controller->brakeInput = 0;
+    // Holds the ramp's pace: full throttle below it, the brake once well above it.
+    float pace = route.size() == path->points.size() ? path->PaceAt(segment) : 0.0f;
+    bool grounded = controller->groundedWheels() > 0;
+    controller->throttleInput = pace <= 0 || v < pace - 0.5f ? 1.0f : 0.0f;
+    controller->brakeInput = pace > 0 && grounded && v > pace + 1.0f ? Mathf::Clamp01((v - pace) / 4.0f) : 0.0f;
   }
 }
 
@@ -173,6 +186,7 @@ static const bool registered = [] {
       .Field("on", &Autopilot::on)
       .Field("phase", &Autopilot::phase)
       .Field("target", &Autopilot::target)
+      .Field("vehicle", &Autopilot::vehicle)
       .Field("readTime", &Autopilot::readTime)
       .Op("SetOn", &Autopilot::SetOn);
   Automation::AddCommand("autopilot", [](const Value& request, Value::Record& answer, std::string& error) {
@@ -186,6 +200,12 @@ static const bool registered = [] {
       error = "no autopilot in this scene";
       return false;
     }
+    const Value& vehicle = request["vehicle"];
+    if (!vehicle.IsNull() && !vehicle.IsString()) {
+      error = "autopilot's 'vehicle' is a vehicle name like \"C7\"";
+      return false;
+    }
+    pilot->vehicle = vehicle.IsString() ? vehicle.AsString() : "";
     pilot->SetOn(on.AsBool());
     answer["on"] = pilot->on;
     answer["phase"] = pilot->phase;

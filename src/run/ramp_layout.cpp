@@ -1,23 +1,73 @@
 #include "run/ramp_layout.h"
 
+#include <algorithm>
 #include <cmath>
+#include <limits>
+#include <map>
+#include <optional>
+#include <vector>
 
 #include "platform/core/game_object.h"
 #include "platform/core/log.h"
-#include "platform/physics/box_collider.h"
 #include "platform/json/data_file.h"
+#include "platform/physics/box_collider.h"
 #include "platform/render/mesh_renderer.h"
+#include "platform/storage/prefs.h"
 #include "run/ramp_path.h"
 #include "run/scenery/scenery_layout.h"
+#include "run/vehicle_templates.h"
 #include "run/zone_kinds.h"
 
 namespace {
 
 // Boxes of a chain reach this far past their joints so no crack opens where the pitch changes.
 constexpr float kOverlap = 0.3f;
+// A curved segment is laid as straight pieces no longer than this.
+constexpr float kCurvePiece = 4.0f;
+
+std::string playFile;  // a ramp file played in place of the selected ramp
+
+float Num(const Value& v, const char* key, float fallback) {
+  return v[key].IsNumber() ? float(v[key].AsDouble()) : fallback;
+}
+
+// A point on a track's top surface and the heading there, `along` metres from its start.
+struct Sample {
+  Vector3 point;
+  float heading;
+  float along;
+};
+
+struct BuiltTrack {
+  std::vector<Sample> samples;
+  float pace = 0;
+  bool onPath = true;
+
+  Sample At(float along) const {
+    if (along < 0) along += samples.back().along;
+    along = Mathf::Clamp(along, 0.0f, samples.back().along);
+    for (std::size_t i = 0; i + 1 < samples.size(); ++i) {
+      const Sample &a = samples[i], &b = samples[i + 1];
+      if (along > b.along) continue;
+      float t = b.along > a.along ? (along - a.along) / (b.along - a.along) : 0;
+      return {Vector3::Lerp(a.point, b.point, t), b.heading, along};
+    }
+    return samples.back();
+  }
+};
+
+// Horizontal unit vectors of a heading: forward and to the right.
+Vector3 Forward(float heading) {
+  float h = heading * Mathf::Deg2Rad;
+  return {std::sin(h), 0, std::cos(h)};
+}
+Vector3 Right(float heading) {
+  float h = heading * Mathf::Deg2Rad;
+  return {std::cos(h), 0, -std::sin(h)};
+}
 
 GameObject* SolidBox(const std::string& name, GameObject* parent, const Vector3& pos, const Vector3& size,
-                     const Vector3& euler, const Color& color) {
+                     const Vector3& euler, const Material& material) {
   GameObject* g = GameObject::Create(name, parent);
   g->tag = "Ramp";
   g->transform.SetPosition(pos);
@@ -26,13 +76,141 @@ GameObject* SolidBox(const std::string& name, GameObject* parent, const Vector3&
   auto* r = g->AddComponent<MeshRenderer>();
   r->shape = MeshShape::Box;
   r->size = size;
-  r->material.color = color;
+  r->material = material;
   return g;
 }
 
 Color ReadColor(const Value& v, Color fallback) {
   Vector3 c;
   return RampLayout::ReadVector(v, c) ? Color(c.x, c.y, c.z, 1) : fallback;
+}
+
+// The checks of one layout: each failure names the field, like "tracks[1].segments[3]".
+class Checker {
+ public:
+  explicit Checker(const Value& layout) : layout_(layout) {}
+
+  std::string Run() {
+    if (!layout_.IsRecord()) return "the file is not a JSON object";
+    for (const char* key : {"width", "thickness"})
+      if (!layout_[key].IsNull() && !Positive(layout_[key])) return std::string(key) + ": a positive number is expected";
+    if (!layout_["color"].IsNull() && !Vec(layout_["color"])) return "color: three numbers are expected";
+    if (std::string e = Theme(); !e.empty()) return e;
+    if (!layout_["tracks"].IsList() || layout_["tracks"].AsList().empty()) return "tracks: a list of tracks is expected";
+    std::vector<std::string> names;
+    const auto& tracks = layout_["tracks"].AsList();
+    for (std::size_t i = 0; i < tracks.size(); ++i) {
+      std::string at = "tracks[" + std::to_string(i) + "]";
+      const Value& t = tracks[i];
+      if (!t.IsRecord()) return at + ": an object is expected";
+      std::string name = t["name"].IsString() ? t["name"].AsString() : "Track";
+      if (t["after"].IsString()) {
+        if (std::find(names.begin(), names.end(), t["after"].AsString()) == names.end())
+          return at + ".after: no earlier track is named '" + t["after"].AsString() + "'";
+        if (!t["gap"].IsNull() && !Numbers(t["gap"], 2, 3)) return at + ".gap: [forward, drop] or [forward, drop, side] is expected";
+      } else if (!Vec(t["start"])) {
+        return at + ".start: three numbers are expected";
+      }
+      if (!t["width"].IsNull() && !Positive(t["width"])) return at + ".width: a positive number is expected";
+      if (!t["color"].IsNull() && !Vec(t["color"])) return at + ".color: three numbers are expected";
+      if (!t["segments"].IsList() || t["segments"].AsList().empty()) return at + ".segments: a list of segments is expected";
+      const auto& segs = t["segments"].AsList();
+      for (std::size_t k = 0; k < segs.size(); ++k)
+        if (!Numbers(segs[k], 2, 4) || !(segs[k].AsList()[0].AsDouble() > 0))
+          return at + ".segments[" + std::to_string(k) + "]: [length, pitch, turn, bank] with a positive length is expected";
+      names.push_back(name);
+    }
+    if (!layout_["blocks"].IsNull()) {
+      if (!layout_["blocks"].IsList()) return "blocks: a list is expected";
+      const auto& blocks = layout_["blocks"].AsList();
+      for (std::size_t i = 0; i < blocks.size(); ++i)
+        if (!Vec(blocks[i]["position"]) || !Vec(blocks[i]["size"]))
+          return "blocks[" + std::to_string(i) + "]: a position and a size are expected";
+    }
+    if (!layout_["zones"].IsNull() && !layout_["zones"].IsList()) return "zones: a list of zones is expected";
+    const auto& zones = layout_["zones"].AsList();
+    for (std::size_t i = 0; i < zones.size(); ++i) {
+      std::string at = "zones[" + std::to_string(i) + "]";
+      const Value& z = zones[i];
+      if (!z["name"].IsString()) return at + ".name: a name is expected";
+      if (!z["kind"].IsNull() && (!z["kind"].IsString() || !ZoneKinds::Known(z["kind"].AsString())))
+        return at + ".kind: there is no zone kind '" + (z["kind"].IsString() ? z["kind"].AsString() : "?") + "'";
+      bool catchAll = z["kind"].IsString() && z["kind"].AsString() == "CatchVolume" && z["position"].IsNull() && z["at"].IsNull();
+      if (catchAll) continue;
+      if (!Vec(z["size"])) return at + ".size: three numbers are expected";
+      if (z["at"].IsRecord()) {
+        const Value& track = z["at"]["track"];
+        if (!track.IsString() || std::find(names.begin(), names.end(), track.AsString()) == names.end())
+          return at + ".at.track: no track is named '" + (track.IsString() ? track.AsString() : "?") + "'";
+      } else if (!Vec(z["position"])) {
+        return at + ".position: three numbers (or \"at\" a track) are expected";
+      }
+    }
+    if (!layout_["parked"].IsNull()) {
+      const auto& parked = layout_["parked"].AsList();
+      for (std::size_t i = 0; i < parked.size(); ++i) {
+        const Value& name = parked[i]["name"];
+        if (!name.IsString() || !KnownVehicle(name.AsString()))
+          return "parked[" + std::to_string(i) + "].name: there is no vehicle '" + (name.IsString() ? name.AsString() : "?") + "'";
+        if (!Vec(parked[i]["position"])) return "parked[" + std::to_string(i) + "].position: three numbers are expected";
+      }
+    }
+    if (!layout_["path"].IsNull()) {
+      if (!layout_["path"].IsList() || layout_["path"].AsList().size() < 2) return "path: two points or more are expected";
+      for (std::size_t i = 0; i < layout_["path"].AsList().size(); ++i)
+        if (!Vec(layout_["path"].AsList()[i])) return "path[" + std::to_string(i) + "]: three numbers are expected";
+    }
+    return "";
+  }
+
+ private:
+  std::string Theme() {
+    const Value& theme = layout_["theme"];
+    if (theme.IsNull()) return "";
+    if (!theme.IsRecord()) return "theme: an object is expected";
+    for (const char* key : {"color", "sky", "ground"})
+      if (!theme[key].IsNull() && !Vec(theme[key])) return std::string("theme.") + key + ": three numbers are expected";
+    const Value& texture = theme["texture"];
+    if (!texture.IsNull() &&
+        (!texture.IsString() || !DataFile::Exists(DataFile::AssetPath("textures/" + texture.AsString()))))
+      return "theme.texture: there is no texture '" + (texture.IsString() ? texture.AsString() : "?") + "'";
+    return "";
+  }
+  static bool KnownVehicle(const std::string& name) {
+    for (int i = 1; i <= VehicleTemplates::Count; ++i)
+      if (name == "C" + std::to_string(i)) return true;
+    return false;
+  }
+  static bool Positive(const Value& v) { return v.IsNumber() && v.AsDouble() > 0; }
+  static bool Numbers(const Value& v, std::size_t least, std::size_t most) {
+    if (!v.IsList() || v.AsList().size() < least || v.AsList().size() > most) return false;
+    for (auto& e : v.AsList())
+      if (!e.IsNumber() || !std::isfinite(e.AsDouble())) return false;
+    return true;
+  }
+  static bool Vec(const Value& v) { return Numbers(v, 3, 3); }
+
+  const Value& layout_;
+};
+
+// The centre line stops in the goal: past its end the autopilot brakes, so it stops there.
+void EndAt(RampPath& path, const Vector3& goal) {
+  std::size_t best = 0;
+  float bestDistance = std::numeric_limits<float>::max();
+  Vector3 cut;
+  for (std::size_t i = 0; i + 1 < path.points.size(); ++i) {
+    Vector3 a = path.points[i], ab = path.points[i + 1] - a;
+    float len2 = ab.sqrMagnitude();
+    float t = len2 > 0 ? Mathf::Clamp01(Vector3::Dot(goal - a, ab) / len2) : 0;
+    Vector3 p = a + ab * t;
+    float d = Vector3::Distance(goal, p);
+    if (d < bestDistance) bestDistance = d, best = i, cut = p;
+  }
+  if (path.points.size() < 2) return;
+  path.points.resize(best + 1);
+  path.paces.resize(best + 1);
+  path.points.push_back(cut);
+  path.paces.push_back(path.paces.back());
 }
 
 }  // namespace
@@ -45,91 +223,206 @@ bool RampLayout::ReadVector(const Value& v, Vector3& out) {
   return true;
 }
 
-Value RampLayout::Load(int number) {
+std::string RampLayout::FileFor(int number) {
+  if (!playFile.empty() && number == std::max(1, Prefs::GetInt("SelectedRamp"))) return playFile;
   std::string own = DataFile::AssetPath("ramps/ramp_" + std::to_string(number) + ".json");
-  Value layout = DataFile::Load(DataFile::Exists(own) ? own : DataFile::AssetPath("ramps/ramp_1.json"));
+  return DataFile::Exists(own) ? own : DataFile::AssetPath("ramps/ramp_1.json");
+}
+
+void RampLayout::PlayFile(const std::string& file) { playFile = file; }
+
+bool RampLayout::Check(const Value& layout, const std::string& file, std::string& error) {
+  std::string fault = Checker(layout).Run();
+  if (fault.empty()) return true;
+  error = "Ramp file " + file + ": " + fault;
+  return false;
+}
+
+Value RampLayout::LoadFile(const std::string& file, std::string& error) {
+  if (!DataFile::Exists(file)) {
+    error = "Ramp file " + file + ": no such file";
+    return {};
+  }
+  Value layout = DataFile::Load(file);
   // A ramp may be another ramp plus its own additions: "base" names the ramp it builds on, its
   // lists of pieces are added to the base's and its other settings replace the base's.
-  if (!layout["base"].IsNumber()) return layout;
-  int base = static_cast<int>(layout["base"].AsInt());
-  if (base >= number || base < 1) {
-    Log::Error("Ramp " + std::to_string(number) + " can't build on ramp " + std::to_string(base));
-    return layout;
-  }
-  Value merged = Load(base);
-  for (const auto& [key, value] : layout.AsRecord()) {
-    bool piece = key == "tracks" || key == "blocks" || key == "zones" || key == "parked" || key == "scenery";
-    if (key == "base") continue;
-    if (piece && merged[key].IsList()) {
-      for (const Value& v : value.AsList()) merged[key].MutableList().push_back(v);
-    } else {
-      merged[key] = value;
+  if (layout.IsRecord() && !layout["base"].IsNull()) {
+    static int depth = 0;  // a base that builds on itself again, directly or not
+    int base = layout["base"].IsNumber() ? static_cast<int>(layout["base"].AsInt()) : 0;
+    std::string baseFile = DataFile::AssetPath("ramps/ramp_" + std::to_string(base) + ".json");
+    if (base < 1 || base > 18 || depth > 3 || !DataFile::Exists(baseFile)) {
+      error = "Ramp file " + file + ": base: there is no ramp to build on";
+      return {};
     }
+    ++depth;
+    Value merged = LoadFile(baseFile, error);
+    --depth;
+    if (merged.IsNull()) return {};
+    for (const auto& [key, value] : layout.AsRecord()) {
+      bool piece = key == "tracks" || key == "blocks" || key == "zones" || key == "parked" || key == "scenery";
+      if (key == "base") continue;
+      if (piece && merged[key].IsList() && value.IsList()) {
+        for (const Value& v : value.AsList()) merged[key].MutableList().push_back(v);
+      } else {
+        merged[key] = value;
+      }
+    }
+    layout = std::move(merged);
   }
-  return merged;
+  if (!Check(layout, file, error)) return {};
+  return layout;
+}
+
+Value RampLayout::Load(int number) {
+  std::string error;
+  Value layout = LoadFile(FileFor(number), error);
+  if (!layout.IsNull()) return layout;
+  Log::Error(error);
+  if (number == 1 && playFile.empty()) return {};
+  return LoadFile(DataFile::AssetPath("ramps/ramp_1.json"), error);
 }
 
 GameObject* RampLayout::Build(int number, const Value& layout, GameObject* parent, const ParkFn& park) {
   GameObject* ramp = GameObject::Create("Ramp" + std::to_string(number), parent);
-  if (!layout.IsRecord()) {
-    Log::Error("Ramp " + std::to_string(number) + " has no layout");
+  std::string error;
+  if (!Check(layout, "of ramp " + std::to_string(number), error)) {
+    Log::Error(error);
     return ramp;
   }
-  float width = layout["width"].IsNumber() ? float(layout["width"].AsDouble()) : 16.0f;
-  float thickness = layout["thickness"].IsNumber() ? float(layout["thickness"].AsDouble()) : 4.0f;
-  Color color = ReadColor(layout["color"], {0.8f, 0.6f, 0.3f, 1});
+  const Value& theme = layout["theme"];
+  float width = Num(layout, "width", 16.0f);
+  float thickness = Num(layout, "thickness", 4.0f);
+  Material road;
+  road.color = ReadColor(theme["color"], ReadColor(layout["color"], {0.8f, 0.6f, 0.3f, 1}));
+  if (theme["texture"].IsString()) road.texture = theme["texture"].AsString();
+  Material ground;
+  ground.color = ReadColor(theme["ground"], {0.35f, 0.4f, 0.35f, 1});
+
+  std::map<std::string, BuiltTrack> built;
+  std::optional<Vector3> goal;
+  std::vector<const BuiltTrack*> order;
+  Vector3 low(std::numeric_limits<float>::max(), std::numeric_limits<float>::max(), std::numeric_limits<float>::max());
+  Vector3 high = low * -1.0f;
+  auto grow = [&](const Vector3& p) {
+    low = Vector3(std::min(low.x, p.x), std::min(low.y, p.y), std::min(low.z, p.z));
+    high = Vector3(std::max(high.x, p.x), std::max(high.y, p.y), std::max(high.z, p.z));
+  };
 
   for (const Value& track : layout["tracks"].AsList()) {
-    Vector3 p;
-    if (!ReadVector(track["start"], p)) {
-      Log::Error("Ramp " + std::to_string(number) + ": a track has no start");
-      continue;
-    }
     std::string name = track["name"].IsString() ? track["name"].AsString() : "Track";
+    Vector3 p;
+    float heading = Num(track, "heading", 0);
+    if (track["after"].IsString()) {
+      const Sample& end = built[track["after"].AsString()].samples.back();
+      const Value& gap = track["gap"];
+      float forward = 0, drop = 0, side = 0;
+      if (gap.IsList()) {
+        forward = float(gap.AsList()[0].AsDouble());
+        drop = float(gap.AsList()[1].AsDouble());
+        side = gap.AsList().size() > 2 ? float(gap.AsList()[2].AsDouble()) : 0.0f;
+      }
+      heading = track["heading"].IsNumber() ? heading : end.heading;
+      p = end.point + Forward(end.heading) * forward + Right(end.heading) * side - Vector3(0, drop, 0);
+    } else {
+      ReadVector(track["start"], p);
+    }
+    float w = Num(track, "width", width);
+    Material material = road;
+    material.color = ReadColor(track["color"], road.color);
+    BuiltTrack& out = built[name];
+    out = {};
+    out.pace = Num(track, "pace", 0);
+    out.onPath = track["onPath"].IsNull() || track["onPath"].AsBool();
+    out.samples.push_back({p, heading, 0});
+    float along = 0;
     int i = 0;
     for (const Value& seg : track["segments"].AsList()) {
       const auto& s = seg.AsList();
-      if (s.size() != 2 || !s[0].IsNumber() || !s[1].IsNumber()) continue;
       float length = float(s[0].AsDouble()), pitch = float(s[1].AsDouble());
-      float r = pitch * Mathf::Deg2Rad;
-      Vector3 along(0, -std::sin(r), std::cos(r)), up(0, std::cos(r), std::sin(r));
-      Vector3 centre = p + along * (length * 0.5f) - up * (thickness * 0.5f);
-      SolidBox(name + " " + std::to_string(++i), ramp, centre, {width, thickness, length + 2 * kOverlap}, {pitch, 0, 0}, color);
-      p += along * length;
+      float turn = s.size() > 2 ? float(s[2].AsDouble()) : 0.0f;
+      float bank = s.size() > 3 ? float(s[3].AsDouble()) : 0.0f;
+      int pieces = turn != 0 ? std::max(1, int(std::ceil(length / kCurvePiece))) : 1;
+      float piece = length / float(pieces);
+      for (int k = 0; k < pieces; ++k) {
+        float h = heading + turn * (float(k) + 0.5f) / float(pieces);
+        Quaternion q = Quaternion::Euler(pitch, h, -bank);
+        Vector3 dir = q * Vector3::forward(), up = q * Vector3::up();
+        Vector3 centre = p + dir * (piece * 0.5f) - up * (thickness * 0.5f);
+        GameObject* box = SolidBox(name + " " + std::to_string(++i), ramp, centre,
+                                   {w, thickness, piece + 2 * kOverlap}, {pitch, h, -bank}, material);
+        (void)box;
+        grow(p + Right(h) * (w * 0.5f));
+        grow(p - Right(h) * (w * 0.5f));
+        p += dir * piece;
+        along += piece;
+        out.samples.push_back({p, heading + turn * float(k + 1) / float(pieces), along});
+      }
+      heading += turn;
     }
+    grow(p);
+    order.push_back(&out);
   }
   for (const Value& block : layout["blocks"].AsList()) {
     Vector3 pos, size, euler;
-    if (!ReadVector(block["position"], pos) || !ReadVector(block["size"], size)) continue;
+    ReadVector(block["position"], pos);
+    ReadVector(block["size"], size);
     ReadVector(block["rotation"], euler);
-    SolidBox(block["name"].AsString(), ramp, pos, size, euler, {0.35f, 0.4f, 0.35f, 1});
+    SolidBox(block["name"].IsString() ? block["name"].AsString() : "Block", ramp, pos, size, euler, ground);
+    grow(pos - size * 0.5f);
+    grow(pos + size * 0.5f);
   }
   for (const Value& zone : layout["zones"].AsList()) {
     Vector3 pos, size;
-    if (!ReadVector(zone["position"], pos) || !ReadVector(zone["size"], size)) continue;
+    float yaw = 0;
+    bool catchAll = zone["kind"].IsString() && zone["kind"].AsString() == "CatchVolume" && zone["position"].IsNull() &&
+                    zone["at"].IsNull();
+    if (catchAll) {
+      // Everything built, with room to spare, well below the lowest structure.
+      pos = Vector3((low.x + high.x) * 0.5f, low.y - 80.0f, (low.z + high.z) * 0.5f);
+      size = Vector3(high.x - low.x + 600.0f, 40.0f, high.z - low.z + 600.0f);
+    } else if (zone["at"].IsRecord()) {
+      const Value& at = zone["at"];
+      Sample s = built[at["track"].AsString()].At(Num(at, "along", 0));
+      pos = s.point + Vector3(0, Num(at, "up", 0), 0) + Right(s.heading) * Num(at, "side", 0);
+      yaw = s.heading;
+      ReadVector(zone["size"], size);
+    } else {
+      ReadVector(zone["position"], pos);
+      ReadVector(zone["size"], size);
+    }
     // Zones are invisible: a trigger box for the zone script that the run attaches by name.
     GameObject* z = GameObject::Create(zone["name"].AsString(), ramp);
     z->transform.SetPosition(pos);
+    z->transform.SetEulerAngles({0, yaw, 0});
     auto* c = z->AddComponent<BoxCollider>();
     c->size = size;
     c->isTrigger = true;
     if (zone["kind"].IsString()) ZoneKinds::Attach(*z, zone["kind"].AsString(), zone);
+    if (zone["kind"].IsString() && zone["kind"].AsString() == "CompleteTriggerChecker") goal = pos;
   }
   for (const Value& spot : layout["parked"].AsList()) {
     Vector3 pos;
-    if (!ReadVector(spot["position"], pos) || !spot["name"].IsString()) continue;
+    ReadVector(spot["position"], pos);
     const std::string& name = spot["name"].AsString();
     GameObject* wrapper = GameObject::Create("Parked " + name, ramp);
     wrapper->transform.SetPosition(pos);
-    wrapper->transform.SetEulerAngles({0, spot["yaw"].IsNumber() ? float(spot["yaw"].AsDouble()) : 0.0f, 0});
+    wrapper->transform.SetEulerAngles({0, Num(spot, "yaw", 0), 0});
     GameObject* vehicle = GameObject::Create(name, wrapper);
     if (park) park(*vehicle, name);
   }
   SceneryLayout::Build(layout["scenery"], *ramp);
   auto* path = ramp->AddComponent<RampPath>();
-  for (const Value& pt : layout["path"].AsList()) {
-    Vector3 p;
-    if (ReadVector(pt, p)) path->points.push_back(p);
+  if (layout["path"].IsList()) {
+    for (const Value& pt : layout["path"].AsList()) {
+      Vector3 p;
+      if (ReadVector(pt, p)) path->points.push_back(p), path->paces.push_back(0);
+    }
+  } else {
+    for (const BuiltTrack* track : order) {
+      if (!track->onPath) continue;
+      for (const Sample& s : track->samples) path->points.push_back(s.point), path->paces.push_back(track->pace);
+    }
+    if (goal) EndAt(*path, *goal);
   }
   for (const Value& stage : layout["stagePaths"].AsList()) {
     std::vector<Vector3> route;
@@ -139,5 +432,6 @@ GameObject* RampLayout::Build(int number, const Value& layout, GameObject* paren
     }
     if (route.size() >= 2) path->stages.push_back(std::move(route));
   }
+  if (theme["sky"].IsList()) ReadVector(theme["sky"], path->sky), path->hasSky = true;
   return ramp;
 }

@@ -65,6 +65,10 @@ std::vector<VehicleSpec> VehicleTemplates::Specs(const Value& table) {
     ReadNumber(e, "mass", s.mass, s.name);
     ReadNumber(e, "engineForce", s.engineForce, s.name);
     ReadNumber(e, "maxSpeed", s.maxSpeed, s.name);
+    ReadNumber(e, "grip", s.grip, s.name);
+    ReadNumber(e, "suspension", s.suspension, s.name);
+    ReadNumber(e, "damping", s.damping, s.name);
+    if (e["price"].IsNumber()) s.price = int(e["price"].AsInt());
     if (!e["color"].IsNull() && !ReadColor(e["color"], s.color)) Log::Error("Vehicle table: " + s.name + ".color must be [r, g, b]");
   }
   return specs;
@@ -105,6 +109,10 @@ void VehicleTemplates::Build(GameObject& root, const VehicleSpec& spec) {
   auto* controller = root.AddComponent<VehicleController>();
   controller->maxEngineForce = spec.engineForce;
   controller->maxSpeed = spec.maxSpeed;
+  controller->frictionSlip = spec.grip;
+  controller->suspensionStiffness = spec.suspension;
+  controller->dampingRelaxation = spec.damping;
+  controller->dampingCompression = spec.damping * (4.4f / 2.3f);  // stiffer on the way in, as the default pair
   controller->wheelBase = s.z * 0.62f;
   controller->trackWidth = s.x - 0.2f;
   controller->wheelRadius = spec.wheelRadius > 0 ? spec.wheelRadius : (spec.kind == "truck" ? 0.45f : 0.4f);

@@ -1,6 +1,6 @@
 #pragma once
 // The vehicle template table (assets/vehicles.json): one entry per vehicle name "C1".."C33", in
-// template order, with its size, mass, engine and colours. The same builder makes the parked
+// template order, with its size, mass, engine, handling, price and colours. The same builder makes the parked
 // vehicles of the scene and the copies the drive start spawns.
 #include <memory>
 #include <string>
@@ -21,6 +21,10 @@ struct VehicleSpec {
   float mass = 1200;
   float engineForce = 9000;
   float maxSpeed = 34;
+  float grip = 4.0f;         // the tyres' friction slip
+  float suspension = 40;     // spring stiffness
+  float damping = 2.3f;      // suspension relaxation damping
+  int price = 0;             // what the shop asks, for the designer's eye (the shop keeps its own table)
   Color color = {0.8f, 0.1f, 0.1f};  // the paint
 };
 

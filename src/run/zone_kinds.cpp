@@ -84,6 +84,8 @@ std::map<std::string, Factory>& Kinds() {
 
 }  // namespace
 
+bool ZoneKinds::Known(const std::string& kind) { return Kinds().count(kind) > 0; }
+
 bool ZoneKinds::Attach(GameObject& zone, const std::string& kind, const Value& settings) {
   auto it = Kinds().find(kind);
   if (it == Kinds().end()) {

@@ -17,4 +17,5 @@ class ZoneKinds {
   static bool Attach(GameObject& zone, const std::string& kind, const Value& settings);
   // A zone script of another part of the game (the checkpoints), registered from its own file.
   static void Add(const std::string& kind, Factory factory);
+  static bool Known(const std::string& kind);
 };

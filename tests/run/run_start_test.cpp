@@ -6,6 +6,7 @@
 
 #include "checkpoints/save_me.h"
 #include "platform/core/input.h"
+#include "platform/physics/box_collider.h"
 #include "platform/core/time.h"
 #include "platform/physics/rigidbody.h"
 #include "platform/ui/button.h"
@@ -50,44 +51,36 @@ TEST_F(RunStartTest, ANewRunStartsWithItsStuntNotYetBegun) {
 
 TEST_F(RunStartTest, EveryRampHasACatchVolumeBelowAllOfIt) {
   for (int n = 1; n <= 18; ++n) {
-    Value layout = RampLayout::Load(n);
+    GameObject* ramp = RampLayout::Build(n, RampLayout::Load(n), nullptr, {});
     float lowest = std::numeric_limits<float>::max();
     float minX = lowest, maxX = -lowest, minZ = lowest, maxZ = -lowest;
-    auto extend = [&](Vector3 p, Vector3 half) {
-      lowest = std::min(lowest, p.y - half.y);
-      minX = std::min(minX, p.x - half.x), maxX = std::max(maxX, p.x + half.x);
-      minZ = std::min(minZ, p.z - half.z), maxZ = std::max(maxZ, p.z + half.z);
-    };
-    const float halfWidth = float(layout["width"].AsDouble()) / 2, thickness = float(layout["thickness"].AsDouble());
-    for (const Value& track : layout["tracks"].AsList()) {
-      Vector3 p;
-      ASSERT_TRUE(RampLayout::ReadVector(track["start"], p));
-      for (const Value& seg : track["segments"].AsList()) {
-        float r = float(seg.AsList()[1].AsDouble()) * Mathf::Deg2Rad;
-        p += Vector3(0, -std::sin(r), std::cos(r)) * float(seg.AsList()[0].AsDouble());
-        extend(p, {halfWidth, thickness, 0});
+    BoxCollider* catchZone = nullptr;
+    for (BoxCollider* box : ramp->GetComponentsInChildren<BoxCollider>(true)) {
+      GameObject* child = box->gameObject;
+      if (child->name == "CatchVolume") {
+        catchZone = box;
+        continue;
+      }
+      if (box->isTrigger) continue;
+      // The corners of the solid box, turned as it is.
+      Vector3 p = child->transform.position(), half = box->size * 0.5f;
+      for (int k = 0; k < 8; ++k) {
+        Vector3 corner = p + child->transform.rotation() * Vector3(k & 1 ? half.x : -half.x, k & 2 ? half.y : -half.y,
+                                                                   k & 4 ? half.z : -half.z);
+        lowest = std::min(lowest, corner.y);
+        minX = std::min(minX, corner.x), maxX = std::max(maxX, corner.x);
+        minZ = std::min(minZ, corner.z), maxZ = std::max(maxZ, corner.z);
       }
     }
-    Value catchZone;
-    for (const char* group : {"blocks", "zones"})
-      for (const Value& box : layout[group].AsList()) {
-        if (box["kind"].IsString() && box["kind"].AsString() == "CatchVolume") {
-          catchZone = box;
-          continue;
-        }
-        Vector3 p, size;
-        ASSERT_TRUE(RampLayout::ReadVector(box["position"], p) && RampLayout::ReadVector(box["size"], size));
-        extend(p, size * 0.5f);
-      }
-    Vector3 c, size;
-    ASSERT_TRUE(RampLayout::ReadVector(catchZone["position"], c) && RampLayout::ReadVector(catchZone["size"], size))
-        << "ramp " << n << " has no catch volume";
+    ASSERT_NE(catchZone, nullptr) << "ramp " << n << " has no catch volume";
+    Vector3 c = catchZone->gameObject->transform.position(), size = catchZone->size;
     const float margin = 100;  // a car leaving the side at speed still lands inside
     EXPECT_LT(c.y + size.y / 2, lowest) << "ramp " << n;
     EXPECT_LE(c.x - size.x / 2, minX - margin) << "ramp " << n;
     EXPECT_GE(c.x + size.x / 2, maxX + margin) << "ramp " << n;
     EXPECT_LE(c.z - size.z / 2, minZ - margin) << "ramp " << n;
     EXPECT_GE(c.z + size.z / 2, maxZ + margin) << "ramp " << n;
+    GameObject::Destroy(ramp);
   }
 }
 

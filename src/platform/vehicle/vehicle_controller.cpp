@@ -100,6 +100,8 @@ void VehicleController::ReadPlayerInput() {
   handbrakeInput = Input::GetKey("Space");
   throttleInput = v;
   brakeInput = 0;
+  pitchInput = v;
+  rollInput = steerInput;
   // Pulling back brakes while rolling forward, and reverses once the vehicle has stopped.
   if (v < 0 && speed() > 1.0f) {
     throttleInput = 0;
@@ -151,7 +153,9 @@ void VehicleController::PreStep(float dt) {
   float throttle = driving ? Mathf::Clamp(throttleInput, -1.0f, 1.0f) : 0.0f;
   float limit = throttle >= 0 ? maxSpeed : maxReverseSpeed;
   float headroom = Mathf::Clamp01(1.0f - std::fabs(v) / std::max(1.0f, limit));
-  float force = throttle * maxEngineForce * headroom;
+  // Up to its top speed the engine also makes up for the air drag, so a flat road reaches it.
+  float held = std::min(std::fabs(v), limit);
+  float force = throttle * (maxEngineForce * headroom + std::max(rb->mass, 1.0f) * drag * held * held);
   float brake = canControl_ ? Mathf::Clamp01(brakeInput) * maxBrakeForce : maxBrakeForce;
   float rearBrake = brake + (canControl_ && handbrakeInput ? handbrakeForce : 0.0f);
 
@@ -173,12 +177,10 @@ void VehicleController::PreStep(float dt) {
   if (grounded > 0) {
     btVector3 down = -body->getWorldTransform().getBasis().getColumn(1);
     body->applyCentralForce(down * (mass * downforce * float(vel.length2())));
-    float s = float(vel.length());
-    // Gravity on a long ramp would outrun the engine; the limit keeps jumps the length the layout expects.
-    if (s > maxSpeed) body->setLinearVelocity(vel * btScalar(std::max(maxSpeed / s, 0.97f)));
   } else if (canControl_) {
     KeepUpright(*rb, dt);
   }
+  body->applyCentralForce(-vel * btScalar(mass * drag * float(vel.length())));
   if (canControl_) ResetIfOverturned(dt);
   if (canControl_ && !wheelModels.empty()) MoveWheelModels();
 }
@@ -196,6 +198,10 @@ void VehicleController::KeepUpright(Rigidbody& rb, float dt) {
   Vector3 yaw = Vector3::up() * Vector3::Dot(w, Vector3::up());
   Vector3 tilt = w - yaw;
   tilt = tilt * std::max(0.0f, 1.0f - 2.0f * dt) + axis * (airUpright * dt);
+  // The player's pitch and roll in the air: a nudge, not a stunt plane.
+  Transform& t = gameObject->transform;
+  tilt += t.right() * (Mathf::Clamp(pitchInput, -1.0f, 1.0f) * airControl * dt) +
+          t.forward() * (-Mathf::Clamp(rollInput, -1.0f, 1.0f) * airControl * dt);
   rb.SetAngularVelocity(tilt + yaw);
 }
 

@@ -1,8 +1,9 @@
 #pragma once
 // A four-wheeled vehicle on ray-cast wheels, tuned for an arcade feel rather than simulation:
-// downforce keeps it on the ramp at speed, a speed limit makes every kicker jump about as long
-// as the layout expects, and while airborne it rights itself so a well-driven jump lands on the
-// wheels. Needs a Rigidbody and the chassis colliders on the same object; the object's origin
+// downforce keeps it on the ramp at speed and air drag slows it, the engine pulls up to a top
+// speed but a long descent may carry it past that (the throttle and the brake are the player's
+// to manage it), and while airborne the player pitches and rolls it a little while it rights
+// itself gently, so a well-driven jump lands on the wheels and a nose-first one tumbles. Needs a Rigidbody and the chassis colliders on the same object; the object's origin
 // sits at axle height, so the centre of mass is low.
 #include <memory>
 #include <vector>
@@ -19,13 +20,15 @@ class VehicleController : public Component {
   // Engine and brakes.
   float maxEngineForce = 9000;    // newtons at a standstill, shared by the driven wheels
   float maxReverseSpeed = 8;      // metres per second
-  float maxSpeed = 34;            // metres per second (about 120 km/h): a kicker at this speed is a long, fun flight
+  float maxSpeed = 34;            // metres per second the engine pulls up to (about 120 km/h)
   float maxBrakeForce = 250;
   float handbrakeForce = 400;
   float maxSteerAngle = 32;       // degrees at walking pace; less at speed
   float steerSpeed = 4;           // how fast the wheels turn towards the input, per second
   float downforce = 0.004f;       // extra grip: metres per second squared per (m/s) squared of speed
   float airUpright = 4;           // how hard the vehicle turns its wheels down while airborne
+  float airControl = 3;           // radians per second squared of spin that full pitch or roll input adds in the air
+  float drag = 0.0015f;           // air drag: metres per second squared per (m/s) squared of speed
 
   // Wheels and suspension.
   float wheelRadius = 0.4f;
@@ -48,6 +51,8 @@ class VehicleController : public Component {
   float brakeInput = 0;     // 0 .. 1
   float steerInput = 0;     // -1 (left) .. 1 (right)
   bool handbrakeInput = false;
+  float pitchInput = 0;     // in the air: -1 (nose up) .. 1 (nose down)
+  float rollInput = 0;      // in the air: -1 (left) .. 1 (right)
 
   // The vehicle accepts input only while control is granted.
   bool canControl() const { return canControl_; }

@@ -1,0 +1,56 @@
+#include "run/ramp_trial.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+
+#include "platform/core/engine.h"
+#include "platform/core/game_object.h"
+#include "platform/core/scene_manager.h"
+#include "platform/storage/prefs.h"
+#include "platform/vehicle/vehicle_controller.h"
+#include "results/level_complete.h"
+#include "run/autopilot.h"
+#include "run/kerrow_enter_exit_car.h"
+
+RampTrialResult RampTrial::Run(int number, const std::string& vehicle, double maxSeconds) {
+  Engine& engine = Engine::Get();
+  for (auto [key, value] : {std::pair<const char*, int>{"IsTutorialDone", 1}, {"SelectedRamp", number}, {"SelectedChar", 1},
+                            {"TotalRampsUnlocked", 18}, {"VehicleClassSelected", 1}, {"isPlayingTempLevel", 0}})
+    Prefs::SetInt(key, value);
+  SceneManager::LoadScene("GamePlay");
+  engine.Step(2);
+  RampTrialResult result;
+  result.vehicle = vehicle;
+  result.ending = "time";
+  if (!Autopilot::inst) return result;
+  Autopilot::inst->vehicle = vehicle;
+  Autopilot::inst->SetOn(true);
+  const double step = 0.1;
+  for (double t = 0; t < maxSeconds; t += step) {
+    engine.Advance(step);
+    result.seconds = t + step;
+    Kerrow_EnterExitCar* car = Kerrow_EnterExitCar::obj.get();
+    if (car && car->isPlayerIn && car->carController) {
+      result.topSpeed = std::max(result.topSpeed, std::fabs(car->carController->speed()));
+      result.lastY = car->transform().position().y;
+    }
+    if (Prefs::GetInt("IsCompleted") == 1) {
+      result.cleared = true;
+      result.ending = "goal";
+      break;
+    }
+    // The classic ending: the stunt over and the car at rest opens the level-complete page.
+    if (LevelComplete::obj && LevelComplete::obj->pageOpened()) {
+      result.cleared = true;
+      result.ending = "rest";
+      break;
+    }
+    if (Prefs::GetInt("IsFailed") == 1) {
+      result.ending = "fall";
+      break;
+    }
+  }
+  return result;
+}

@@ -1,0 +1,22 @@
+#pragma once
+// One ramp played start to end by the autopilot in the gameplay scene, headless, at the engine's
+// fixed step: whether the vehicle reached the goal, and what happened on the way. The ramp
+// clearing test and the design bench both run it.
+#include <string>
+
+struct RampTrialResult {
+  bool cleared = false;
+  std::string ending;        // "goal", "rest" (the stunt over, the car at rest), "fall" (a fail zone) or "time"
+  std::string vehicle;       // the vehicle driven
+  double seconds = 0;        // game time from the scene opening to the ending
+  float topSpeed = 0;        // metres per second
+  float lastY = 0;           // height of the vehicle at the ending
+};
+
+class RampTrial {
+ public:
+  // Plays ramp `number` (1 to 18) with `vehicle` ("C7"), unlocked for the trial, for at most
+  // `maxSeconds` of game time. The caller owns the engine and the store; both are left as the
+  // run ended.
+  static RampTrialResult Run(int number, const std::string& vehicle, double maxSeconds = 150);
+};
