@@ -96,7 +96,10 @@ class Checker {
       if (!layout_[key].IsNull() && !Positive(layout_[key])) return std::string(key) + ": a positive number is expected";
     if (!layout_["color"].IsNull() && !Vec(layout_["color"])) return "color: three numbers are expected";
     if (std::string e = Theme(); !e.empty()) return e;
-    if (!layout_["tracks"].IsList() || layout_["tracks"].AsList().empty()) return "tracks: a list of tracks is expected";
+    // A part built from blocks alone (a challenge's arena) has no tracks; a whole ramp file must
+    // have some, which LoadFile asks.
+    if (!layout_["tracks"].IsNull() && (!layout_["tracks"].IsList() || layout_["tracks"].AsList().empty()))
+      return "tracks: a list of tracks is expected";
     std::vector<std::string> names;
     const auto& tracks = layout_["tracks"].AsList();
     for (std::size_t i = 0; i < tracks.size(); ++i) {
@@ -268,6 +271,10 @@ Value RampLayout::LoadFile(const std::string& file, std::string& error) {
       }
     }
     layout = std::move(merged);
+  }
+  if (layout.IsRecord() && layout["tracks"].IsNull()) {
+    error = "Ramp file " + file + ": tracks: a list of tracks is expected";
+    return {};
   }
   if (!Check(layout, file, error)) return {};
   return layout;
