@@ -19,6 +19,7 @@
 #include "platform/core/scene_manager.h"
 #include "platform/ui/toast.h"
 #include "scenes/base_scene.h"
+#include "scenes/login_scene.h"
 #include "scenes/menu_scene.h"
 #include "scenes/startup_scene.h"
 #include "services/game_constants_velmora.h"
@@ -104,6 +105,7 @@ void ServicesTestBed::StartRoad(const std::string& baseURL) {
   SceneManager::Register("Startup", 0, BuildStartupScene);
   SceneManager::Register("BaseScene", 1, BuildBaseScene);
   SceneManager::Register("Menu", 2, BuildMenuScene);
+  SceneManager::Register("Login", 6, BuildLoginScene);
   SceneManager::LoadScene("Startup");
   Engine::Get().Step(1);
 }
