@@ -11,6 +11,9 @@
 #include <thread>
 
 #include "platform/storage/data_folder.h"
+#include "platform/sdk/facebook/facebook_sdk.h"
+#include "platform/sdk/play_games/play_games_platform.h"
+#include "platform/sdk/twitter/twitter_kit.h"
 #include "platform/core/engine.h"
 #include "platform/http/network_reachability.h"
 #include "platform/core/log.h"
@@ -40,6 +43,12 @@ int BoundLoopbackSocket(int& port) {
 }
 }  // namespace
 
+void ResetStandIns() {
+  PlayGamesPlatform::Reset();
+  FacebookSdk::Reset();
+  TwitterKit::Reset();
+}
+
 int ClosedPort() {
   int port = 0;
   int fd = BoundLoopbackSocket(port);
@@ -67,6 +76,11 @@ ServicesTestBed::ServicesTestBed() : closedPort_(ClosedPort()), previousDataFold
   DataFolder::Set(data_.path());
   GameConstants_Velmora::ApplicationVersion = "1.0.0";
   std::filesystem::create_directories(served_.path() + "/config");
+  // The Play Games and social accounts of the real server.
+  for (const char* folder : {"playgames", "social", "avatars", "exit"})
+    std::filesystem::copy(std::string(JEXARO_SOURCE_DIR "/tools/data/") + folder, served_.path() + "/" + folder,
+                          std::filesystem::copy_options::recursive);
+  ResetStandIns();
 }
 
 ServicesTestBed::~ServicesTestBed() {
@@ -74,6 +88,7 @@ ServicesTestBed::~ServicesTestBed() {
   ResetAdNetworks();
   if (server_) server_->Stop();
   NativeFunctionalities::Reset();
+  ResetStandIns();
   Network::OverrideReachability(std::nullopt);
   SetServicesAddress("");
   GameConstants_Velmora::ApplicationVersion = "1.0.0";
