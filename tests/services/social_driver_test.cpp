@@ -26,10 +26,12 @@ class SocialDriverTest : public ::testing::Test {
 
   json Do(const json& request) { return game->Send(request); }
   // Runs frames, letting real time pass for the network, until `done` holds (30 s at most).
+  // Ads (the start-up menu ad among them) are closed as soon as they show.
   template <class F> bool Until(F done) {
     auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
     while (std::chrono::steady_clock::now() < deadline) {
       if (done()) return true;
+      if (!Do({{"cmd", "ad"}})["showing"].is_null()) Do({{"cmd", "ad"}, {"action", "close"}});
       if (Do({{"cmd", "frames"}, {"n", 5}}).is_null()) return false;
       std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
@@ -95,6 +97,7 @@ TEST_F(SocialDriverTest, AClearedRampPutsThePlayerOnTheLeaderboardScreen) {
   bool cleared = false;
   for (double t = 0; t < 90 && !cleared; t += 0.5) {
     Do({{"cmd", "advance"}, {"seconds", 0.5}});
+    if (!Do({{"cmd", "ad"}})["showing"].is_null()) Do({{"cmd", "ad"}, {"action", "close"}});
     cleared = shown("NewLcManager.levelClearObj");
   }
   ASSERT_TRUE(cleared) << "the autopilot never cleared the ramp";
