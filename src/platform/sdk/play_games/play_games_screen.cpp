@@ -32,11 +32,11 @@ PlayGamesScreen* PlayGamesScreen::Show(const std::string& title, const std::vect
 
   GameObject* backdrop = UiFactory::CreatePanel(root, "Backdrop", {0, 0, 0, 0.7f});
   GameObject* box = UiFactory::CreateImage(backdrop, "Box", {0.5f, 0.5f}, {0, 0}, {1000, 640}, {0.95f, 0.96f, 0.98f, 1})->gameObject;
-  UiFactory::CreateImage(box, "Header", {0.5f, 1}, {0, -45}, {1000, 90}, {0.06f, 0.55f, 0.32f, 1});
-  UiFactory::CreateText(box, "Title", "Play Games  |  " + title, {0.5f, 1}, {0, -45}, {940, 80}, 36);
+  UiFactory::CreateImage(box, "Header", {0.5f, 1}, {0, 0}, {1000, 90}, {0.06f, 0.55f, 0.32f, 1});
+  UiFactory::CreateText(box, "Title", "Play Games  |  " + title, {0.5f, 1}, {0, -5}, {940, 80}, 36);
   std::size_t shown = std::min(rows.size(), kMaxRows);
   for (std::size_t i = 0; i < shown; ++i)
-    UiFactory::CreateText(box, "Row" + std::to_string(i + 1), rows[i], {0.5f, 1}, {0, -125 - 46.0f * i}, {920, 44}, 26,
+    UiFactory::CreateText(box, "Row" + std::to_string(i + 1), rows[i], {0.5f, 1}, {0, -115 - 46.0f * i}, {920, 44}, 26,
                           TextAnchor::MiddleLeft, {0.1f, 0.1f, 0.12f, 1});
   Ref<PlayGamesScreen> self(screen);
   UiFactory::CreateButton(box, "PlayGamesClose", "Close", {0.5f, 0}, {0, 50}, {240, 70}, {0.06f, 0.55f, 0.32f, 1})
