@@ -122,7 +122,8 @@ TEST_F(SocialDriverTest, AClearedRampPutsThePlayerOnTheLeaderboardScreen) {
 }
 
 TEST_F(SocialDriverTest, TheBackKeyOnlineShowsTheExitPageAndCloseQuitsWithTheRecordWritten) {
-  LoginWith("Guest");
+  // The login screen has no back of its own: the back key is the services layer's.
+  ASSERT_TRUE(Until([&] { return InScene("Login"); }));
   std::filesystem::remove(data.path() + "/GameData.dat");
   Do({{"cmd", "input"}, {"key", "Escape"}, {"down", true}});
   Do({{"cmd", "frames"}, {"n", 1}});
