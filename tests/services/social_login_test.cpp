@@ -13,7 +13,7 @@
 #include "services/plugin_manager.h"
 #include "services/server_data_handler.h"
 #include "services/services_test_bed.h"
-#include "services/social/facebook_handler_velmora.h"
+#include "services/facebook_handler_velmora.h"
 #include "services/social/login_handler.h"
 #include "services/social/twitter_handler.h"
 
