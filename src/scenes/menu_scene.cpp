@@ -18,6 +18,7 @@
 #include "platform/ui/text.h"
 #include "platform/ui/ui_factory.h"
 #include "scenes/scenery.h"
+#include "services/social/login_handler.h"
 
 using namespace ScreenKit;
 
@@ -176,6 +177,10 @@ void BuildMenuScene(Scene&) {
   menu->AchBtn = Bound(menu, "Ach", main, "AchBtn", "ACHIEVEMENTS", kTopLeft, {30, -30}, {240, 64}, Skin().grey)->gameObject;
   menu->LdbBnt = Bound(menu, "Ldb", main, "LdbBnt", "LEADERBOARD", kTopLeft, {30, -110}, {240, 64}, Skin().grey)->gameObject;
   CashCounter(main);
+  // Who is playing: the name of the social login, or "Player".
+  Label(main, "PlayerName", LoginHandler::Instance ? LoginHandler::Instance->GetName() : "Player", kTopRight, {-24, -100},
+        {420, 50}, 30, Skin().highlight)
+      ->alignment = TextAnchor::MiddleRight;
 
   BuildSettingsPage(canvas, menu);
   BuildHelpPage(canvas, menu);

@@ -9,6 +9,7 @@
 #include "scenes/gameplay_scene.h"
 #include "scenes/menu_scene.h"
 #include "scenes/multiplayer_scenes.h"
+#include "scenes/login_scene.h"
 #include "scenes/render_demo_scene.h"
 #include "scenes/replay_viewer_scene.h"
 #include "scenes/select_ramp_scene.h"
@@ -23,6 +24,7 @@ void RegisterScenes() {
   SceneManager::Register("CharSelection", 3, BuildCharSelectionScene);
   SceneManager::Register("SelectRamp", 4, BuildSelectRampScene);
   SceneManager::Register("TutorialScene", 5, BuildTutorialScene);
+  SceneManager::Register("Login", 6, BuildLoginScene);
   SceneManager::Register("GamePlay", 10, BuildGameplayScene);
   SceneManager::Register("LaunchMultiplayer", 11, BuildLaunchMultiplayerScene);
   SceneManager::Register("GameManagerMultiPlayer", 12, BuildRaceScene);

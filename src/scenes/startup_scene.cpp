@@ -24,8 +24,14 @@
 #include "services/one_signal_handler_velmora.h"
 #include "services/internet_handler.h"
 #include "services/main_thread.h"
+#include "platform/native/native_functionalities.h"
+#include "platform/sdk/sdk_requests.h"
 #include "services/plugin_manager.h"
+#include "services/rate_pop_up_velmora.h"
 #include "services/server_data_handler.h"
+#include "services/social/google_play_games_handler.h"
+#include "services/social/login_handler.h"
+#include "services/social/twitter_handler.h"
 #include "services/track_installs_handler.h"
 #include "services/velmora_lib_handler_velmora.h"
 
@@ -63,8 +69,11 @@ void BuildStartupScene(Scene&) {
   plugin->CommonDataURL = base + "/config/CommonData.json";
   plugin->BaseDataURL = base + "/config/BaseData.json";
   plugin->isPotraitGame = false;
-  plugin->NextScene = "Menu";
+  // The game opens at its login screen; the login goes on to the menu.
+  plugin->NextScene = "Login";
   GameConstants_Velmora::DATE_TIME_URL = base + "/time";
+  // Play Games, Facebook and Twitter sign in against the same server.
+  SdkRequests::serverURL = base;
 
   auto* serverData = services->AddComponent<ServerDataHandler>();
   serverData->CommomDataFileName = "CommonData";
@@ -113,4 +122,8 @@ void BuildStartupScene(Scene&) {
       "A new stunt is one jump away. Land it today!",
       "Your cash is piling up. Unlock a new ride!",
   };
+  services->AddComponent<GooglePlayGamesHandler>();
+  services->AddComponent<TwitterHandler>();
+  services->AddComponent<LoginHandler>()->GameScene = "Menu";
+  RatePopUp_Velmora::Create(services);
 }

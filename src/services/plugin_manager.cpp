@@ -29,6 +29,7 @@
 #include "services/facebook_handler_velmora.h"
 #include "services/internet_handler.h"
 #include "services/server_data_handler.h"
+#include "services/social/google_play_games_handler.h"
 #include "services/start_up_budget.h"
 #include "services/track_installs_handler.h"
 #include "services/velmora_lib_handler_velmora.h"
@@ -76,6 +77,8 @@ const bool registered = [] {
       .Op("UnlockAchievment", &PluginManager::UnlockAchievment)
       .Op("GoogleSignIn", &PluginManager::GoogleSignIn)
       .Op("GoogleSignInOnStart", &PluginManager::GoogleSignInOnStart)
+      .Op("PushScoreToLeaderboard", &PluginManager::PushScoreToLeaderboard)
+      .Op("FacebookLogin", &PluginManager::FacebookLogin)
       .Op("CurrentDateTime", &PluginManager::CurrentDateTime)
       .StaticOp("StringToDateTime", &PluginManager::StringToDateTime)
       .Op("OnUpdateVersionCancel", &PluginManager::OnUpdateVersionCancel)
@@ -359,15 +362,32 @@ void PluginManager::ShowSharePopUp(int levelNumber) {
 }
 
 // --- Play Games, Facebook, analytics ------------------------------------------------------------
-// Their handlers are not in the layer; without them these do nothing.
+// Each does nothing when its handler is not in the layer.
 
-void PluginManager::ShowAcheivments() {}
-void PluginManager::ShowLeaderboard() {}
-void PluginManager::UnlockAchievment(const std::string&) {}
-void PluginManager::PushScoreToLeaderboard(const std::string&, uint64_t) {}
-void PluginManager::GoogleSignIn() {}
-void PluginManager::GoogleSignInOnStart() {}
-void PluginManager::FacebookLogin(SignInType) {}
+void PluginManager::ShowAcheivments() {
+  if (auto* games = GooglePlayGamesHandler::Instance.get()) games->SignIn(SignInType::ACHEIVMENTS);
+}
+void PluginManager::ShowLeaderboard() {
+  if (auto* games = GooglePlayGamesHandler::Instance.get()) games->SignIn(SignInType::LEADERBOARD);
+}
+void PluginManager::UnlockAchievment(const std::string& id) {
+  if (auto* games = GooglePlayGamesHandler::Instance.get()) games->ReportProgress(id, 100.0);
+}
+void PluginManager::PushScoreToLeaderboard(const std::string& id, uint64_t score) {
+  if (auto* games = GooglePlayGamesHandler::Instance.get()) games->ReportScore(id, score);
+}
+void PluginManager::GoogleSignIn() {
+  auto* games = GooglePlayGamesHandler::Instance.get();
+  if (!games) return;
+  if (games->isSignIn) games->Logout();
+  else games->SignIn(SignInType::NONE);
+}
+void PluginManager::GoogleSignInOnStart() {
+  if (auto* games = GooglePlayGamesHandler::Instance.get()) games->SignIn(SignInType::NONE);
+}
+void PluginManager::FacebookLogin(FacebookSignIn signIn) {
+  if (auto* facebook = FacebookHandler_Velmora::Instance.get()) facebook->Login(signIn);
+}
 void PluginManager::SetReachedPage(Page page) {
   if (auto* a = AnalyticsHandler_Velmora::Instance.get()) a->SetReachedPage(page);
 }

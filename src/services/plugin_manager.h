@@ -79,7 +79,7 @@ class PluginManager : public Component {
   void PushScoreToLeaderboard(const std::string& id, uint64_t score);
   void GoogleSignIn();
   void GoogleSignInOnStart();
-  void FacebookLogin(SignInType signInType);
+  void FacebookLogin(FacebookSignIn signIn);
   void SetReachedPage(Page page);
   void SetReachedPage(Page page, int levelNumber);
   void SetReachedPage(const std::string& page);

@@ -27,6 +27,9 @@ enum class NativeShare : int { FACEBOOK = 0, TWITTER = 1, WHATSAPP = 2, INSTAGRA
 // What a sign-in is for.
 enum class SignInType : int { LEADERBOARD = 0, ACHEIVMENTS = 1, CLOUD_DATA = 2, NONE = 3 };
 
+// What a Facebook login is for.
+enum class FacebookSignIn : int { NONE = 0, Authenticattion = 1, SHARE = 2, SHAREPOPUP = 3 };
+
 // What a rewarded video pays once watched.
 enum class RewardType_Velmora : int {
   Revive = 0,

@@ -4,6 +4,9 @@
 #include <cctype>
 
 #include "platform/core/engine.h"
+#include "platform/core/input.h"
+#include "platform/core/scene.h"
+#include "platform/core/scene_manager.h"
 #include "platform/core/log.h"
 #include "platform/native/native_functionalities.h"
 #include "platform/core/registry.h"
@@ -21,6 +24,11 @@ const bool registered = [] {
       .Op("ShowToast", &VelmoraLibHandler_Velmora::ShowToast)
       .Op("GetArchitecture", &VelmoraLibHandler_Velmora::GetArchitecture)
       .Op("AlertCallback", &VelmoraLibHandler_Velmora::AlertCallback)
+      .Op("WebViewCallback", &VelmoraLibHandler_Velmora::WebViewCallback)
+      .Op("isAppInstalled", &VelmoraLibHandler_Velmora::isAppInstalled)
+      .Op("OnBackKey", &VelmoraLibHandler_Velmora::OnBackKey)
+      .Op("ShowLoading", &VelmoraLibHandler_Velmora::ShowLoading)
+      .Op("DismissLoading", &VelmoraLibHandler_Velmora::DismissLoading)
       .Op("OnShareAppNotFound", &VelmoraLibHandler_Velmora::OnShareAppNotFound);
   return true;
 }();
@@ -48,6 +56,50 @@ void VelmoraLibHandler_Velmora::OnApplicationPause(bool paused) {
     nativeDialogType = NativeDialogType::NONE;
     if (PluginManager::Instance) PluginManager::Instance->OnUpdateVersionCancel();
   }
+}
+
+void VelmoraLibHandler_Velmora::Update() {
+  if (Input::GetKeyDown("Escape")) OnBackKey();
+}
+
+void VelmoraLibHandler_Velmora::OnBackKey() {
+  // A screen that answers the back key itself (its own back button, or quitting) keeps it.
+  for (const char* own : {"BackKey", "QuitOnEscapeOrBack"})
+    if (Component* c = Registry::LiveInstance(own); c && c->isActiveAndEnabled()) return;
+  PluginManager* plugin = PluginManager::Instance.get();
+  if (!plugin || !plugin->isInternetAvailable) {
+    ShowAlertDialog("Do you want to exit?", "Yes", "No", NativeDialogType::EXITPAGE);
+    return;
+  }
+  if (isWebViewShown) {
+    Helper().Call("hideWebView");
+    isWebViewShown = false;
+    return;
+  }
+  Scene* active = SceneManager::GetActiveScene();
+  const std::string scene = active ? active->name() : "";
+  if (scene == "SampleScene" || scene == "BaseScene") return;
+  Helper().Call("showWebView");
+  isWebViewShown = true;
+}
+
+void VelmoraLibHandler_Velmora::WebViewCallback(const std::string& message) {
+  if (message == "close") {
+    if (GameDataHandler::Instance) GameDataHandler::Instance->CheckInItSave();
+    Engine::Get().RequestQuit(0);
+  } else if (message == "no") {
+    Helper().Call("hideWebView");
+    isWebViewShown = false;
+  } else if (message == "rateit") {
+    if (PluginManager::Instance) PluginManager::Instance->RateUS();
+  } else {
+    // Any other message is one of the publisher's games, by package id.
+    NativeFunctionalities::OpenURL(std::string(GameConstants_Velmora::StoreDetailsLink) + message);
+  }
+}
+
+bool VelmoraLibHandler_Velmora::isAppInstalled(const std::string& packageName) {
+  return Helper().CallBool("isAppInstalled", {packageName});
 }
 
 void VelmoraLibHandler_Velmora::ShowToast(const std::string& message) { Helper().Call("showMessage", {message}); }

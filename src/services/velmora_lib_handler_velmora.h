@@ -24,6 +24,8 @@ class VelmoraLibHandler_Velmora : public Component {
 
   void Awake() override;
   void Start() override;
+  // The back key: the exit page online, the exit dialog offline.
+  void Update() override;
   void OnApplicationPause(bool paused) override;
 
   void ShowToast(const std::string& message);
@@ -43,9 +45,12 @@ class VelmoraLibHandler_Velmora : public Component {
   void LoadWebView();
   void Share(const std::string& packageName, const std::string& link);
   void IntentShare(const std::string& link);
+  bool isAppInstalled(const std::string& packageName);
+  void OnBackKey();
 
   // Answers from the helper, one string each.
   void AlertCallback(const std::string& result);
+  void WebViewCallback(const std::string& message);
   void OnShareAppNotFound(const std::string& packageName);
 
  private:

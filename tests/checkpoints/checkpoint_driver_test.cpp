@@ -23,7 +23,7 @@ class CheckpointDriverTest : public ::testing::Test {
         std::vector<std::string>{"--headless", "--automation", "--data-dir", data.path(), "--services", server.BaseURL()});
     ASSERT_TRUE(AdvanceUntil([&] {
       if (!Do({{"cmd", "ad"}})["showing"].is_null()) Do({{"cmd", "ad"}, {"action", "close"}});
-      return Do({{"cmd", "scene"}})["scene"] == "Menu";
+      return Do({{"cmd", "scene"}})["scene"] == "Login";
     }));
     for (auto [key, value] : {std::pair<const char*, int>{"IsTutorialDone", 1}, {"SelectedChar", 1}, {"SelectedRamp", 2},
                               {"TotalRampsUnlocked", 2}, {"VehicleClassSelected", 1}, {"CharToInstPos", 1}})

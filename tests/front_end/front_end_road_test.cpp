@@ -52,6 +52,8 @@ TEST(FrontEndRoad, ANewPlayerGoesFromTheMenuThroughTheTutorialToTheSecondRamp) {
   TempDir dir;
   GameProcess game({"--headless", "--automation", "--data-dir", dir.path(), "--seed", "1"});
   Player p(game);
+  ASSERT_TRUE(p.Reach("Login"));
+  p.Click("Guest");
   ASSERT_TRUE(p.Reach("Menu"));
 
   // The first visit: the welcome, day one of the bonus and the cash gift.
@@ -97,7 +99,7 @@ TEST(FrontEndRoad, ANewPlayerGoesFromTheMenuThroughTheTutorialToTheSecondRamp) {
   ASSERT_EQ(lock.size(), 1u);
   EXPECT_EQ(lock[0]["activeInHierarchy"], false) << "ramp 2 is unlocked";
   json history = p.Send({{"cmd", "scene"}})["history"];
-  EXPECT_EQ(history, json({"Startup", "Menu", "CharSelection", "TutorialScene", "SelectRamp", "GamePlay", "CharSelection",
+  EXPECT_EQ(history, json({"Startup", "Login", "Menu", "CharSelection", "TutorialScene", "SelectRamp", "GamePlay", "CharSelection",
                            "Menu", "CharSelection", "SelectRamp"}));
 }
 

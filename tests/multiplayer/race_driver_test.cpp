@@ -52,6 +52,8 @@ class Player {
 
   // From the menu to the launch scene, and drive pressed: matchmaking into the race scene.
   bool EnterRace() {
+    if (!RunUntil([&] { return Scene() == "Login"; })) return false;
+    game_.Send({{"cmd", "click"}, {"name", "Guest"}});
     if (!RunUntil([&] { return Scene() == "Menu"; })) return false;
     for (auto [key, value] : {std::pair{"IsTutorialDone", 1}, {"SelectedRamp", 1}, {"SelectedChar", 1}, {"TotalRampsUnlocked", 1}})
       game_.Send({{"cmd", "prefs.set"}, {"key", key}, {"int", value}});

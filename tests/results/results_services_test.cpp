@@ -144,6 +144,7 @@ TEST_F(ResultsServicesTest, RatingOpensTheGamesStorePage) {
 
 TEST_F(ResultsServicesTest, TheFacebookButtonSharesThroughTheServicesLayer) {
   ClearAndDecline(3, 3);
+  NativeFunctionalities::installedApps = {"com.facebook.katana"};
   Press("FbShare");
   ASSERT_EQ(NativeFunctionalities::shares.size(), 1u);
   EXPECT_EQ(NativeFunctionalities::shares[0].rfind("com.facebook.katana", 0), 0u) << NativeFunctionalities::shares[0];

@@ -21,7 +21,7 @@ class AdsDriverTest : public ::testing::Test {
     // The start-up menu ad is closed as soon as it shows.
     ASSERT_TRUE(AdvanceUntil([&] {
       if (!Do({{"cmd", "ad"}})["showing"].is_null()) Do({{"cmd", "ad"}, {"action", "close"}});
-      return Do({{"cmd", "scene"}})["scene"] == "Menu";
+      return Do({{"cmd", "scene"}})["scene"] == "Login";
     }));
     for (auto [key, value] : {std::pair<const char*, int>{"IsTutorialDone", 1}, {"SelectedChar", 1}, {"SelectedRamp", 1},
                               {"TotalRampsUnlocked", 1}, {"VehicleClassSelected", 1}, {"CharToInstPos", 1},

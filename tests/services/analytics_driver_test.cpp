@@ -36,7 +36,7 @@ TEST(AnalyticsDriverTest, AClearedRampsEventsSurviveAKillAndReachTheCollector) {
     // No server: the events wait in the data folder, and the process is killed before any upload.
     std::string stopped = "http://127.0.0.1:" + std::to_string(ClosedPort());
     GameProcess game({"--headless", "--automation", "--data-dir", data.path(), "--services", stopped});
-    ASSERT_TRUE(AdvanceUntil(game, [&] { return game.Send({{"cmd", "scene"}})["scene"] == "Menu"; }));
+    ASSERT_TRUE(AdvanceUntil(game, [&] { return game.Send({{"cmd", "scene"}})["scene"] == "Login"; }));
     game.Send({{"cmd", "load"}, {"scene", "GamePlay"}});
     game.Send({{"cmd", "frames"}, {"n", 10}});
     std::size_t since = game.Send({{"cmd", "events"}})["next"];
@@ -64,7 +64,7 @@ TEST(AnalyticsDriverTest, AClearedRampsEventsSurviveAKillAndReachTheCollector) {
   // menu ad holds "BaseScene" until it is closed.)
   ASSERT_TRUE(AdvanceUntil(again, [&] {
     again.Send({{"cmd", "ad"}, {"action", "close"}});
-    return again.Send({{"cmd", "scene"}})["scene"] == "Menu";
+    return again.Send({{"cmd", "scene"}})["scene"] == "Login";
   }));
   again.Send({{"cmd", "call"}, {"target", "PluginManager.ShowLevelFailedInterstitialAd"}});
   ASSERT_TRUE(AdvanceUntil(again, [&] { return Collected(server, "Facebook", "Level_Failed"); }));

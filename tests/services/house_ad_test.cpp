@@ -119,8 +119,8 @@ TEST_F(HouseAdTest, ThePictureShowsInBaseSceneATapOpensItsStorePageAndCloseOrRet
       Engine::Get().SendApplicationPause(true);
       Engine::Get().SendApplicationPause(false);  // back from the store
     }
-    ASSERT_TRUE(ServicesTestBed::RunUntilScene("Menu"));
-    EXPECT_EQ(SceneManager::History(), (std::vector<std::string>{"Startup", "BaseScene", "Menu"}));
+    ASSERT_TRUE(ServicesTestBed::RunUntilScene("Login"));
+    EXPECT_EQ(SceneManager::History(), (std::vector<std::string>{"Startup", "BaseScene", "Login"}));
   }
 }
 
@@ -142,7 +142,7 @@ TEST_F(HouseAdTest, AnHttpsPictureIsFetchedOverHttpsAndAFailedDownloadStillGoesO
   std::string https = "https://127.0.0.1:" + std::to_string(ClosedPort()) + "/ads/land.jpg";
   Serve(bed, Common(https, https));
   bed.StartRoad();
-  ASSERT_TRUE(ServicesTestBed::RunUntilScene("Menu"));
+  ASSERT_TRUE(ServicesTestBed::RunUntilScene("Login"));
   EXPECT_TRUE(Log::Contains("House ad: the picture " + https + " did not download"));
   EXPECT_FALSE(std::filesystem::exists(VelmoraAdHandler_Velmora::PicturePath()));
   EXPECT_FALSE(Prefs::HasKey("last_download_time"));
@@ -162,8 +162,8 @@ TEST_F(HouseAdTest, AnAdMobMenuAdThatNeverAnswersHoldsTheRoadForTenSecondsAtMost
   Engine::Get().Advance(1.5);
   EXPECT_NE(SceneManager::ActiveSceneName(), "Startup");
   EXPECT_TRUE(Log::Contains("The start-up menu ad gave no answer in 10 s"));
-  ASSERT_TRUE(ServicesTestBed::RunUntilScene("Menu"));
-  EXPECT_EQ(SceneManager::History(), (std::vector<std::string>{"Startup", "BaseScene", "Menu"}));
+  ASSERT_TRUE(ServicesTestBed::RunUntilScene("Login"));
+  EXPECT_EQ(SceneManager::History(), (std::vector<std::string>{"Startup", "BaseScene", "Login"}));
 }
 
 }  // namespace

@@ -127,7 +127,7 @@ TEST_F(PushTest, ALavaDeviceGetsNoPush) {
   OneSignal::OverrideDeviceModel("LAVA Iris");
   std::size_t since = Log::Count();
   bed.StartRoad();
-  ASSERT_TRUE(ServicesTestBed::RunUntilScene("Menu"));
+  ASSERT_TRUE(ServicesTestBed::RunUntilScene("Login"));
   EXPECT_FALSE(Log::Contains("OneSignal", since)) << "the SDK is not even set up";
   EXPECT_TRUE(bed.server()->collector().PushRegistrations().empty());
 }

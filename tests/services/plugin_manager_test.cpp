@@ -76,6 +76,7 @@ TEST_F(PluginManagerTest, SharingGoesToEachTargetsAppWithItsLink) {
   plugin->NativeShare(NativeShare::WHATSAPP);  // offline
   EXPECT_EQ(Toast::Since(0), (std::vector<std::string>{"Internet Not Available"}));
   plugin->isInternetAvailable = true;
+  NativeFunctionalities::installedApps = {"com.facebook.katana", "com.twitter.android", "com.whatsapp", "com.instagram.android"};
   for (auto target : {NativeShare::FACEBOOK, NativeShare::TWITTER, NativeShare::WHATSAPP, NativeShare::INSTAGRAM, NativeShare::COMMON})
     plugin->NativeShare(target);
   EXPECT_EQ(NativeFunctionalities::shares,
@@ -85,10 +86,18 @@ TEST_F(PluginManagerTest, SharingGoesToEachTargetsAppWithItsLink) {
 }
 
 TEST_F(PluginManagerTest, AMissingShareAppIsToldForTheFourKnownApps) {
-  for (const char* package : {"com.facebook.katana", "com.whatsapp", "com.twitter.android", "com.instagram.android", "com.other"})
+  // Sharing to apps the phone doesn't have: the helper answers for each one.
+  plugin->isInternetAvailable = true;
+  NativeFunctionalities::installedApps = {"com.twitter.android"};
+  for (auto target : {NativeShare::FACEBOOK, NativeShare::WHATSAPP, NativeShare::TWITTER, NativeShare::INSTAGRAM})
+    plugin->NativeShare(target);
+  EXPECT_EQ(Toast::Since(0),
+            (std::vector<std::string>{"Facebook App Not Installed", "WhatsApp  Not Installed", "Instagram App Not Installed"}));
+  EXPECT_EQ(NativeFunctionalities::shares.size(), 1u);
+  // The answer for any other package says nothing.
+  for (const char* package : {"com.twitter.android", "com.other"})
     NativeFunctionalities::SendToReceiver("PluginManager", "OnShareAppNotFound", package);
-  EXPECT_EQ(Toast::Since(0), (std::vector<std::string>{"Facebook App Not Installed", "WhatsApp  Not Installed",
-                                                        "Twitter App Not Installed", "Instagram App Not Installed"}));
+  EXPECT_EQ(Toast::Since(3), (std::vector<std::string>{"Twitter App Not Installed"}));
 }
 
 TEST_F(PluginManagerTest, MoreGamesOpensAPackageOrAPublisherSearch) {

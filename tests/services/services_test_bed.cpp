@@ -11,6 +11,9 @@
 #include <thread>
 
 #include "platform/storage/data_folder.h"
+#include "platform/sdk/facebook/facebook_sdk.h"
+#include "platform/sdk/play_games/play_games_platform.h"
+#include "platform/sdk/twitter/twitter_kit.h"
 #include "platform/core/engine.h"
 #include "platform/http/network_reachability.h"
 #include "platform/core/log.h"
@@ -19,6 +22,7 @@
 #include "platform/core/scene_manager.h"
 #include "platform/ui/toast.h"
 #include "scenes/base_scene.h"
+#include "scenes/login_scene.h"
 #include "scenes/menu_scene.h"
 #include "scenes/startup_scene.h"
 #include "services/game_constants_velmora.h"
@@ -38,6 +42,12 @@ int BoundLoopbackSocket(int& port) {
   return fd;
 }
 }  // namespace
+
+void ResetStandIns() {
+  PlayGamesPlatform::Reset();
+  FacebookSdk::Reset();
+  TwitterKit::Reset();
+}
 
 int ClosedPort() {
   int port = 0;
@@ -66,6 +76,11 @@ ServicesTestBed::ServicesTestBed() : closedPort_(ClosedPort()), previousDataFold
   DataFolder::Set(data_.path());
   GameConstants_Velmora::ApplicationVersion = "1.0.0";
   std::filesystem::create_directories(served_.path() + "/config");
+  // The Play Games and social accounts of the real server.
+  for (const char* folder : {"playgames", "social", "avatars", "exit"})
+    std::filesystem::copy(std::string(JEXARO_SOURCE_DIR "/tools/data/") + folder, served_.path() + "/" + folder,
+                          std::filesystem::copy_options::recursive);
+  ResetStandIns();
 }
 
 ServicesTestBed::~ServicesTestBed() {
@@ -73,6 +88,7 @@ ServicesTestBed::~ServicesTestBed() {
   ResetAdNetworks();
   if (server_) server_->Stop();
   NativeFunctionalities::Reset();
+  ResetStandIns();
   Network::OverrideReachability(std::nullopt);
   SetServicesAddress("");
   GameConstants_Velmora::ApplicationVersion = "1.0.0";
@@ -104,6 +120,7 @@ void ServicesTestBed::StartRoad(const std::string& baseURL) {
   SceneManager::Register("Startup", 0, BuildStartupScene);
   SceneManager::Register("BaseScene", 1, BuildBaseScene);
   SceneManager::Register("Menu", 2, BuildMenuScene);
+  SceneManager::Register("Login", 6, BuildLoginScene);
   SceneManager::LoadScene("Startup");
   Engine::Get().Step(1);
 }

@@ -11,6 +11,9 @@
 #include "services_server.h"
 #include "support/game_process.h"
 
+// Forgets what the Play Games, Facebook and Twitter stand-ins were told and signed in to.
+void ResetStandIns();
+
 // A loopback port that nothing listens on; connections are refused at once.
 int ClosedPort();
 

@@ -40,9 +40,9 @@ TEST(StartUpTimeTest, TheRoadWaitsOnTheServerForItsAllowanceInAllWhateverTheServ
     bool rootAtOnce;  // the connectivity probe is answered at once
     std::vector<std::string> road;
   };
-  for (const Case& c : {Case{"accepts and never answers", -1, false, History({"Startup", "Menu"})},
-                        Case{"answers the probe, never the documents", -1, true, History({"Startup", "BaseScene", "Menu"})},
-                        Case{"answers every request late", 0.6, true, History({"Startup", "BaseScene", "Menu"})}}) {
+  for (const Case& c : {Case{"accepts and never answers", -1, false, History({"Startup", "Login"})},
+                        Case{"answers the probe, never the documents", -1, true, History({"Startup", "BaseScene", "Login"})},
+                        Case{"answers every request late", 0.6, true, History({"Startup", "BaseScene", "Login"})}}) {
     SCOPED_TRACE(c.name);
     ServicesTestBed bed;
     SlowServer server(c.delay, c.rootAtOnce);
@@ -51,7 +51,7 @@ TEST(StartUpTimeTest, TheRoadWaitsOnTheServerForItsAllowanceInAllWhateverTheServ
     EXPECT_EQ(PluginManager::Instance->startUpTimeOut, 10.0f);
     PluginManager::Instance->startUpTimeOut = 1.0f;  // kept short so the test is quick
     auto started = std::chrono::steady_clock::now();
-    ASSERT_TRUE(ServicesTestBed::RunUntilScene("Menu", 8));
+    ASSERT_TRUE(ServicesTestBed::RunUntilScene("Login", 8));
     EXPECT_LT(SecondsSince(started), 2.5);
     EXPECT_EQ(SceneManager::History(), c.road);
     if (c.rootAtOnce) {
@@ -90,7 +90,7 @@ TEST(StartUpTimeTest, ADocumentNestedTooDeepIsMalformedAndThePackagedCopyStandsI
   ASSERT_TRUE(bed.StartServer());
   std::size_t since = Log::Count();
   bed.StartRoad();
-  ASSERT_TRUE(ServicesTestBed::RunUntilScene("Menu"));
+  ASSERT_TRUE(ServicesTestBed::RunUntilScene("Login"));
   EXPECT_TRUE(Log::Contains("nested deeper than 64", since));
   ASSERT_TRUE(ServerDataHandler::Instance && ServerDataHandler::Instance->CommonData);
   EXPECT_FALSE(ServerDataHandler::Instance->CommonData->MoreGames.empty()) << "read from the packaged copy";
@@ -101,7 +101,7 @@ TEST(StartUpTimeTest, ALocalRecordNestedTooDeepIsSetAsideForAFreshOne) {
   ServicesTestBed bed;
   std::ofstream(bed.GameDataPath()) << "{\"isRated\": " << Nested(200000) << "}";
   bed.StartRoad();  // the server is not running: the offline road reads the local record
-  ASSERT_TRUE(ServicesTestBed::RunUntilScene("Menu"));
+  ASSERT_TRUE(ServicesTestBed::RunUntilScene("Login"));
   ASSERT_TRUE(GameDataHandler::Instance && GameDataHandler::Instance->GameData);
   EXPECT_FALSE(GameDataHandler::Instance->GameData->isRated);
   std::ifstream in(bed.GameDataPath());
@@ -121,9 +121,9 @@ TEST(StartUpTimeTest, AdvanceLetsTheNetworkTakeItsTime) {
   EXPECT_GE(SecondsSince(started), 0.9);
   EXPECT_EQ(game.Send({{"cmd", "get"}, {"target", "PluginManager.isInternetAvailable"}})["value"], true);
   EXPECT_EQ(game.Send({{"cmd", "get"}, {"target", "ServerDataHandler.isInitilized"}})["value"], true);
-  a = game.Send({{"cmd", "wait"}, {"scene", "Menu"}, {"timeout", 10}});
+  a = game.Send({{"cmd", "wait"}, {"scene", "Login"}, {"timeout", 10}});
   EXPECT_EQ(a["ok"], true) << a;
-  EXPECT_EQ(game.Send({{"cmd", "scene"}})["history"], json::array({"Startup", "BaseScene", "Menu"}));
+  EXPECT_EQ(game.Send({{"cmd", "scene"}})["history"], json::array({"Startup", "BaseScene", "Login"}));
   game.Send({{"cmd", "quit"}});
   EXPECT_EQ(game.Wait(), 0);
 }

@@ -14,6 +14,9 @@ using nlohmann::json;
 
 namespace {
 
+// The cloud-save path of the start-up writes its steps to the error log.
+const std::vector<std::string> kCloudSaveLog = {"Authentication::::", "Login Success", "Local Data::::", "Cloud Data::::"};
+
 // Runs frames until the game shows `scene`, letting real time pass for the network. An ad that
 // shows on the way is closed, as a player would, and kept in `adsSeen`.
 json AdvanceUntilScene(GameProcess& game, const std::string& scene, json* adsSeen = nullptr) {
@@ -33,24 +36,26 @@ json AdvanceUntilScene(GameProcess& game, const std::string& scene, json* adsSee
   return answer;
 }
 
-TEST(StartupDriverTest, OnlineRunReachesTheMenuByWayOfBaseScene) {
+TEST(StartupDriverTest, OnlineRunReachesTheMenuByWayOfBaseSceneAndTheLogin) {
   ServicesServer server({JEXARO_SOURCE_DIR "/tools/data", std::nullopt});
   ASSERT_TRUE(server.Start());
   TempDir data;
   GameProcess game({"--headless", "--automation", "--data-dir", data.path(), "--services", server.BaseURL()});
   json adsSeen = json::array();
-  json answer = AdvanceUntilScene(game, "Menu", &adsSeen);
+  ASSERT_EQ(AdvanceUntilScene(game, "Login", &adsSeen)["scene"], "Login");
+  EXPECT_EQ(game.Send({{"cmd", "click"}, {"name", "Guest"}})["ok"], true);
+  json answer = AdvanceUntilScene(game, "Menu");
   ASSERT_FALSE(answer.is_null());
   EXPECT_EQ(answer["scene"], "Menu");
-  EXPECT_EQ(answer["history"], json::array({"Startup", "BaseScene", "Menu"}));
+  EXPECT_EQ(answer["history"], json::array({"Startup", "BaseScene", "Login", "Menu"}));
   // The packaged configuration's first menu ad is AdMob's: its interstitial, loaded in the first
-  // scene, shows in "BaseScene" and its close goes on to the menu.
+  // scene, shows in "BaseScene" and its close goes on to the game's first scene.
   EXPECT_EQ(adsSeen, json::parse(R"([{"ad": {"network": "admob", "kind": "interstitial"}, "scene": "BaseScene"}])"));
   EXPECT_EQ(game.Send({{"cmd", "get"}, {"target", "PluginManager.isInternetAvailable"}})["value"], true);
   EXPECT_EQ(game.Send({{"cmd", "get"}, {"target", "ServerDataHandler.isInitilized"}})["value"], true);
   EXPECT_EQ(game.Send({{"cmd", "get"}, {"target", "NativeFunctionalities.webViewPage"}})["value"],
             server.BaseURL() + "/exit/index.html");
-  EXPECT_EQ(game.UnexpectedErrors(), std::vector<std::string>{});
+  EXPECT_EQ(game.UnexpectedErrors(kCloudSaveLog), std::vector<std::string>{});
   EXPECT_EQ(game.Send({{"cmd", "quit"}})["ok"], true);
   EXPECT_EQ(game.Wait(), 0);
   EXPECT_TRUE(std::filesystem::exists(data.path() + "/GameData.dat"));
@@ -60,12 +65,14 @@ TEST(StartupDriverTest, WithTheServerStoppedTheRunGoesStraightToTheMenu) {
   TempDir data;
   std::string stopped = "http://127.0.0.1:" + std::to_string(ClosedPort());
   GameProcess game({"--headless", "--automation", "--data-dir", data.path()}, {"JEXARO_SERVICES_URL=" + stopped});
+  ASSERT_EQ(AdvanceUntilScene(game, "Login")["scene"], "Login");
+  EXPECT_EQ(game.Send({{"cmd", "click"}, {"name", "Guest"}})["ok"], true);
   json answer = AdvanceUntilScene(game, "Menu");
   ASSERT_FALSE(answer.is_null());
-  EXPECT_EQ(answer["history"], json::array({"Startup", "Menu"}));
+  EXPECT_EQ(answer["history"], json::array({"Startup", "Login", "Menu"}));
   EXPECT_EQ(game.Send({{"cmd", "get"}, {"target", "PluginManager.isInternetAvailable"}})["value"], false);
   EXPECT_EQ(game.Send({{"cmd", "call"}, {"target", "GameDataHandler.isRated"}})["result"], false);
-  EXPECT_EQ(game.UnexpectedErrors(), std::vector<std::string>{});
+  EXPECT_EQ(game.UnexpectedErrors(kCloudSaveLog), std::vector<std::string>{});
   EXPECT_EQ(game.Send({{"cmd", "quit"}})["ok"], true);
   EXPECT_EQ(game.Wait(), 0);
 }
@@ -93,9 +100,9 @@ TEST(StartupDriverTest, TheUpdateDialogIsAnsweredThroughTheDriver) {
   EXPECT_EQ(game.Send({{"cmd", "get"}, {"target", "NativeAlertDialog.message"}})["value"],
             "Please Update The Game To Latest Version!!!");
   EXPECT_EQ(game.Send({{"cmd", "click"}, {"name", "NativeDialogNo"}})["ok"], true);
-  json answer = AdvanceUntilScene(game, "Menu");
-  EXPECT_EQ(answer["history"], json::array({"Startup", "BaseScene", "Menu"}));
-  EXPECT_EQ(game.UnexpectedErrors(), std::vector<std::string>{});
+  json answer = AdvanceUntilScene(game, "Login");
+  EXPECT_EQ(answer["history"], json::array({"Startup", "BaseScene", "Login"}));
+  EXPECT_EQ(game.UnexpectedErrors(kCloudSaveLog), std::vector<std::string>{});
   game.Send({{"cmd", "quit"}});
   EXPECT_EQ(game.Wait(), 0);
 }

@@ -73,9 +73,9 @@ TEST_F(StartupRoadTest, OnlineRoadReadsBothDocumentsFromTheServerAndGoesByWayOfB
   bed.Serve("BaseData", kServerBase);
   ASSERT_TRUE(bed.StartServer());
   bed.StartRoad();
-  ASSERT_TRUE(ServicesTestBed::RunUntilScene("Menu"));
+  ASSERT_TRUE(ServicesTestBed::RunUntilScene("Login"));
 
-  EXPECT_EQ(history(), Road({"Startup", "BaseScene", "Menu"}));
+  EXPECT_EQ(history(), Road({"Startup", "BaseScene", "Login"}));
   ASSERT_TRUE(PluginManager::Instance);
   EXPECT_TRUE(PluginManager::Instance->isInternetAvailable);
   EXPECT_TRUE(data().isInitilized);
@@ -116,8 +116,8 @@ TEST_P(DocumentFallbackTest, EachDocumentFallsBackToItsPackagedCopyAndTheRoadGoe
   if (c.base) bed.Serve("BaseData", *c.base);
   ASSERT_TRUE(bed.StartServer());
   bed.StartRoad();
-  ASSERT_TRUE(ServicesTestBed::RunUntilScene("Menu"));
-  EXPECT_EQ(history(), Road({"Startup", "BaseScene", "Menu"}));
+  ASSERT_TRUE(ServicesTestBed::RunUntilScene("Login"));
+  EXPECT_EQ(history(), Road({"Startup", "BaseScene", "Login"}));
 
   // The packaged copies are the reference defaults.
   EXPECT_EQ(data().CommonData->MoreGames, c.commonFromServer ? "com.test.server" : "com.velmora.megaramp");
@@ -149,7 +149,7 @@ TEST_F(StartupRoadTest, AKeyOfTheWrongTypeKeepsItsDefaultAndTheRestIsRead) {
   ASSERT_TRUE(bed.StartServer());
   std::size_t logStart = Log::Count();
   bed.StartRoad();
-  ASSERT_TRUE(ServicesTestBed::RunUntilScene("Menu"));
+  ASSERT_TRUE(ServicesTestBed::RunUntilScene("Login"));
 
   const CommonData& common = *data().CommonData;
   EXPECT_EQ(common.MoreGames, "");
@@ -179,7 +179,7 @@ TEST_F(StartupRoadTest, MissingKeysReadAsTheRecordDefaults) {
   bed.Serve("BaseData", R"({"Unknown": {"deep": [1]}})");
   ASSERT_TRUE(bed.StartServer());
   bed.StartRoad();
-  ASSERT_TRUE(ServicesTestBed::RunUntilScene("Menu"));
+  ASSERT_TRUE(ServicesTestBed::RunUntilScene("Login"));
   const BaseData& base = *data().BaseData;
   EXPECT_EQ(base.InterstitialAdsShowingType, ADSHOWINGTYPE::ROTATIONAL);
   EXPECT_EQ(base.RewardedAdsShowingType, ADSHOWINGTYPE::ROTATIONAL);
@@ -189,7 +189,7 @@ TEST_F(StartupRoadTest, MissingKeysReadAsTheRecordDefaults) {
   EXPECT_FALSE(base.version.has_value());
   EXPECT_EQ(data().CommonData->MoreGames, "");
   // No menu ad source: straight on to "BaseScene".
-  EXPECT_EQ(history(), Road({"Startup", "BaseScene", "Menu"}));
+  EXPECT_EQ(history(), Road({"Startup", "BaseScene", "Login"}));
 }
 
 struct VersionCase {
@@ -212,11 +212,11 @@ TEST_P(VersionCheckTest, TheUpdateDialogOpensExactlyWhenTheRequiredVersionDiffer
   ASSERT_TRUE(bed.StartServer());
   bed.StartRoad();
   ASSERT_TRUE(ServicesTestBed::RunUntilClosingAds([&] {
-    return SceneManager::ActiveSceneName() == "Menu" || GameObject::Find("NativeAlertDialog") != nullptr;
+    return SceneManager::ActiveSceneName() == "Login" || GameObject::Find("NativeAlertDialog") != nullptr;
   }));
 
   if (!c.dialog) {
-    EXPECT_EQ(history(), Road({"Startup", "BaseScene", "Menu"}));
+    EXPECT_EQ(history(), Road({"Startup", "BaseScene", "Login"}));
     return;
   }
   auto* dialog = Registry::LiveInstance("NativeAlertDialog");
@@ -231,8 +231,8 @@ TEST_P(VersionCheckTest, TheUpdateDialogOpensExactlyWhenTheRequiredVersionDiffer
   EXPECT_EQ(SceneManager::ActiveSceneName(), "Startup");
   // "Cancel" goes on with the old version.
   ASSERT_TRUE(Registry::Call("NativeAlertDialog.Answer", {Value("no")}).ok);
-  ASSERT_TRUE(ServicesTestBed::RunUntilScene("Menu"));
-  EXPECT_EQ(history(), Road({"Startup", "BaseScene", "Menu"}));
+  ASSERT_TRUE(ServicesTestBed::RunUntilScene("Login"));
+  EXPECT_EQ(history(), Road({"Startup", "BaseScene", "Login"}));
   EXPECT_EQ(VelmoraLibHandler_Velmora::Instance->nativeDialogType, NativeDialogType::NONE);
   EXPECT_EQ(GameObject::Find("NativeAlertDialog"), nullptr);
 }
@@ -264,17 +264,17 @@ TEST_F(StartupRoadTest, UpdateOpensTheStorePageAndComingBackGoesOnWithTheOldVers
 
   Engine::Get().SendApplicationPause(true);
   Engine::Get().SendApplicationPause(false);
-  ASSERT_TRUE(ServicesTestBed::RunUntilScene("Menu"));
-  EXPECT_EQ(history(), Road({"Startup", "BaseScene", "Menu"}));
+  ASSERT_TRUE(ServicesTestBed::RunUntilScene("Login"));
+  EXPECT_EQ(history(), Road({"Startup", "BaseScene", "Login"}));
   EXPECT_EQ(VelmoraLibHandler_Velmora::Instance->nativeDialogType, NativeDialogType::NONE);
 }
 
 TEST_F(StartupRoadTest, OfflineRoadOpensTheFirstSceneDirectlyWithAFreshLocalRecord) {
   // No server: every address is a refused port.
   bed.StartRoad();
-  ASSERT_TRUE(ServicesTestBed::RunUntilScene("Menu"));
+  ASSERT_TRUE(ServicesTestBed::RunUntilScene("Login"));
 
-  EXPECT_EQ(history(), Road({"Startup", "Menu"}));
+  EXPECT_EQ(history(), Road({"Startup", "Login"}));
   EXPECT_FALSE(PluginManager::Instance->isInternetAvailable);
   EXPECT_FALSE(ServerDataHandler::Instance->isInitilized);
   EXPECT_FALSE(ServerDataHandler::Instance->BaseData.has_value());
@@ -291,14 +291,14 @@ TEST_F(StartupRoadTest, OfflineRoadKeepsTheStoredRecordAndSetsADamagedOneAside) 
   {
     std::ofstream(bed.GameDataPath()) << R"({"isRated": true, "other": 1})";
     bed.StartRoad();
-    ASSERT_TRUE(ServicesTestBed::RunUntilScene("Menu"));
+    ASSERT_TRUE(ServicesTestBed::RunUntilScene("Login"));
     EXPECT_TRUE(GameDataHandler::Instance->GameData->isRated);
     EXPECT_EQ(ReadAll(bed.GameDataPath()), R"({"isRated":true})");
   }
   Engine::Get().Reset();
   std::ofstream(bed.GameDataPath(), std::ios::trunc) << "\x01\x02 not a record";
   bed.StartRoad();
-  ASSERT_TRUE(ServicesTestBed::RunUntilScene("Menu"));
+  ASSERT_TRUE(ServicesTestBed::RunUntilScene("Login"));
   EXPECT_FALSE(GameDataHandler::Instance->GameData->isRated);
   EXPECT_EQ(ReadAll(bed.GameDataPath()), R"({"isRated":false})");
   int asides = 0;
@@ -312,13 +312,13 @@ TEST_F(StartupRoadTest, AProbeWithoutAnswerGivesUpAfterItsTimeOut) {
   bed.StartRoad("http://127.0.0.1:" + std::to_string(silent.port()));
   InternetHandler::Instance->timeOut = 0.3f;
   auto started = std::chrono::steady_clock::now();
-  ASSERT_TRUE(ServicesTestBed::RunUntilScene("Menu"));
+  ASSERT_TRUE(ServicesTestBed::RunUntilScene("Login"));
   double waited = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
 
   EXPECT_TRUE(InternetHandler::Instance->failed);
   EXPECT_GT(InternetHandler::Instance->timer, 0.3f);
   EXPECT_LT(waited, 5.0);
-  EXPECT_EQ(history(), Road({"Startup", "Menu"}));
+  EXPECT_EQ(history(), Road({"Startup", "Login"}));
 }
 
 TEST_F(StartupRoadTest, ServerTimeIsFetchedAndCurrentDateTimeAddsTheSecondsSinceStartUp) {
@@ -347,7 +347,7 @@ TEST_F(StartupRoadTest, TheInstallPingIsSentOnceAfterItsFirstSuccess) {
   for (int launch = 0; launch < 2; ++launch) {
     Engine::Get().Reset();
     bed.StartRoad();
-    ASSERT_TRUE(ServicesTestBed::RunUntilScene("Menu"));
+    ASSERT_TRUE(ServicesTestBed::RunUntilScene("Login"));
     ASSERT_TRUE(ServicesTestBed::RunUntil([] { return Registry::Get("TrackInstallsHandler.isInitialized").value.AsBool(); }));
   }
   EXPECT_EQ(bed.server()->InstallCount("com.velmora.jexaro"), 1);
@@ -358,15 +358,15 @@ TEST_F(StartupRoadTest, WithoutNetworkReachabilityTheAdNetworksAndThePingAreNotS
   Network::OverrideReachability(NetworkReachability::NotReachable);
   ASSERT_TRUE(bed.StartServer());
   bed.StartRoad();
-  ASSERT_TRUE(ServicesTestBed::RunUntilScene("Menu"));
-  EXPECT_EQ(history(), Road({"Startup", "BaseScene", "Menu"}));
+  ASSERT_TRUE(ServicesTestBed::RunUntilScene("Login"));
+  EXPECT_EQ(history(), Road({"Startup", "BaseScene", "Login"}));
   EXPECT_EQ(bed.server()->InstallCount("com.velmora.jexaro"), 0);
   EXPECT_FALSE(Prefs::HasKey("CountIncreasedOnInstall"));
 }
 
 TEST_F(StartupRoadTest, ASecondStartupSceneKeepsTheRunningLayer) {
   bed.StartRoad();
-  ASSERT_TRUE(ServicesTestBed::RunUntilScene("Menu"));
+  ASSERT_TRUE(ServicesTestBed::RunUntilScene("Login"));
   PluginManager* first = PluginManager::Instance.get();
   SceneManager::LoadScene("Startup");
   Engine::Get().Step(3);

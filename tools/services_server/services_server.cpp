@@ -1,6 +1,7 @@
 #include "services_server.h"
 
 #include "ad_network_routes.h"
+#include "social_service.h"
 
 #include <httplib.h>
 
@@ -97,7 +98,8 @@ ServicesServer::ServicesServer(Settings settings)
       gate_(std::make_unique<ConnectionGate>(settings_.limits, [this](const std::string& request, const std::string& ip, int port) {
         return engine_->Answer(request, ip, port);
       })),
-      adNetworks_(std::make_unique<AdNetworkRoutes>(settings_.dataDir)) {
+      adNetworks_(std::make_unique<AdNetworkRoutes>(settings_.dataDir)),
+      social_(std::make_unique<SocialService>(settings_.dataDir, [this] { return DocumentBaseURL(); })) {
   engine_->set_payload_max_length(settings_.limits.maxBodyBytes);
   Route();
 }
@@ -127,6 +129,7 @@ bool ServicesServer::SetAdNetworkConfig(std::optional<std::string> json) { retur
 
 void ServicesServer::Route() {
   adNetworks_->Route(*engine_);
+  social_->Route(*engine_);
   engine_->Get("/", [](const httplib::Request&, httplib::Response& res) {
     res.set_content("Jexaro services\n", "text/plain; charset=utf-8");
   });
@@ -180,7 +183,7 @@ void ServicesServer::Route() {
   });
 
   // One plain file name below a folder of the data dir; nothing that climbs out of it.
-  engine_->Get(R"(/(config|ads|exit|share|icons)/([A-Za-z0-9_.-]+))", [this](const httplib::Request& req, httplib::Response& res) {
+  engine_->Get(R"(/(config|ads|exit|share|icons|avatars)/([A-Za-z0-9_.-]+))", [this](const httplib::Request& req, httplib::Response& res) {
     std::string folder = req.matches[1], name = req.matches[2];
     if (name.find("..") != std::string::npos) {
       res.status = 404;

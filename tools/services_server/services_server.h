@@ -4,7 +4,9 @@
 //   GET /config/<file>                 a configuration document from the data folder
 //   GET /time                          server time, "dd-mm-yyyy#hh:mm:ss"
 //   GET /gdgbk/installcount.php?gamesid=<package>   counts an install, answers the new count
-//   GET /ads/<file>, /exit/<file>, /share/<file>, /icons/<file>   pictures and pages
+//   GET /ads/<file>, /exit/<file>, /share/<file>, /icons/<file>, /avatars/<file>   pictures and pages
+//   /playgames/..., /social/...        player accounts, achievements, leaderboards, saved games and
+//                                      the social logins (social_service.h)
 //   GET/PUT/DELETE /adnetworks/config   what the ad networks answer (ad_network_routes.h)
 //   POST /analytics/collect            a batch of one sink's analytics events (see Collector)
 //   GET /analytics, /analytics.json    what was collected: counts per sink and event, the last events
@@ -25,6 +27,7 @@
 #include "connection_gate.h"
 
 class AdNetworkRoutes;
+class SocialService;
 class RequestEngine;
 
 class ServicesServer {
@@ -80,4 +83,5 @@ class ServicesServer {
   mutable std::mutex mu_;
   std::map<std::string, int> installs_;
   std::unique_ptr<AdNetworkRoutes> adNetworks_;
+  std::unique_ptr<SocialService> social_;
 };

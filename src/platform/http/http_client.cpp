@@ -60,8 +60,8 @@ class HttpWorker {
     FILE* file = nullptr;
     std::string partPath;
     char errorBuffer[CURL_ERROR_SIZE] = {};
-    curl_slist* headers = nullptr;
     std::size_t received = 0;
+    curl_slist* headers = nullptr;
   };
 
   HttpWorker() {
@@ -119,14 +119,15 @@ class HttpWorker {
     curl_easy_setopt(e, CURLOPT_WRITEDATA, t.get());
     curl_easy_setopt(e, CURLOPT_ERRORBUFFER, t->errorBuffer);
     curl_easy_setopt(e, CURLOPT_PRIVATE, t.get());
-    if (r.post_) {
+    for (const std::string& line : r.headers_) t->headers = curl_slist_append(t->headers, line.c_str());
+    if (r.method_ != "GET") {
       // No "Expect: 100-continue" round trip before the body.
-      t->headers = curl_slist_append(t->headers, ("Content-Type: " + r.contentType_).c_str());
       t->headers = curl_slist_append(t->headers, "Expect:");
-      curl_easy_setopt(e, CURLOPT_HTTPHEADER, t->headers);
-      curl_easy_setopt(e, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(r.postBody_.size()));
-      curl_easy_setopt(e, CURLOPT_POSTFIELDS, r.postBody_.data());
+      curl_easy_setopt(e, CURLOPT_CUSTOMREQUEST, r.method_.c_str());
+      curl_easy_setopt(e, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(r.sentBody_.size()));
+      curl_easy_setopt(e, CURLOPT_POSTFIELDS, r.sentBody_.data());
     }
+    if (t->headers) curl_easy_setopt(e, CURLOPT_HTTPHEADER, t->headers);
     curl_multi_add_handle(multi_, e);
     running_.push_back(std::move(t));
   }
@@ -252,10 +253,15 @@ std::shared_ptr<HttpRequest> HttpClient::Download(const std::string& url, const 
 
 std::shared_ptr<HttpRequest> HttpClient::Post(const std::string& url, std::string body, const std::string& contentType,
                                               const HttpOptions& options) {
+  return Send("POST", url, std::move(body), {"Content-Type: " + contentType}, options);
+}
+
+std::shared_ptr<HttpRequest> HttpClient::Send(const std::string& method, const std::string& url, const std::string& body,
+                                              const std::vector<std::string>& headers, const HttpOptions& options) {
   auto r = std::make_shared<HttpRequest>(url, "", options);
-  r->post_ = true;
-  r->postBody_ = std::move(body);
-  r->contentType_ = contentType;
+  r->method_ = method;
+  r->sentBody_ = body;
+  r->headers_ = headers;
   HttpWorker::Get().Submit(r);
   return r;
 }

@@ -1,5 +1,5 @@
 #pragma once
-// HTTP GET and file download that never hold up a frame. A request is sent at once and runs on
+// HTTP GET, requests with a body (POST, PUT) and file download that never hold up a frame. A request is sent at once and runs on
 // the network worker; the main thread polls it once a frame (in a routine:
 // `while (!r->isDone()) co_await WaitForNextFrame();`) and reads the result once it is done.
 // Certificates are always checked on https, a request sent over https never follows a redirect
@@ -8,6 +8,7 @@
 #include <chrono>
 #include <memory>
 #include <string>
+#include <vector>
 
 struct HttpOptions {
   double timeoutSeconds = 20;         // the whole transfer, real time
@@ -40,8 +41,9 @@ class HttpRequest {
   friend class HttpClient;
   std::string url_;
   std::string filePath_;  // download target; empty for a GET into memory
-  bool post_ = false;
-  std::string postBody_, contentType_;
+  std::string method_ = "GET";
+  std::string sentBody_;
+  std::vector<std::string> headers_;  // "Name: value" lines
   HttpOptions options_;
   std::chrono::steady_clock::time_point sent_;
   std::atomic<bool> done_{false};
@@ -54,6 +56,10 @@ class HttpRequest {
 class HttpClient {
  public:
   static std::shared_ptr<HttpRequest> Get(const std::string& url, const HttpOptions& options = {});
+  // Any method with a body and extra header lines ("Authorization: Bearer ..."); the answer's
+  // body is kept also on an error status, where a server says why it refused.
+  static std::shared_ptr<HttpRequest> Send(const std::string& method, const std::string& url, const std::string& body,
+                                           const std::vector<std::string>& headers, const HttpOptions& options = {});
   // Saves the body to `filePath`; the file appears whole (written aside, then renamed) and only
   // on success, so a failed download never leaves a torn file behind.
   static std::shared_ptr<HttpRequest> Download(const std::string& url, const std::string& filePath,

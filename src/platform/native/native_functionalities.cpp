@@ -4,6 +4,7 @@
 
 #include <ctime>
 #include <filesystem>
+#include <algorithm>
 #include <fstream>
 #include <map>
 #include <sstream>
@@ -12,6 +13,9 @@
 #include "platform/core/game_object.h"
 #include "platform/core/log.h"
 #include "platform/native/native_alert_dialog.h"
+#include "platform/native/native_web_view.h"
+#include "platform/ui/graphic.h"
+#include "platform/ui/ui_factory.h"
 #include "platform/core/registry.h"
 #include "platform/json/json.h"
 #include "platform/storage/data_folder.h"
@@ -32,6 +36,7 @@ const bool registered = [] {
       .Static("loadingShown", &NativeFunctionalities::loadingShown)
       .Static("openedURLs", &NativeFunctionalities::openedURLs)
       .Static("shares", &NativeFunctionalities::shares)
+      .Static("installedApps", &NativeFunctionalities::installedApps)
       .StaticOp("GetSystemProperty", &NativeFunctionalities::GetSystemProperty);
   return true;
 }();
@@ -93,6 +98,29 @@ void DeliverDueNotifications() {
   if (changed) SaveNotifications(all);
 }
 
+bool Installed(const std::string& package) {
+  const auto& apps = NativeFunctionalities::installedApps;
+  return std::find(apps.begin(), apps.end(), package) != apps.end();
+}
+
+// The progress dialog: a small box over every screen until dismissed.
+void ShowProgressDialog(const std::string& title, const std::string& message) {
+  if (GameObject::Find("NativeProgressDialog")) return;
+  GameObject* root = UiFactory::CreateCanvas("NativeProgressDialog", 990);
+  GameObject::DontDestroyOnLoad(root);
+  GameObject* box = UiFactory::CreateImage(root, "Box", {0.5f, 0.5f}, {0, 0}, {420, 150}, {0.13f, 0.14f, 0.18f, 0.95f})->gameObject;
+  UiFactory::CreateText(box, "Title", title, {0.5f, 0.5f}, {0, 28}, {380, 50}, 32);
+  UiFactory::CreateText(box, "Message", message, {0.5f, 0.5f}, {0, -30}, {380, 44}, 26);
+}
+
+// The store's links as the store's web pages, which a desktop browser can open.
+std::string BrowserAddress(const std::string& url) {
+  const std::string details = "market://details?id=", search = "market://search?q=";
+  if (url.rfind(details, 0) == 0) return "https://play.google.com/store/apps/details?id=" + url.substr(details.size());
+  if (url.rfind(search, 0) == 0) return "https://play.google.com/store/search?c=apps&q=" + url.substr(search.size());
+  return url;
+}
+
 }  // namespace
 
 void NativeFunctionalities::Call(const std::string& method, const Value::List& args) {
@@ -103,28 +131,41 @@ void NativeFunctionalities::Call(const std::string& method, const Value::List& a
     Toast::Show(Arg(args, 0));
   } else if (method == "showLoading") {
     loadingShown = true;
+    ShowProgressDialog(Arg(args, 0), Arg(args, 1));
     Log::Info("Native progress dialog: " + Arg(args, 0) + " - " + Arg(args, 1));
   } else if (method == "dismissLoading") {
     loadingShown = false;
+    if (GameObject* dialog = GameObject::Find("NativeProgressDialog")) GameObject::Destroy(dialog);
   } else if (method == "showAlertDialog") {
     // title, message, yes label, no label, cancelable (the dialog is never cancelable here)
     NativeAlertDialog::Show(Arg(args, 0), Arg(args, 1), Arg(args, 2), Arg(args, 3), receiver);
   } else if (method == "showWebView") {
     if (args.empty()) {
       webViewShown = true;
+      NativeWebView::Show();
       Log::Info("Native web view shown: " + webViewPage);
     } else {
       webViewPage = Arg(args, 0);
+      NativeWebView::Preload(webViewPage, Arg(args, 1));
       Log::Info("Native web view preloaded: " + webViewPage);
     }
   } else if (method == "hideWebView") {
     webViewShown = false;
+    NativeWebView::Hide();
   } else if (method == "nativeShare") {
-    shares.push_back(Arg(args, 0) + " " + Arg(args, 1));
-    Log::Info("Native share to " + Arg(args, 0) + ": " + Arg(args, 1));
+    std::string package = Arg(args, 0), link = Arg(args, 1);
+    if (!Installed(package)) {
+      Log::Info("Native share: " + package + " is not installed");
+      SendToReceiver(receiver, "OnShareAppNotFound", package);
+      return;
+    }
+    shares.push_back(package + " " + link);
+    Log::Info("Native share to " + package + ": " + link);
+    if (browser) browser(link);
   } else if (method == "nativeIntentShare") {
     shares.push_back("chooser " + Arg(args, 0));
     Log::Info("Native share through the chooser: " + Arg(args, 0));
+    if (browser) browser(Arg(args, 0));
   } else if (method == "createNotificationChannel" || method == "SetNotification" || method == "CancelNotification") {
     std::string line = "Native " + method + ":";
     for (std::size_t i = 0; i < args.size(); ++i) line += " " + Arg(args, i);
@@ -147,9 +188,8 @@ void NativeFunctionalities::Call(const std::string& method, const Value::List& a
 }
 
 bool NativeFunctionalities::CallBool(const std::string& method, const Value::List& args) {
-  if (method == "isAppInstalled") return false;
+  if (method == "isAppInstalled") return Installed(Arg(args, 0));
   Log::Warning("Native helper has no method " + method + " answering yes or no");
-  (void)args;
   return false;
 }
 
@@ -170,7 +210,7 @@ void NativeFunctionalities::OverrideSystemProperty(const std::string& name, std:
 void NativeFunctionalities::OpenURL(const std::string& url) {
   openedURLs.push_back(url);
   Log::Info("Open URL: " + url);
-  if (browser) browser(url);
+  if (browser) browser(BrowserAddress(url));
 }
 
 bool NativeFunctionalities::SendToReceiver(const std::string& receiverName, const std::string& method,
@@ -188,6 +228,9 @@ void NativeFunctionalities::Reset() {
   webViewShown = loadingShown = false;
   openedURLs.clear();
   shares.clear();
+  installedApps.clear();
   Overrides().clear();
+  NativeWebView::Reset();
+  if (GameObject* progress = GameObject::Find("NativeProgressDialog")) GameObject::Destroy(progress);
   for (GameObject* dialog : GameObject::FindAllByName("NativeAlertDialog")) GameObject::Destroy(dialog);
 }

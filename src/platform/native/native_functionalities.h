@@ -5,9 +5,11 @@
 //
 // On the desktop this stand-in plays the helper: toasts go to the game's toast line, yes/no
 // dialogs are drawn with the game's own widgets (a NativeAlertDialog object whose buttons, or its
-// Answer operation, send "yes" / "no" back), and what would leave the game (store pages, share
-// intents, the exit web page) is logged and kept in the lists below, where tests
-// and the automation driver ("get NativeFunctionalities.openedURLs") read it.
+// Answer operation, send "yes" / "no" back), the progress dialog and the exit web page too
+// (NativeWebView: the page is fetched from its address and its links become buttons). Links and
+// shares open in the desktop's browser when the game runs in a player's window; every one of them is
+// logged and kept in the lists below, where tests and the automation driver
+// ("get NativeFunctionalities.openedURLs") read it.
 #include <functional>
 #include <optional>
 #include <string>
@@ -23,7 +25,7 @@ class NativeFunctionalities {
  public:
   // Fire-and-forget call. A method this helper doesn't offer is logged and ignored.
   void Call(const std::string& method, const Value::List& args = {});
-  // A call that answers yes or no ("isAppInstalled": the desktop has none of the phone's apps).
+  // A call that answers yes or no ("isAppInstalled": whether the package is in `installedApps`).
   bool CallBool(const std::string& method, const Value::List& args = {});
 
   // Java system properties as the phone reports them; "os.arch" is the machine's processor
@@ -33,9 +35,13 @@ class NativeFunctionalities {
   static void OverrideSystemProperty(const std::string& name, std::optional<std::string> value);
 
   // The platform's link opener (store pages, web links): recorded in `openedURLs`, and handed to
-  // `browser` when a desktop window set one (headless runs open nothing).
+  // `browser` when a desktop window set one (headless runs open nothing); a store link goes as
+  // the store's web page.
   static void OpenURL(const std::string& url);
   static inline std::function<void(const std::string&)> browser;
+  // The phone's installed apps, by package id (none on the desktop unless a test or the driver
+  // adds some). Sharing to an app that isn't here answers OnShareAppNotFound.
+  static inline std::vector<std::string> installedApps;
 
   // Delivers an answer as the phone's helper does: operation `method` of the first component of
   // the object named `receiver` that has it, with one string.

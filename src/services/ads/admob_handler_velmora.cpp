@@ -7,6 +7,7 @@
 #include "platform/sdk/admob/google_mobile_ads.h"
 #include "services/ads/menu_ad_handler_velmora.h"
 #include "services/game_data_handler.h"
+#include "services/social/google_play_games_handler.h"
 #include "services/main_thread.h"
 #include "services/plugin_manager.h"
 #include "services/server_data_handler.h"
@@ -149,7 +150,9 @@ void AdmobHandler_Velmora::OnInterstitialClosed() {
   closedId_ = 0;
   // The start-up menu ad closed: the road goes on to the game's first scene.
   if (ActiveBuildIndex() == 1) {
-    if (GameDataHandler::Instance) GameDataHandler::Instance->NoInternetLoadGameData();
+    // The cloud-data path of the start-up reads the device's record itself.
+    if (GameDataHandler::Instance && !GooglePlayGamesHandler::CloudRestorePending())
+      GameDataHandler::Instance->NoInternetLoadGameData();
     MenuAdHandler_Velmora::LoadGameScene();
   }
 }

@@ -19,6 +19,7 @@
 #include "services/main_thread.h"
 #include "services/plugin_manager.h"
 #include "services/server_data_handler.h"
+#include "services/social/google_play_games_handler.h"
 
 namespace {
 
@@ -37,8 +38,10 @@ const bool registered = [] {
   return true;
 }();
 
+// The cloud-data path of the start-up reads the device's record itself.
 void LoadLocalRecord() {
-  if (GameDataHandler::Instance) GameDataHandler::Instance->NoInternetLoadGameData();
+  if (GameDataHandler::Instance && !GooglePlayGamesHandler::CloudRestorePending())
+    GameDataHandler::Instance->NoInternetLoadGameData();
 }
 
 bool InBaseScene() { return SceneManager::ActiveSceneName() == "BaseScene"; }
@@ -141,6 +144,11 @@ void MenuAdHandler_Velmora::OnAdClick() {
 }
 
 void MenuAdHandler_Velmora::LoadGameScene() {
+  // The start-up restores the cloud copy of the local record first; that path ends here again.
+  if (GooglePlayGamesHandler::CloudRestorePending()) {
+    GooglePlayGamesHandler::Instance->Initialize(SignInType::CLOUD_DATA);
+    return;
+  }
   auto* engineAds = EngineAdsHandler_Velmora::Instance.get();
   if (engineAds && !engineAds->isIntialized) engineAds->Initialize();
   if (PluginManager::Instance) SceneManager::LoadScene(PluginManager::Instance->NextScene);

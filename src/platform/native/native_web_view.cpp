@@ -1,0 +1,138 @@
+#include "platform/native/native_web_view.h"
+
+#include <regex>
+
+#include "platform/core/game_object.h"
+#include "platform/core/log.h"
+#include "platform/core/registry.h"
+#include "platform/native/native_functionalities.h"
+#include "platform/sdk/sdk_requests.h"
+#include "platform/ui/button.h"
+#include "platform/ui/graphic.h"
+#include "platform/ui/ui_factory.h"
+
+namespace {
+const bool registered = [] {
+  Registry::Class<NativeWebView>("NativeWebView").Op("Press", &NativeWebView::Press);
+  return true;
+}();
+
+struct Loaded {
+  std::string url;
+  std::string receiver;
+  bool ready = false;
+  bool showWhenReady = false;
+  NativeWebView::Page page;
+};
+Loaded& State() {
+  static Loaded state;
+  return state;
+}
+
+std::string Decode(std::string text) {
+  static const std::pair<const char*, const char*> entities[] = {
+      {"&amp;", "&"}, {"&lt;", "<"}, {"&gt;", ">"}, {"&quot;", "\""}, {"&#39;", "'"}, {"&nbsp;", " "}, {"&middot;", "·"}};
+  for (auto [from, to] : entities)
+    for (std::size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + std::string(to).size()))
+      text.replace(at, std::string(from).size(), to);
+  return text;
+}
+
+std::string PlainText(const std::string& html) {
+  std::string text = std::regex_replace(html, std::regex("<[^>]*>"), "");
+  text = std::regex_replace(Decode(text), std::regex("\\s+"), " ");
+  auto first = text.find_first_not_of(' ');
+  auto last = text.find_last_not_of(' ');
+  return first == std::string::npos ? "" : text.substr(first, last - first + 1);
+}
+
+GameObject* ShownRoot() { return GameObject::Find("NativeWebView"); }
+
+void Build() {
+  const Loaded& state = State();
+  if (GameObject* old = ShownRoot()) GameObject::Destroy(old);
+  GameObject* root = UiFactory::CreateCanvas("NativeWebView", 950);
+  GameObject::DontDestroyOnLoad(root);
+  auto* view = root->AddComponent<NativeWebView>();
+  view->receiver = state.receiver;
+  view->links = state.page.links;
+
+  GameObject* backdrop = UiFactory::CreatePanel(root, "Backdrop", {0.02f, 0.02f, 0.04f, 0.85f});
+  GameObject* box = UiFactory::CreateImage(backdrop, "Page", {0.5f, 0.5f}, {0, 0}, {1100, 660}, {1, 1, 1, 1})->gameObject;
+  UiFactory::CreateText(box, "Title", state.page.title, {0.5f, 1}, {0, -55}, {1040, 80}, 44, TextAnchor::MiddleCenter,
+                        {0.1f, 0.1f, 0.15f, 1});
+  float y = -130;
+  for (std::size_t i = 0; i < state.page.paragraphs.size() && i < 3; ++i, y -= 50)
+    UiFactory::CreateText(box, "Text" + std::to_string(i + 1), state.page.paragraphs[i], {0.5f, 1}, {0, y}, {1040, 46}, 28,
+                          TextAnchor::MiddleCenter, {0.2f, 0.2f, 0.25f, 1});
+  // Links in rows of three.
+  Ref<NativeWebView> self(view);
+  for (std::size_t i = 0; i < view->links.size() && i < 9; ++i) {
+    float x = -350.0f + 350.0f * static_cast<float>(i % 3);
+    float ly = y - 60 - 95.0f * static_cast<float>(i / 3);
+    std::string href = view->links[i].href;
+    UiFactory::CreateButton(box, "WebLink" + std::to_string(i + 1), view->links[i].label, {0.5f, 1}, {x, ly}, {320, 80})
+        ->AddListener(view->links[i].label, [self, href] {
+          if (self) self->Press(href);
+        });
+  }
+}
+}  // namespace
+
+NativeWebView::Page NativeWebView::Parse(const std::string& html) {
+  Page page;
+  std::string body = std::regex_replace(html, std::regex("<(script|style)[^>]*>[\\s\\S]*?</\\1>", std::regex::icase), "");
+  std::smatch m;
+  if (std::regex_search(body, m, std::regex("<title[^>]*>([\\s\\S]*?)</title>", std::regex::icase))) page.title = PlainText(m[1]);
+  std::regex block("<(h1|h2|p)[^>]*>([\\s\\S]*?)</\\1>", std::regex::icase);
+  std::regex link("<a\\s[^>]*href\\s*=\\s*\"([^\"]*)\"[^>]*>([\\s\\S]*?)</a>", std::regex::icase);
+  for (auto it = std::sregex_iterator(body.begin(), body.end(), block); it != std::sregex_iterator(); ++it) {
+    // Text of a block without its links; the links become buttons.
+    std::string text = PlainText(std::regex_replace((*it)[2].str(), link, ""));
+    text = std::regex_replace(text, std::regex("^[\\s·]+|[\\s·]+$"), "");
+    if (!text.empty() && text != page.title) page.paragraphs.push_back(text);
+  }
+  for (auto it = std::sregex_iterator(body.begin(), body.end(), link); it != std::sregex_iterator(); ++it)
+    page.links.push_back({Decode((*it)[1].str()), PlainText((*it)[2].str())});
+  return page;
+}
+
+void NativeWebView::Preload(const std::string& url, const std::string& receiver) {
+  Loaded& state = State();
+  state = Loaded{url, receiver, false, false, {}};
+  SdkRequests::Send("GET", url, "", "", [url](const SdkAnswer& answer) {
+    Loaded& s = State();
+    if (s.url != url) return;  // another page was preloaded since
+    if (!answer.ok) {
+      Log::Error("Web view: cannot load " + url + ": " + answer.error);
+      s.page = Page{"Do you want to exit?", {}, {{"close", "Quit"}, {"no", "Keep playing"}}};
+    } else {
+      s.page = Parse(answer.body);
+    }
+    s.ready = true;
+    if (s.showWhenReady) Build();
+  });
+}
+
+void NativeWebView::Show() {
+  Loaded& state = State();
+  if (state.ready) Build();
+  else state.showWhenReady = true;
+}
+
+void NativeWebView::Hide() {
+  State().showWhenReady = false;
+  if (GameObject* root = ShownRoot()) GameObject::Destroy(root);
+}
+
+bool NativeWebView::IsShown() { return ShownRoot() != nullptr || State().showWhenReady; }
+
+void NativeWebView::Press(const std::string& href) {
+  Log::Info("Web view message: " + href);
+  NativeFunctionalities::SendToReceiver(receiver, "WebViewCallback", href);
+}
+
+void NativeWebView::Reset() {
+  Hide();
+  State() = Loaded{};
+}

@@ -1,0 +1,234 @@
+#include "platform/sdk/play_games/play_games_platform.h"
+
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <sstream>
+
+#include "platform/core/game_object.h"
+#include "platform/core/log.h"
+#include "platform/core/registry.h"
+#include "platform/json/json.h"
+#include "platform/sdk/play_games/play_games_screen.h"
+#include "platform/sdk/sdk_requests.h"
+#include "platform/storage/data_folder.h"
+
+namespace {
+
+const bool registered = [] {
+  Registry::Class<PlayGamesPlatform>("PlayGamesPlatform").Static("account", &PlayGamesPlatform::account);
+  return true;
+}();
+
+std::string Url(const std::string& path) { return SdkRequests::serverURL + path; }
+
+// The stand-in's own file: one secret per account signed in from this data folder.
+std::string AccountsFile() { return DataFolder::Path() + "/playgames_accounts.json"; }
+
+std::string SecretOf(const std::string& accountName) {
+  Value accounts;
+  std::string error;
+  std::ifstream in(AccountsFile());
+  if (in) {
+    std::ostringstream text;
+    text << in.rdbuf();
+    if (!Json::Parse(text.str(), accounts, error) || !accounts.IsRecord()) accounts = Value(Value::Record{});
+  }
+  if (accounts[accountName].IsString()) return accounts[accountName].AsString();
+  std::random_device source;
+  std::string secret;
+  static const char* digits = "0123456789abcdef";
+  for (int i = 0; i < 8; ++i) {
+    uint32_t word = source();
+    for (int b = 0; b < 8; ++b) secret += digits[(word >> (b * 4)) & 0xf];
+  }
+  accounts[accountName] = Value(secret);
+  DataFolder::Ensure(DataFolder::Path());
+  std::string part = AccountsFile() + ".part";
+  {
+    std::ofstream out(part, std::ios::trunc);
+    out << Json::Dump(accounts);
+  }
+  std::filesystem::permissions(part, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+  std::error_code ec;
+  std::filesystem::rename(part, AccountsFile(), ec);
+  return secret;
+}
+
+PlayGamesPlatform& Platform() {
+  static PlayGamesPlatform platform;
+  return platform;
+}
+
+std::string Bytes(const std::vector<uint8_t>& data) { return std::string(data.begin(), data.end()); }
+
+}  // namespace
+
+PlayGamesPlatform& PlayGamesPlatform::Instance() { return Platform(); }
+
+void PlayGamesPlatform::InitializeInstance(const PlayGamesClientConfiguration&) {}
+
+void PlayGamesPlatform::Activate() {}
+
+std::string PlayGamesPlatform::AccountName() {
+  if (!account.empty()) return account;
+  const char* user = std::getenv("USER");
+  std::string name = user && *user ? user : "player";
+  for (char& c : name)
+    if (!std::isalnum(static_cast<unsigned char>(c)) && c != '_' && c != '-' && c != '.') c = '_';
+  return name.substr(0, 64);
+}
+
+void PlayGamesPlatform::Reset() {
+  Platform().token_.clear();
+  Platform().playerId_.clear();
+  account.clear();
+  DebugLogEnabled = false;
+}
+
+void PlayGamesPlatform::Authenticate(std::function<void(bool, std::string)> done) {
+  std::string name = AccountName();
+  Value body;
+  body["account"] = Value(name);
+  body["secret"] = Value(SecretOf(name));
+  SdkRequests::Send("POST", Url("/playgames/signin"), Json::Dump(body), "", [done, name](const SdkAnswer& answer) {
+    PlayGamesPlatform& self = Platform();
+    if (!answer.ok) {
+      self.token_.clear();
+      if (DebugLogEnabled) Log::Info("Play Games: sign-in of " + name + " failed: " + answer.error);
+      if (done) done(false, answer.error);
+      return;
+    }
+    self.token_ = answer.json["token"].AsString();
+    self.playerId_ = answer.json["playerId"].AsString();
+    if (DebugLogEnabled) Log::Info("Play Games: signed in as " + name);
+    if (done) done(!self.token_.empty(), "signed in as " + name);
+  });
+}
+
+void PlayGamesPlatform::SignOut() {
+  if (token_.empty()) return;
+  SdkRequests::Send("POST", Url("/playgames/signout"), "", token_, [](const SdkAnswer&) {});
+  token_.clear();
+  playerId_.clear();
+}
+
+namespace {
+void Report(const std::string& path, const Value& body, const std::string& token, std::function<void(bool)> done) {
+  if (token.empty()) {
+    if (done) done(false);
+    return;
+  }
+  SdkRequests::Send("POST", Url(path), Json::Dump(body), token, [done, path](const SdkAnswer& answer) {
+    if (!answer.ok) Log::Warning("Play Games: " + path + " refused: " + answer.error);
+    if (done) done(answer.ok);
+  });
+}
+}  // namespace
+
+void PlayGamesPlatform::ReportScore(uint64_t score, const std::string& leaderboardId, std::function<void(bool)> done) {
+  Value body;
+  body["score"] = Value(static_cast<int64_t>(std::min<uint64_t>(score, INT64_MAX)));
+  Report("/playgames/leaderboards/" + leaderboardId, body, token_, std::move(done));
+}
+
+void PlayGamesPlatform::ReportProgress(const std::string& achievementId, double progress, std::function<void(bool)> done) {
+  Value body;
+  body["progress"] = Value(progress);
+  Report("/playgames/achievements/" + achievementId, body, token_, std::move(done));
+}
+
+void PlayGamesPlatform::IncrementAchievement(const std::string& achievementId, int steps, std::function<void(bool)> done) {
+  Value body;
+  body["steps"] = Value(static_cast<int64_t>(steps));
+  Report("/playgames/achievements/" + achievementId, body, token_, std::move(done));
+}
+
+void PlayGamesPlatform::ShowAchievementsUI() {
+  if (token_.empty()) return;
+  SdkRequests::Send("GET", Url("/playgames/achievements"), "", token_, [](const SdkAnswer& answer) {
+    if (!answer.ok) {
+      Log::Warning("Play Games: achievements unavailable: " + answer.error);
+      return;
+    }
+    std::vector<std::string> rows;
+    for (const Value& a : answer.json["achievements"].AsList()) {
+      int percent = static_cast<int>(a["progress"].AsDouble());
+      rows.push_back(a["name"].AsString() + "  -  " + a["description"].AsString() + "  -  " +
+                     (a["unlocked"].AsBool() ? std::string("Unlocked") : std::to_string(percent) + "%"));
+    }
+    PlayGamesScreen::Show("Achievements", rows);
+  });
+}
+
+void PlayGamesPlatform::ShowLeaderboardUI() {
+  if (token_.empty()) return;
+  SdkRequests::Send("GET", Url("/playgames/leaderboards"), "", token_, [](const SdkAnswer& answer) {
+    if (!answer.ok) {
+      Log::Warning("Play Games: leaderboards unavailable: " + answer.error);
+      return;
+    }
+    std::vector<std::string> rows;
+    std::string title = "Leaderboard";
+    for (const Value& board : answer.json["leaderboards"].AsList()) {
+      title = board["name"].AsString();
+      for (const Value& s : board["scores"].AsList())
+        rows.push_back("#" + std::to_string(s["rank"].AsInt()) + "  " + s["name"].AsString() + "  " +
+                       std::to_string(s["score"].AsInt()) + (s["self"].AsBool() ? "  (you)" : ""));
+      if (board["scores"].AsList().empty()) rows.push_back("No scores yet");
+    }
+    PlayGamesScreen::Show(title, rows);
+  });
+}
+
+// --- saved games ---------------------------------------------------------------------------------
+
+namespace {
+SavedGameRequestStatus StatusOf(const SdkAnswer& answer) {
+  if (answer.ok) return SavedGameRequestStatus::Success;
+  if (answer.status == 0) return SavedGameRequestStatus::TimeoutError;
+  if (answer.status == 401 || answer.status == 403) return SavedGameRequestStatus::AuthenticationError;
+  if (answer.status == 400 || answer.status == 413) return SavedGameRequestStatus::BadInputError;
+  return SavedGameRequestStatus::InternalError;
+}
+}  // namespace
+
+void ISavedGameClient::OpenWithAutomaticConflictResolution(const std::string& filename, DataSource, ConflictResolutionStrategy,
+                                                           std::function<void(SavedGameRequestStatus, ISavedGameMetadata)> done) {
+  // The server keeps one copy per name, so there is never a conflict to resolve.
+  const std::string& token = Platform().token_;
+  if (token.empty()) {
+    done(SavedGameRequestStatus::AuthenticationError, {});
+    return;
+  }
+  done(SavedGameRequestStatus::Success, ISavedGameMetadata{filename, true});
+}
+
+void ISavedGameClient::ReadBinaryData(const ISavedGameMetadata& game,
+                                      std::function<void(SavedGameRequestStatus, std::vector<uint8_t>)> done) {
+  if (!game.IsOpen || Platform().token_.empty()) {
+    done(SavedGameRequestStatus::BadInputError, {});
+    return;
+  }
+  SdkRequests::Send("GET", Url("/playgames/savedgames/" + game.Filename), "", Platform().token_,
+                    [done](const SdkAnswer& answer) {
+                      if (!answer.ok) Log::Warning("Play Games: saved game unreadable: " + answer.error);
+                      done(StatusOf(answer), std::vector<uint8_t>(answer.body.begin(), answer.body.end()));
+                    });
+}
+
+void ISavedGameClient::CommitUpdate(const ISavedGameMetadata& game, const SavedGameMetadataUpdate&, const std::vector<uint8_t>& data,
+                                    std::function<void(SavedGameRequestStatus, ISavedGameMetadata)> done) {
+  if (!game.IsOpen || Platform().token_.empty()) {
+    if (done) done(SavedGameRequestStatus::BadInputError, game);
+    return;
+  }
+  SdkRequests::Send("PUT", Url("/playgames/savedgames/" + game.Filename), Bytes(data), Platform().token_,
+                    [done, game](const SdkAnswer& answer) {
+                      if (!answer.ok) Log::Warning("Play Games: saved game not written: " + answer.error);
+                      if (done) done(StatusOf(answer), game);
+                    });
+}

@@ -1,0 +1,75 @@
+#pragma once
+// Google Play Games services as the game reaches them: sign-in of the device's player account,
+// achievements, leaderboards and saved games, with the platform's own achievements and
+// leaderboard screens. On the desktop the account lives on the publisher's services server
+// (/playgames/...): the account name is this machine's player (settable by tests and the
+// automation driver), its secret is made once and kept in the data folder, and every call after
+// the sign-in carries the token the server gave. Answers come back on the main thread.
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/core/value.h"
+
+struct PlayGamesClientConfiguration {
+  bool enableSavedGames = true;
+};
+
+enum class SavedGameRequestStatus { Success, TimeoutError, InternalError, AuthenticationError, BadInputError };
+enum class DataSource { ReadCacheOrNetwork, ReadNetworkOnly };
+enum class ConflictResolutionStrategy { UseLongestPlaytime, UseMostRecentlySaved, UseOriginal };
+
+struct ISavedGameMetadata {
+  std::string Filename;
+  bool IsOpen = false;
+};
+struct SavedGameMetadataUpdate {};
+
+class ISavedGameClient {
+ public:
+  void OpenWithAutomaticConflictResolution(const std::string& filename, DataSource source, ConflictResolutionStrategy strategy,
+                                           std::function<void(SavedGameRequestStatus, ISavedGameMetadata)> done);
+  void ReadBinaryData(const ISavedGameMetadata& game, std::function<void(SavedGameRequestStatus, std::vector<uint8_t>)> done);
+  void CommitUpdate(const ISavedGameMetadata& game, const SavedGameMetadataUpdate& update, const std::vector<uint8_t>& data,
+                    std::function<void(SavedGameRequestStatus, ISavedGameMetadata)> done);
+};
+
+class PlayGamesPlatform {
+ public:
+  static PlayGamesPlatform& Instance();
+  static void InitializeInstance(const PlayGamesClientConfiguration& configuration);
+  static inline bool DebugLogEnabled = false;
+  // Makes it the platform behind the engine's social calls (a no-op on the desktop).
+  static void Activate();
+
+  // The device's player account; empty picks the machine's user name.
+  static inline std::string account;
+
+  void Authenticate(std::function<void(bool success, std::string message)> done);
+  bool IsAuthenticated() const { return !token_.empty(); }
+  const std::string& playerId() const { return playerId_; }
+  void SignOut();
+
+  void ReportScore(uint64_t score, const std::string& leaderboardId, std::function<void(bool)> done = {});
+  void ReportProgress(const std::string& achievementId, double progress, std::function<void(bool)> done = {});
+  void IncrementAchievement(const std::string& achievementId, int steps, std::function<void(bool)> done = {});
+
+  // The platform's screens, drawn over the game ("PlayGamesScreen": a title, "Row1".. lines and
+  // a "PlayGamesClose" button). Not signed in: nothing.
+  void ShowAchievementsUI();
+  void ShowLeaderboardUI();
+
+  ISavedGameClient& SavedGame() { return savedGames_; }
+
+  // Who this device signs in as, and the stand-in's records (tests).
+  static std::string AccountName();
+  static void Reset();
+
+ private:
+  friend class ISavedGameClient;
+  std::string token_;
+  std::string playerId_;
+  ISavedGameClient savedGames_;
+};
