@@ -4,6 +4,7 @@
 
 #include "front_end/daily_bonus_manager.h"
 #include "front_end/front_end_data.h"
+#include "front_end/language/select_language_handler.h"
 #include "front_end/menu.h"
 #include "front_end/on_click_load_something.h"
 #include "front_end/quit_on_escape_or_back.h"
@@ -14,6 +15,7 @@
 #include "platform/core/game_object.h"
 #include "platform/storage/prefs.h"
 #include "platform/ui/button.h"
+#include "platform/ui/dropdown.h"
 #include "platform/ui/slider.h"
 #include "platform/ui/text.h"
 #include "platform/ui/ui_factory.h"
@@ -76,6 +78,12 @@ void BuildSettingsPage(GameObject* canvas, Menu* menu) {
   pair("high", "HIGH", "HighQuality", {280, -220}, {180, 64}, settings->high, settings->highselected, options);
   Label(options, "SoundCaption", "SOUND", kCenter, {-290, -60}, {200, 50}, Skin().bodySize, Skin().muted);
   settings->soundSlider = UiFactory::CreateSlider(options, "SoundSlider", kCenter, {90, -60}, {520, 40}, 1);
+  Label(options, "LanguageCaption", "LANGUAGE", kCenter, {-290, -135}, {200, 50}, Skin().bodySize, Skin().muted);
+  Dropdown* language = UiFactory::CreateDropdown(options, "LanguageDropdown", SelectLanguageHandler::LanguageOptions(),
+                                                 kCenter, {-10, -135}, {320, 50});
+  auto* chooser = language->gameObject->AddComponent<SelectLanguageHandler>();
+  chooser->dropdown = language;
+  language->AddListener(chooser, "SelectLanguage");
 
   GameObject* about = Page(panel, "AboutObj", Color::clear(), false);
   settings->aboutObj = about;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 
+#include "front_end/language/language_handler.h"
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
 #include "platform/native/native_functionalities.h"
@@ -50,7 +51,7 @@ void VelmoraLibHandler_Velmora::OnApplicationPause(bool paused) {
   }
 }
 
-void VelmoraLibHandler_Velmora::ShowToast(const std::string& message) { Helper().Call("showMessage", {message}); }
+void VelmoraLibHandler_Velmora::ShowToast(const std::string& message) { Helper().Call("showMessage", {LanguageHandler::Translate(message)}); }
 
 void VelmoraLibHandler_Velmora::CreateNotificationChannel(const std::string& name, const std::string& description,
                                                           const std::string& id) {
