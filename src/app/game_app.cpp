@@ -10,6 +10,7 @@
 #include <iostream>
 #include <thread>
 
+#include "front_end/language/language_handler.h"
 #include "platform/automation/automation.h"
 #include "platform/http/http_client.h"
 #include "platform/storage/data_folder.h"
@@ -90,6 +91,8 @@ int RunGame(const Options& o) {
   if (!o.servicesURL.empty()) SetServicesAddress(o.servicesURL);
   if (!o.roomsAddress.empty()) MultiplayerService::SetServerAddress(o.roomsAddress);
   RegisterScenes();
+  LanguageHandler::sessionLanguage = o.language;
+  LanguageHandler::Install();
   if (o.autopilot) {
     SceneManager::AddSceneLoaded([](Scene&) {
       if (Autopilot::inst) Autopilot::inst->SetOn(true);

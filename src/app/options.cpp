@@ -14,6 +14,7 @@ const char* UsageText() {
          "              [--fps N] [--frames N] [--window WxH] [--screenshot FILE] [--services URL]\n"
          "              [--autopilot] [--replay FILE [--video OUT.mp4]] [--rooms HOST:PORT]\n"
          "              [--ramp FILE]\n"
+         "              [--language NAME]\n"
          "  --headless        run without window, audio or real input\n"
          "  --automation      (with --headless) answer JSON requests on stdin, one per line\n"
          "  --data-dir DIR    keep progress in DIR instead of the default data folder\n"
@@ -31,7 +32,9 @@ const char* UsageText() {
          "  --video OUT.mp4   (with --replay) render the replay off-screen to an H.264 clip at\n"
          "                    the window size and --fps, which must be 30 or 60\n"
          "  --rooms HOST:PORT the room server of the two-player race (default 127.0.0.1:5055)\n"
-         "  --ramp FILE       play the ramp file FILE in place of the selected ramp (starts at GamePlay)\n";
+         "  --ramp FILE       play the ramp file FILE in place of the selected ramp (starts at GamePlay)\n"
+         "  --language NAME   show the interface in NAME (English, German, French, Spanish,\n"
+         "                    Portuguese) for this run, without storing it\n";
 }
 
 bool ParseOptions(const std::vector<std::string>& args, Options& o, std::string& error) {
@@ -68,6 +71,7 @@ bool ParseOptions(const std::vector<std::string>& args, Options& o, std::string&
     else if (a == "--scene") { if (!value(o.scene)) return false; }
     else if (a == "--screenshot") { if (!value(o.screenshot)) return false; }
     else if (a == "--autopilot") o.autopilot = true;
+    else if (a == "--language") { if (!value(o.language)) return false; }
     else if (a == "--replay") { if (!value(o.replay)) return false; }
     else if (a == "--ramp") { if (!value(o.ramp)) return false; }
     else if (a == "--video") { if (!value(o.video)) return false; }

@@ -20,6 +20,7 @@ struct Options {
   std::string video;              // with replay: render it off-screen to this H.264 MP4 clip
   std::string roomsAddress;        // HOST:PORT of the room server of the two-player race (empty: default)
   std::string ramp;               // a ramp file played in place of the selected ramp
+  std::string language;           // interface language for this run ("German"); empty: the stored choice
   bool autopilot = false;         // a demo run: the autopilot plays every scene that has one
   bool help = false;
 };

@@ -1,5 +1,6 @@
 #include "front_end/character_selection.h"
 
+#include "front_end/language/language_handler.h"
 #include "front_end/screen_kit.h"
 #include "platform/core/game_object.h"
 #include "platform/core/registry.h"
@@ -62,7 +63,7 @@ void CharacterSelection::CheckLocks() {
   for (auto& v : AllVehicles) Show(v, false);
   if (index >= 1 && index <= Count()) Show(AllVehicles[index - 1], true);
   if (Prefs::GetInt(Key(index)) != 0) {
-    if (VehiclePriceText) VehiclePriceText->text = "Available";
+    if (VehiclePriceText) VehiclePriceText->text = LanguageHandler::Translate("Available");
     Show(Buy, false);
     Show(Play, true);
   } else {

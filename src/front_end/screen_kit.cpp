@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "front_end/ignore_ui_raycast_when_inactive.h"
 #include "platform/core/game_object.h"
 #include "platform/core/registry.h"
 #include "platform/json/data_file.h"
@@ -61,6 +62,8 @@ GameObject* Page(GameObject* parent, const std::string& name, const Color& backd
 
 GameObject* Popup(GameObject* parent, const std::string& name, const Vector2& size, GameObject*& panel) {
   GameObject* popup = Page(parent, name, Skin().dim, false);
+  // A hidden popup never takes a press meant for the screen under it.
+  popup->AddComponent<IgnoreUiRaycastWhenInactive>();
   panel = Panel(popup, "Panel", kCenter, {0, 0}, size, {Skin().panel.r, Skin().panel.g, Skin().panel.b, 1});
   return popup;
 }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "front_end/language/language_handler.h"
 #include "front_end/new_loadmanager.h"
 #include "front_end/screen_kit.h"
 #include "platform/audio/audio_source.h"
@@ -50,7 +51,7 @@ void SelectRamp::Update() {
   Show(prevBtn, currentRampCount != 1);
   Show(nextBtn, currentRampCount != kRamps);
   if (TotalCash) TotalCash->text = std::to_string(Prefs::GetInt("VudozUdopAvailCash"));
-  if (rampTitle) rampTitle->text = "RAMP " + std::to_string(currentRampCount);
+  if (rampTitle) rampTitle->text = LanguageHandler::Translate("RAMP " + std::to_string(currentRampCount));
 }
 
 void SelectRamp::ButtonActions(const std::string& clickedButton) {

@@ -2,6 +2,7 @@
 
 #include <filesystem>
 
+#include "front_end/language/language_handler.h"
 #include "platform/core/log.h"
 #include "platform/core/registry.h"
 #include "platform/render/screen.h"
@@ -19,13 +20,13 @@ std::string ShareClip::ClipPath(int ramp) const { return RunReplays::Folder() + 
 
 void ShareClip::OfferClip() {
   if (job_->state() == ClipJob::State::Running) {
-    Toast::Show("Your clip is on its way...");
+    Toast::Show(LanguageHandler::Translate("Your clip is on its way..."));
     return;
   }
   int ramp = Prefs::GetInt("SelectedRamp", 1);
   std::string replay = RunReplays::LastPath(ramp);
   if (!std::filesystem::exists(replay)) {
-    Toast::Show("No replay to make a clip of");
+    Toast::Show(LanguageHandler::Translate("No replay to make a clip of"));
     return;
   }
   clip_ = ClipPath(ramp);
@@ -37,10 +38,10 @@ void ShareClip::OfferClip() {
   }
   if (!job_->Start(replay, clip_, width, height, fps, error)) {
     Log::Error("Clip not started: " + error);
-    Toast::Show("The clip could not be made");
+    Toast::Show(LanguageHandler::Translate("The clip could not be made"));
     return;
   }
-  Toast::Show("Making your clip...");
+  Toast::Show(LanguageHandler::Translate("Making your clip..."));
 }
 
 void ShareClip::Update() {
@@ -49,10 +50,10 @@ void ShareClip::Update() {
   ClipJob::State now = job_->Poll();
   if (now == ClipJob::State::Done) {
     Log::Info("Clip ready: " + clip_);
-    Toast::Show("Clip saved: " + clip_);
+    Toast::Show(LanguageHandler::Translate("Clip saved:") + " " + clip_);
   } else if (now == ClipJob::State::Failed) {
     Log::Warning("Clip not made: " + clip_);
-    Toast::Show("The clip could not be made");
+    Toast::Show(LanguageHandler::Translate("The clip could not be made"));
   }
 }
 

@@ -1,3 +1,5 @@
+#include "front_end/button_anim_punch.h"
+#include "front_end/ignore_ui_raycast_when_inactive.h"
 #include "results/results_screens.h"
 
 #include <string>
@@ -58,6 +60,7 @@ GameObject* Page(GameObject* parent, const std::string& name, Color backdrop = C
 // A popup: the screen dimmed behind a panel in its middle.
 GameObject* Popup(GameObject* parent, const std::string& name, GameObject*& panel) {
   GameObject* popup = Page(parent, name, kDim);
+  popup->AddComponent<IgnoreUiRaycastWhenInactive>();
   panel = Panel(popup, "Panel", kCenter, {0, 0}, {620, 360});
   return popup;
 }
@@ -110,7 +113,8 @@ NewLcManager* BuildLevelComplete(GameObject* canvas) {
   lc->levelClearObj = Popup(root, "LevelClear", panel);
   Label(panel, "Title", "LEVEL CLEAR!", kTop, {0, -20}, {560, 70}, 48);
   lc->levelClearCashText = Label(panel, "LevelClearCashText", "0", kCenter, {0, 40}, {400, 60}, 44);
-  Routed(lc, panel, "levelClearDoubleCash", "GET 1500", kCenter, {0, -50}, {320, 80}, kOrange);
+  // The reward offer pulses to catch the eye.
+  Routed(lc, panel, "levelClearDoubleCash", "GET 1500", kCenter, {0, -50}, {320, 80}, kOrange)->gameObject->AddComponent<ButtonAnimPunch>();
   BackOf(lc->levelClearObj.get(), Routed(lc, panel, "levelClearNoThanks", "NO THANKS", kBottom, {0, 20}, {240, 56}, kGrey));
 
   GameObject* effects = Node("Effects", root, false);

@@ -4,7 +4,9 @@
 
 #include "front_end/daily_bonus_manager.h"
 #include "front_end/front_end_data.h"
+#include "front_end/language/select_language_handler.h"
 #include "front_end/menu.h"
+#include "front_end/tween_manager.h"
 #include "front_end/on_click_load_something.h"
 #include "front_end/quit_on_escape_or_back.h"
 #include "front_end/back_key.h"
@@ -14,6 +16,7 @@
 #include "platform/core/game_object.h"
 #include "platform/storage/prefs.h"
 #include "platform/ui/button.h"
+#include "platform/ui/dropdown.h"
 #include "platform/ui/slider.h"
 #include "platform/ui/text.h"
 #include "platform/ui/ui_factory.h"
@@ -77,6 +80,12 @@ void BuildSettingsPage(GameObject* canvas, Menu* menu) {
   pair("high", "HIGH", "HighQuality", {280, -220}, {180, 64}, settings->high, settings->highselected, options);
   Label(options, "SoundCaption", "SOUND", kCenter, {-290, -60}, {200, 50}, Skin().bodySize, Skin().muted);
   settings->soundSlider = UiFactory::CreateSlider(options, "SoundSlider", kCenter, {90, -60}, {520, 40}, 1);
+  Label(options, "LanguageCaption", "LANGUAGE", kCenter, {-290, -135}, {200, 50}, Skin().bodySize, Skin().muted);
+  Dropdown* language = UiFactory::CreateDropdown(options, "LanguageDropdown", SelectLanguageHandler::LanguageOptions(),
+                                                 kCenter, {-10, -135}, {320, 50});
+  auto* chooser = language->gameObject->AddComponent<SelectLanguageHandler>();
+  chooser->dropdown = language;
+  language->AddListener(chooser, "SelectLanguage");
 
   GameObject* about = Page(panel, "AboutObj", Color::clear(), false);
   settings->aboutObj = about;
@@ -113,8 +122,13 @@ void BuildThemePanel(GameObject* canvas, Menu* menu) {
   GameObject* themes = Popup(canvas, "ThemeSelection", {760, 440}, panel);
   menu->ThemeSelection = themes;
   Label(panel, "Title", "FREE DRIVE", kTop, {0, -20}, {600, 70}, 48);
-  Bound(menu, "CityThemeButton", panel, "CityTheme", "CITY", kCenter, {-170, 40}, {280, 100}, Skin().blue);
-  Bound(menu, "AvatarThemeButton", panel, "AvatarTheme", "PLAYGROUND", kCenter, {170, 40}, {280, 100}, Skin().blue);
+  // The destinations pop in one after another the first time the panel opens.
+  auto* entries = panel->AddComponent<TweenManager>();
+  for (Button* b : {Bound(menu, "CityThemeButton", panel, "CityTheme", "CITY", kCenter, {-170, 40}, {280, 100}, Skin().blue),
+                    Bound(menu, "AvatarThemeButton", panel, "AvatarTheme", "PLAYGROUND", kCenter, {170, 40}, {280, 100}, Skin().blue)}) {
+    b->gameObject->transform.localScale = {0.05f, 0.05f, 1};
+    entries->TotalTweenObjects.emplace_back(b->gameObject);
+  }
   LoadButton(panel, "ClassicBtn", "CLASSIC GARAGE", OnClickLoadSomething::Scene, "MainMenu", {0, -70}, {320, 70});
   Button* close = Bound(menu, "OnHomeClick", panel, "ThemeClose", "BACK", kBottom, {0, 24}, kSmallButton, Skin().grey);
   themes->AddComponent<BackKey>()->buttons = {Ref<Button>(close)};
@@ -128,6 +142,9 @@ void BuildDailyBonus(GameObject* canvas, Menu* menu) {
   bonus->dailyBonusPopup = popup;
   Label(panel, "Title", "DAILY BONUS", kTop, {0, -20}, {800, 70}, Skin().titleSize);
   Label(panel, "Hint", "Tap today's bonus to claim it, and come back tomorrow", kTop, {0, -90}, {800, 40}, 26, Skin().muted);
+  // The day cards pop in one after another when the popup opens.
+  auto* cards = panel->AddComponent<TweenManager>();
+  cards->mType = EaseType::EaseOutBack;
   for (int d = 1; d <= 7; ++d) {
     Button* day = Bound(menu, "ClaimButtonClick", panel, "Day" + std::to_string(d), "", kCenter,
                         {-450.0f + (d - 1) * 150.0f, -40}, {136, 150}, d == 7 ? Skin().primary : Skin().green);
@@ -135,6 +152,8 @@ void BuildDailyBonus(GameObject* canvas, Menu* menu) {
     Label(day->gameObject, "DayCaption", "DAY " + std::to_string(d), kTop, {0, -12}, {130, 40}, 28);
     Label(day->gameObject, "Amount", std::to_string(menu->dailyCoins[d - 1]), kBottom, {0, 22}, {130, 50}, 36, Skin().highlight);
     bonus->claimButtons.emplace_back(day->gameObject);
+    day->gameObject->transform.localScale = {0.05f, 0.05f, 1};
+    cards->TotalTweenObjects.emplace_back(day->gameObject);
   }
 
   // The very first visit greets the player; its OK pays 1000 and opens day 1.

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 
+#include "front_end/language/language_handler.h"
 #include "platform/core/engine.h"
 #include "platform/core/input.h"
 #include "platform/core/scene.h"
@@ -102,7 +103,7 @@ bool VelmoraLibHandler_Velmora::isAppInstalled(const std::string& packageName) {
   return Helper().CallBool("isAppInstalled", {packageName});
 }
 
-void VelmoraLibHandler_Velmora::ShowToast(const std::string& message) { Helper().Call("showMessage", {message}); }
+void VelmoraLibHandler_Velmora::ShowToast(const std::string& message) { Helper().Call("showMessage", {LanguageHandler::Translate(message)}); }
 
 void VelmoraLibHandler_Velmora::CreateNotificationChannel(const std::string& name, const std::string& description,
                                                           const std::string& id) {
