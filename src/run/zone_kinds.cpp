@@ -6,6 +6,7 @@
 
 #include "platform/core/game_object.h"
 #include "platform/core/log.h"
+#include "platform/render/blast_effect.h"
 #include "platform/render/mesh_renderer.h"
 #include "platform/render/particle_system.h"
 #include "results/challenge_mode_lc_controller.h"
@@ -15,6 +16,7 @@
 #include "run/collectings.h"
 #include "run/complete_trigger_checker.h"
 #include "run/enter_start_stunts.h"
+#include "run/explosion.h"
 #include "run/fail_trigger_checket.h"
 #include "run/final_collect.h"
 #include "run/init_trigger.h"
@@ -73,6 +75,8 @@ std::map<std::string, Factory>& Kinds() {
          view->height = Number(s, "height", view->height);
          view->dist = Number(s, "dist", view->dist);
        }},
+      // A zone that blows up under the vehicle: its blast waits hidden inside it.
+      {"Explosion", [](GameObject& z, const Value&) { z.AddComponent<Explosion>()->ExplosionOBj = BlastEffect::Build(z); }},
       {"FinalCollect", [](GameObject& z, const Value&) { z.AddComponent<FinalCollect>(); }},
       {"InitTrigger", [](GameObject& z, const Value&) { z.AddComponent<InitTrigger>(); }},
       // A volume that only carries a tag: fall-outs for the stunt cash. (Camera zones need no

@@ -11,6 +11,7 @@ class Camera : public Component {
   float nearClipPlane = 0.3f;
   float farClipPlane = 3000.0f;
   int depth = 0;
+  float speedLines = 0;  // 0..1: faint streaks at the edges of the picture (speed), window only
   Color backgroundColor = {0.45f, 0.65f, 0.9f, 1};
 
   // The camera that renders now, or null.

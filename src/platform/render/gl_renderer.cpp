@@ -448,6 +448,7 @@ void GlRenderer::Render() {
     view.position = cam->transform().position();
     view.rotation = cam->transform().rotation();
     view.fieldOfView = cam->fieldOfView;
+    view.speedLines = cam->speedLines;
     view.aspect = float(width_) / float(height_);
     view.nearClip = std::max(0.01f, cam->nearClipPlane);
     view.farClip = std::max(view.nearClip + 1, std::min(cam->farClipPlane, q.viewDistance));

@@ -52,6 +52,7 @@ struct RenderView {
   float aspect = 16.0f / 9.0f;
   float nearClip = 0.3f;
   float farClip = 1000;
+  float speedLines = 0;  // strength of the speed streaks drawn over the picture, 0..1
   Matrix4x4 viewProjection() const;
 };
 

@@ -4,10 +4,12 @@
 
 #include <algorithm>
 #include <cfloat>
+#include <cstdint>
 #include <cmath>
 #include <string>
 
 #include "platform/core/game_object.h"
+#include "platform/core/time.h"
 #include "platform/render/render_list.h"
 #include "platform/render/texture_cache.h"
 #include "platform/ui/button.h"
@@ -26,6 +28,32 @@ namespace {
 ImU32 ToColor(const Color& c, float alpha = 1) {
   auto b = [](float v) { return static_cast<int>(Mathf::Clamp01(v) * 255.0f + 0.5f); };
   return IM_COL32(b(c.r), b(c.g), b(c.b), b(c.a * alpha));
+}
+
+// Faint streaks rushing in from the edges of the picture at speed: thin wedges from beyond the
+// screen's border towards the centre, stopping well short of it, longer and brighter with
+// `strength`. A fresh set every few frames makes them flicker past.
+void SpeedLines(ImDrawList* draw, int width, int height, float strength) {
+  constexpr int kStreaks = 36;
+  float cx = width * 0.5f, cy = height * 0.5f;
+  float outer = std::sqrt(cx * cx + cy * cy);
+  uint32_t seed = 0x9e3779b9u * static_cast<uint32_t>(Time::frameCount / 3 + 1);
+  auto next = [&] {
+    seed = seed * 1664525u + 1013904223u;
+    return static_cast<float>(seed >> 8) / 16777216.0f;
+  };
+  for (int i = 0; i < kStreaks; ++i) {
+    float angle = (i + next()) * 2 * Mathf::PI / kStreaks;
+    float dx = std::cos(angle), dy = std::sin(angle);
+    // Where the ray leaves the screen, so each streak starts at the edge whatever the aspect.
+    float edge = std::min(std::fabs(dx) > 1e-4f ? cx / std::fabs(dx) : outer, std::fabs(dy) > 1e-4f ? cy / std::fabs(dy) : outer);
+    float length = edge * (0.08f + 0.22f * strength) * (0.6f + 0.4f * next());
+    float half = (0.6f + 1.4f * strength) * (0.5f + next());
+    ImVec2 tip{cx + dx * (edge - length), cy + dy * (edge - length)};
+    ImVec2 a{cx + dx * edge - dy * half, cy + dy * edge + dx * half};
+    ImVec2 b{cx + dx * edge + dy * half, cy + dy * edge - dx * half};
+    draw->AddTriangleFilled(a, b, tip, ToColor({1, 1, 1, strength * (0.08f + 0.22f * next())}));
+  }
 }
 
 Color Tint(const Color& a, const Color& b) { return {a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a}; }
@@ -263,6 +291,7 @@ class Painter {
 
 void UiPainter::Paint(ImDrawList* draw, int width, int height, const std::vector<WorldText>* worldTexts, const RenderView* view) {
   Painter p(draw, width, height, textures_);
+  if (view && view->speedLines > 0) SpeedLines(draw, width, height, Mathf::Clamp01(view->speedLines));
 
   if (worldTexts && view) {
     float focal = float(height) * 0.5f / std::tan(view->fieldOfView * Mathf::Deg2Rad * 0.5f);

@@ -21,6 +21,8 @@ void VehicleCamera::ChangeCamera(VehicleCameraMode mode) { cameraMode = mode; }
 
 void VehicleCamera::LateUpdate() {
   VehicleController* car = playerCar.get();
+  Camera* cam = gameObject->GetComponent<Camera>();
+  if (cam) cam->speedLines = 0;  // the chase view alone shows the speed streaks
   if (!car || !car->gameObject) return;
   Transform& target = car->gameObject->transform;
   Transform& self = transform();
@@ -57,7 +59,15 @@ void VehicleCamera::LateUpdate() {
   self.SetPosition(smoothed_);
   Vector3 ahead = flat * (std::fabs(car->speed()) * lookAhead);
   self.LookAt(pivot + Vector3::up() * (1.0f - rise_ * 1.5f) + ahead);
-  if (auto* cam = gameObject->GetComponent<Camera>()) cam->fieldOfView = baseFieldOfView + speedFieldOfView * share * share;
+  if (cam) {
+    cam->fieldOfView = baseFieldOfView + speedFieldOfView * share * share;
+    cam->speedLines = SpeedLineStrength(share);
+  }
+}
+
+float VehicleCamera::SpeedLineStrength(float speedShare) const {
+  float room = std::max(0.01f, 1.0f - speedLinesFrom);
+  return Mathf::Clamp01((speedShare - speedLinesFrom) / room);
 }
 
 VehicleCamera* VehicleCamera::FindFirst() {

@@ -23,6 +23,11 @@ class VehicleCamera : public Component {
   float lookAhead = 0.35f;  // seconds of travel the view looks ahead
   float baseFieldOfView = 60;
   float speedFieldOfView = 14;  // degrees wider at top speed
+  float speedLinesFrom = 0.55f;   // share of top speed where the speed streaks start to show
+
+  // How strongly the speed streaks show at `speedShare` of top speed: none up to the threshold,
+  // then rising to full at top speed.
+  float SpeedLineStrength(float speedShare) const;
 
   void SetTarget(VehicleController* vehicle);
   void ChangeCamera(VehicleCameraMode mode);

@@ -222,6 +222,16 @@ TEST_F(VehicleTest, TheChaseCameraSitsBehindAndAboveItsTargetAndTheWheelCameraBe
   EXPECT_LT(Vector3::Distance(rig->transform.position(), car->transform().position()), 2.0f);
 }
 
+TEST(VehicleCameraTest, SpeedStreaksShowOnlyAboveTheThresholdAndGrowToFullAtTopSpeed) {
+  VehicleCamera cam;
+  cam.speedLinesFrom = 0.6f;
+  struct Case {
+    float share, strength;
+  };
+  for (Case c : {Case{0, 0}, Case{0.3f, 0}, Case{0.6f, 0}, Case{0.7f, 0.25f}, Case{0.8f, 0.5f}, Case{1, 1}, Case{1.5f, 1}, Case{-1, 0}})
+    EXPECT_NEAR(cam.SpeedLineStrength(c.share), c.strength, 1e-4f) << c.share;
+}
+
 TEST_F(VehicleTest, TheDashboardShowsTheBoundVehiclesSpeed) {
   Slab("Ground", {0, -0.5f, 0}, {40, 1, 400});
   VehicleController* car = Car({0, 0.4f, 0});

@@ -6,7 +6,12 @@
 #include "run/calllevelfail.h"
 #include "run/complete_trigger_checker.h"
 #include "run/explosion.h"
+#include "platform/audio/audio_device.h"
+#include "platform/audio/audio_source.h"
+#include "platform/render/particle_system.h"
+#include "platform/render/renderer.h"
 #include "run/fail_trigger_checket.h"
+#include "run/zone_kinds.h"
 #include "run/zones/zones_fixture.h"
 
 namespace zones_test {
@@ -154,6 +159,59 @@ TEST_F(RunOutcomeTest, ExplosionSetsOffItsEffectWhereItStandsAndVanishes) {
   zone->GetComponent<Explosion>()->callcomplete();
   EXPECT_TRUE(ClassicPageShown());
   EXPECT_EQ(Lines("Stund Completed success.."), 1);
+}
+
+// A window's renderer as far as the effects can tell, and a sound device that keeps what it plays.
+struct WindowRenderer : Renderer {
+  void CaptureScreenshot(const std::string&) override {}
+};
+struct KeptSounds : AudioDevice {
+  int Play(const std::string& clip, float, bool) override {
+    played.push_back(clip);
+    return static_cast<int>(played.size());
+  }
+  void Stop(int) override {}
+  bool IsPlaying(int) const override { return false; }
+  void SetVolume(int, float) override {}
+  void SetMaster(float, bool) override {}
+  std::vector<std::string> played;
+};
+
+TEST_F(RunOutcomeTest, TheExplosionZoneBlowsUpWithFireDebrisAndOneBangInTheWindowAndStaysEmptyHeadless) {
+  for (bool window : {true, false}) {
+    SCOPED_TRACE(window ? "window" : "headless");
+    WindowRenderer renderer;
+    KeptSounds sounds;
+    if (window) Renderer::SetCurrent(&renderer);
+    AudioDevice::SetCurrent(&sounds);
+    Load([] { ZoneKinds::Attach(*Zone("Barrels", {0, 1.5f, 0}), "Explosion", Value()); });
+    GameObject* blast = Obj("ExplosionOBj");
+    ASSERT_NE(blast, nullptr);
+    EXPECT_FALSE(Shown(blast)) << "hidden until the blast";
+    EXPECT_TRUE(sounds.played.empty());
+    DropOnto(Obj("Barrels"));
+    ASSERT_TRUE(RunUntil([&] { return Shown(blast); }));
+    Engine::Get().Step(5);
+    std::vector<ParticleSystem*> effects = blast->GetComponentsInChildren<ParticleSystem>();
+    if (window) {
+      ASSERT_EQ(effects.size(), 2u) << "fire and debris";
+      for (ParticleSystem* p : effects) {
+        EXPECT_TRUE(p->gameObject->activeInHierarchy());
+        EXPECT_GT(p->particleCount(), 0) << p->gameObject->name;
+      }
+      EXPECT_EQ(sounds.played, std::vector<std::string>{"synth/explosion"});
+      // Everything settles: the fire burns out and the debris falls and is gone.
+      Seconds(4);
+      for (ParticleSystem* p : effects) EXPECT_EQ(p->particleCount(), 0) << p->gameObject->name;
+      EXPECT_EQ(sounds.played.size(), 1u) << "one bang";
+    } else {
+      EXPECT_TRUE(effects.empty());
+      EXPECT_TRUE(sounds.played.empty());
+    }
+    Engine::Get().Reset();
+    Renderer::SetCurrent(nullptr);
+    AudioDevice::SetCurrent(nullptr);
+  }
 }
 
 TEST_F(RunOutcomeTest, AfterTheStuntStartTheCarComingToRestPaysTheStuntCashOnTheClassicPage) {
