@@ -90,8 +90,9 @@ void Autopilot::PressAfterReading(Button& button) {
 void Autopilot::Update() {
   if (!on) return;
   // Ramp 2's stops: get down when the stop offers it, and close the stunt-vehicle note; in the
-  // tutorial, read each hint and close it.
-  for (const char* name : {"GetDownBtn", "CloseCarChooseBtn", "WelcomeOkBtn", "SwipeOkBtn", "JoystickOkBtn"}) {
+  // tutorial, read each hint and close it; a side challenge's invitation is declined, the ramp
+  // is the run.
+  for (const char* name : {"GetDownBtn", "CloseCarChooseBtn", "WelcomeOkBtn", "SwipeOkBtn", "JoystickOkBtn", "CloseChallenge"}) {
     GameObject* g = GameObject::Find(name);
     Button* button = g ? g->GetComponent<Button>() : nullptr;
     if (!button || !button->IsPressable()) continue;

@@ -197,9 +197,10 @@ void BuildMenuScene(Scene&) {
   menu->LdbBnt = Bound(menu, "Ldb", main, "LdbBnt", "LEADERBOARD", kTopLeft, {30, -110}, {240, 64}, Skin().grey)->gameObject;
   CashCounter(main);
   // Who is playing: the name of the social login, or "Player".
-  Label(main, "PlayerName", LoginHandler::Instance ? LoginHandler::Instance->GetName() : "Player", kTopRight, {-24, -100},
-        {420, 50}, 30, Skin().highlight)
-      ->alignment = TextAnchor::MiddleRight;
+  auto* playerName = Label(main, "PlayerName", LoginHandler::Instance ? LoginHandler::Instance->GetName() : "Player",
+                          kTopRight, {-24, -100}, {420, 50}, 30, Skin().highlight);
+  playerName->alignment = TextAnchor::MiddleRight;
+  playerName->translatable = LoginHandler::Instance == nullptr || LoginHandler::Instance->GetName() == "Player";
 
   BuildSettingsPage(canvas, menu);
   BuildHelpPage(canvas, menu);

@@ -49,6 +49,9 @@ void LanguageHandler::OnEnable() {
   loadedListener_ = SceneManager::AddSceneLoaded([self = Ref<LanguageHandler>(this)](Scene& scene) {
     if (!self) return;
     ObserveTexts(scene);
+    // The kept objects (the services layer's popups) carry texts too.
+    std::vector<Scene*> loaded = Engine::Get().LoadedScenes();
+    if (!loaded.empty() && loaded.back() != &scene) ObserveTexts(*loaded.back());
     self->UpdateLanguageText();
     isSceneLoading = false;
   });
@@ -170,7 +173,7 @@ void LanguageHandler::ObserveTexts(Scene& scene) {
   for (const auto& root : scene.roots()) {
     for (::Text* text : root->GetComponentsInChildren<::Text>(true)) {
       GameObject* g = text->gameObject;
-      if (g->GetComponent<Observer>() || !IsWords(text->text)) continue;
+      if (g->GetComponent<Observer>() || !text->translatable || !IsWords(text->text)) continue;
       Observer* observer = text->is3D ? static_cast<Observer*>(g->AddComponent<UITextObserver3D>())
                                       : static_cast<Observer*>(g->AddComponent<UITextObserver>());
       std::vector<std::string> numbers;

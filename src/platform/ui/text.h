@@ -12,6 +12,7 @@ class Text : public Graphic {
  public:
   Text() { raycastTarget = false; }
   std::string text;
+  bool translatable = true;  // false for a text no language changes (a player's name)
   int fontSize = 28;  // canvas units
   bool is3D = false;
   TextAnchor alignment = TextAnchor::UpperLeft;
