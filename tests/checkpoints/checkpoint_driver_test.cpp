@@ -8,35 +8,19 @@
 #include <cmath>
 #include <thread>
 
-#include "services_server.h"
-#include "support/game_process.h"
+#include "support/services_run_fixture.h"
 
 using nlohmann::json;
 
 namespace {
 
-class CheckpointDriverTest : public ::testing::Test {
+class CheckpointDriverTest : public ServicesRunTest {
  protected:
   void SetUp() override {
-    ASSERT_TRUE(server.Start());
-    game = std::make_unique<GameProcess>(
-        std::vector<std::string>{"--headless", "--automation", "--data-dir", data.path(), "--services", server.BaseURL()});
-    ASSERT_TRUE(AdvanceUntil([&] {
-      if (!Do({{"cmd", "ad"}})["showing"].is_null()) Do({{"cmd", "ad"}, {"action", "close"}});
-      return Do({{"cmd", "scene"}})["scene"] == "Login";
-    }));
-    for (auto [key, value] : {std::pair<const char*, int>{"IsTutorialDone", 1}, {"SelectedChar", 1}, {"SelectedRamp", 2},
-                              {"TotalRampsUnlocked", 2}, {"VehicleClassSelected", 1}, {"CharToInstPos", 1}})
-      ASSERT_EQ(Do({{"cmd", "prefs.set"}, {"key", key}, {"int", value}})["ok"], true);
-    ASSERT_EQ(Do({{"cmd", "load"}, {"scene", "GamePlay"}})["ok"], true);
-  }
-  void TearDown() override {
-    Do({{"cmd", "quit"}});
-    EXPECT_EQ(game->Wait(), 0);
+    StartRun({{"IsTutorialDone", 1}, {"SelectedChar", 1}, {"SelectedRamp", 2}, {"TotalRampsUnlocked", 2},
+              {"VehicleClassSelected", 1}, {"CharToInstPos", 1}});
   }
 
-  json Do(const json& request) { return game->Send(request); }
-  json Get(const std::string& target) { return Do({{"cmd", "get"}, {"target", target}})["value"]; }
   int Pref(const std::string& key) { return Do({{"cmd", "prefs.get"}, {"key", key}})["value"].get<int>(); }
   bool Shown(const std::string& target) {
     json v = Get(target);
@@ -46,19 +30,6 @@ class CheckpointDriverTest : public ::testing::Test {
   bool ObjectShown(const std::string& name) {
     json objects = Do({{"cmd", "find"}, {"name", name}})["objects"];
     return !objects.empty() && objects[0]["activeInHierarchy"] == true;
-  }
-  template <class F> bool AdvanceUntil(F done, double seconds = 20) {
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-    while (!done()) {
-      if (std::chrono::steady_clock::now() > deadline) return false;
-      Do({{"cmd", "frames"}, {"n", 5}});
-      std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
-    return true;
-  }
-  bool RewardedReady() {
-    json slot = Get("PluginManager.LoadedRewardedAd");
-    return slot.is_number() && slot.get<int>() >= 1 && slot.get<int>() <= 6;
   }
   // Drops the run's vehicle from just above a checkpoint and waits until it hangs there.
   void DropInto(const json& above, const std::string& member) {
@@ -75,9 +46,6 @@ class CheckpointDriverTest : public ::testing::Test {
     Do({{"cmd", "prefs.set"}, {"key", "saveplayer"}, {"int", 0}});
   }
 
-  ServicesServer server{{JEXARO_SOURCE_DIR "/tools/data", std::nullopt}};
-  TempDir data;
-  std::unique_ptr<GameProcess> game;
   std::string vehicle;
 };
 
@@ -91,7 +59,7 @@ TEST_F(CheckpointDriverTest, ACaughtVehicleComesBackForAVideoAndTheEighthCatchOf
   // Short of the landing: the checkpoint under the jump holds the vehicle and offers the video.
   DropInto({681, 2214, 880}, "SaveMe");
   ASSERT_TRUE(Shown("SaveMe.savemeObj"));
-  ASSERT_TRUE(AdvanceUntil([&] { return RewardedReady(); }));
+  ASSERT_TRUE(AdvanceUntil([&] { return Ready(Get("PluginManager.LoadedRewardedAd")); }));
   ASSERT_EQ(Do({{"cmd", "click"}, {"name", "SaveMe.SavePlayer"}})["ok"], true);
   json ad = Do({{"cmd", "ad"}})["showing"];
   ASSERT_FALSE(ad.is_null());
@@ -114,7 +82,7 @@ TEST_F(CheckpointDriverTest, ACaughtVehicleComesBackForAVideoAndTheEighthCatchOf
   }
   EXPECT_EQ(Pref("countForFailLevel2"), 0) << "the count starts again";
 
-  ASSERT_TRUE(AdvanceUntil([&] { return RewardedReady(); }));
+  ASSERT_TRUE(AdvanceUntil([&] { return Ready(Get("PluginManager.LoadedRewardedAd")); }));
   ASSERT_EQ(Do({{"cmd", "click"}, {"name", "SkipLevel2Btn"}})["ok"], true);
   ASSERT_FALSE(Do({{"cmd", "ad"}})["showing"].is_null());
   Do({{"cmd", "ad"}, {"action", "finish"}});

@@ -5,59 +5,25 @@
 #include <chrono>
 #include <thread>
 
-#include "services_server.h"
-#include "support/game_process.h"
+#include "support/services_run_fixture.h"
 
 using nlohmann::json;
 
 namespace {
 
-class AdsDriverTest : public ::testing::Test {
+class AdsDriverTest : public ServicesRunTest {
  protected:
   void SetUp() override {
-    ASSERT_TRUE(server.Start());
-    game = std::make_unique<GameProcess>(
-        std::vector<std::string>{"--headless", "--automation", "--data-dir", data.path(), "--services", server.BaseURL()});
-    // The start-up menu ad is closed as soon as it shows.
-    ASSERT_TRUE(AdvanceUntil([&] {
-      if (!Do({{"cmd", "ad"}})["showing"].is_null()) Do({{"cmd", "ad"}, {"action", "close"}});
-      return Do({{"cmd", "scene"}})["scene"] == "Login";
-    }));
-    for (auto [key, value] : {std::pair<const char*, int>{"IsTutorialDone", 1}, {"SelectedChar", 1}, {"SelectedRamp", 1},
-                              {"TotalRampsUnlocked", 1}, {"VehicleClassSelected", 1}, {"CharToInstPos", 1},
-                              {"VudozUdopAvailCash", 0}})
-      ASSERT_EQ(Do({{"cmd", "prefs.set"}, {"key", key}, {"int", value}})["ok"], true);
-    ASSERT_EQ(Do({{"cmd", "load"}, {"scene", "GamePlay"}})["ok"], true);
-  }
-  void TearDown() override {
-    Do({{"cmd", "quit"}});
-    EXPECT_EQ(game->Wait(), 0);
+    StartRun({{"IsTutorialDone", 1}, {"SelectedChar", 1}, {"SelectedRamp", 1}, {"TotalRampsUnlocked", 1},
+              {"VehicleClassSelected", 1}, {"CharToInstPos", 1}, {"VudozUdopAvailCash", 0}});
   }
 
-  json Do(const json& request) { return game->Send(request); }
-  json Get(const std::string& target) { return Do({{"cmd", "get"}, {"target", target}})["value"]; }
   int Cash() { return Do({{"cmd", "prefs.get"}, {"key", "VudozUdopAvailCash"}})["value"].get<int>(); }
   json Showing() { return Do({{"cmd", "ad"}})["showing"]; }
-  // Runs frames until `done`, letting real time pass for the services server.
-  template <class F> bool AdvanceUntil(F done, double seconds = 20) {
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-    while (!done()) {
-      if (std::chrono::steady_clock::now() > deadline) return false;
-      Do({{"cmd", "frames"}, {"n", 5}});
-      std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
-    return true;
-  }
-  // A slot holding a network's ad (ENGINEADS 1 to APPLOVIN 6).
-  static bool Ready(const json& slot) { return slot.is_number() && slot.get<int>() >= 1 && slot.get<int>() <= 6; }
   void OpenFailedPage() {
     ASSERT_EQ(Do({{"cmd", "call"}, {"target", "NewLfManager.ShowLF"}})["ok"], true);
     Do({{"cmd", "advance"}, {"seconds", 2.5}});  // the page's buttons arrive with its animation
   }
-
-  ServicesServer server{{JEXARO_SOURCE_DIR "/tools/data", std::nullopt}};
-  TempDir data;
-  std::unique_ptr<GameProcess> game;
 };
 
 TEST_F(AdsDriverTest, FreeCashOnTheFailedPagePaysAThousandOnlyForAVideoWatchedToItsEnd) {
