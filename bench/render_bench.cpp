@@ -4,8 +4,11 @@
 // presenting it). Without a display it runs itself under xvfb-run with Mesa's software renderer.
 //   render_bench [--scene NAME] [--frames N] [--warmup N (default 120: the run opens behind its loading overlay)] [--levels 2,3,4] [--shots DIR]
 // The scene defaults to "GamePlay", or "RenderDemo" while there is no gameplay scene. With
-// --shots, the last frame of each row is saved as DIR/render_<size>_q<level>.png.
+// --shots, the last frame of each row is saved as DIR/render_<size>_q<level>.png. "cpu ms" is the
+// CPU time of a frame over all threads (the software renderer draws on many), "main ms" that of
+// the game's own thread: on a shared machine they show the cost when the frame times cannot.
 #include <stdlib.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -30,6 +33,15 @@
 namespace {
 
 using Clock = std::chrono::steady_clock;
+
+// CPU time used so far, in milliseconds: by the whole process (the software renderer's threads
+// included) or by the calling thread alone. Unlike the frame times, these hardly change when
+// other work shares the machine.
+double CpuMs(clockid_t clock) {
+  timespec t{};
+  clock_gettime(clock, &t);
+  return t.tv_sec * 1e3 + t.tv_nsec / 1e6;
+}
 
 const char* Arg(int argc, char** argv, const char* name, const char* fallback) {
   for (int i = 1; i + 1 < argc; ++i)
@@ -114,16 +126,17 @@ int main(int argc, char** argv) {
     }
     std::printf("scene %s, %d frames per row after %d to warm up, %s\n", scene.c_str(), frames, warmup,
                 "Mesa llvmpipe under Xvfb when run without a display");
-    std::printf("%-10s %-22s %8s %9s %9s %9s %8s %9s %8s\n", "size", "quality", "fps", "p50 ms", "p99 ms", "max ms", "shapes",
-                "triangles", "draws");
+    std::printf("%-10s %-22s %8s %9s %9s %9s %9s %9s %8s %9s %8s\n", "size", "quality", "fps", "p50 ms", "p99 ms", "max ms",
+                "cpu ms", "main ms", "shapes", "triangles", "draws");
     for (auto [w, h] : {std::pair{1280, 720}, std::pair{854, 480}}) {
       window.Resize(w, h);
       for (int level : levels) {
         QualitySettings::SetQualityLevel(level);
         std::vector<double> ms;
         auto begin = Clock::now();
+        double cpu0 = 0, main0 = 0;
         for (int i = 0; i < warmup + frames && code == 0; ++i) {
-          if (i == warmup) begin = Clock::now();
+          if (i == warmup) begin = Clock::now(), cpu0 = CpuMs(CLOCK_PROCESS_CPUTIME_ID), main0 = CpuMs(CLOCK_THREAD_CPUTIME_ID);
           auto t0 = Clock::now();
           window.PumpEvents();
           engine.Frame(engine.frameTime);
@@ -131,6 +144,8 @@ int main(int argc, char** argv) {
           if (i >= warmup) ms.push_back(std::chrono::duration<double, std::milli>(Clock::now() - t0).count());
         }
         double total = std::chrono::duration<double>(Clock::now() - begin).count();
+        double cpu = (CpuMs(CLOCK_PROCESS_CPUTIME_ID) - cpu0) / std::max<std::size_t>(ms.size(), 1);
+        double mainThread = (CpuMs(CLOCK_THREAD_CPUTIME_ID) - main0) / std::max<std::size_t>(ms.size(), 1);
         if (!shots.empty()) {
           window.renderer().CaptureScreenshot(shots + "/render_" + std::to_string(w) + "x" + std::to_string(h) + "_q" +
                                               std::to_string(level) + ".png");
@@ -139,8 +154,8 @@ int main(int argc, char** argv) {
         }
         std::sort(ms.begin(), ms.end());
         std::string q = std::to_string(level) + " " + QualitySettings::Profile(level).name;
-        std::printf("%4dx%-5d %-22s %8.1f %9.2f %9.2f %9.2f %8d %9d %8d\n", w, h, q.c_str(), ms.size() / total,
-                    Percentile(ms, 0.5), Percentile(ms, 0.99), ms.empty() ? 0 : ms.back(),
+        std::printf("%4dx%-5d %-22s %8.1f %9.2f %9.2f %9.2f %9.2f %9.2f %8d %9d %8d\n", w, h, q.c_str(), ms.size() / total,
+                    Percentile(ms, 0.5), Percentile(ms, 0.99), ms.empty() ? 0 : ms.back(), cpu, mainThread,
                     window.renderer().lastFrame().shapesVisible, window.renderer().trianglesDrawn(), window.renderer().drawCalls());
         std::fflush(stdout);
       }

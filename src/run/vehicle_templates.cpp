@@ -36,12 +36,18 @@ void ReadNumber(const Value& entry, const char* key, float& out, const std::stri
   else Log::Error("Vehicle table: " + name + "." + key + " must be a positive number");
 }
 
-void AddMesh(GameObject& g, std::shared_ptr<const ShapeMesh> mesh, const Color& paint) {
+MeshRenderer* AddMesh(GameObject& g, std::shared_ptr<const ShapeMesh> mesh, const Color& paint) {
   auto* r = g.AddComponent<MeshRenderer>();
   r->shape = MeshShape::Mesh;
   r->mesh = std::move(mesh);
   r->material.color = paint;
+  return r;
 }
+
+// Past this distance a wheel's rim and spokes are a few pixels: a plain drum stands in.
+constexpr float kWheelDetailDistance = 30;
+// And a body's lights, bumpers and arches past this one.
+constexpr float kBodyDetailDistance = 60;
 
 }  // namespace
 
@@ -127,7 +133,9 @@ void VehicleTemplates::Build(GameObject& root, const VehicleSpec& spec) {
   auto* body = root.AddComponent<BoxCollider>();
   body->size = s;
   body->center = {0, look.floor + s.y * 0.5f, 0};
-  AddMesh(root, VehicleModel::Body(look), spec.color);
+  MeshRenderer* bodyLook = AddMesh(root, VehicleModel::Body(look), spec.color);
+  bodyLook->farMesh = VehicleModel::FarBody(look);
+  bodyLook->farDistance = kBodyDetailDistance;
 
   // The roof collider is the cabin's box.
   CabinBox box = VehicleModel::Cabin(look);
@@ -137,13 +145,17 @@ void VehicleTemplates::Build(GameObject& root, const VehicleSpec& spec) {
   cabin->AddComponent<BoxCollider>()->size = box.size;
 
   const char* names[] = {"Wheel FL", "Wheel FR", "Wheel RL", "Wheel RR"};
-  auto wheelMesh = VehicleModel::Wheel(controller->wheelRadius, controller->wheelWidth * (spec.body == "monster" ? 1.6f : 1.0f));
+  float wheelWidth = controller->wheelWidth * (spec.body == "monster" ? 1.6f : 1.0f);
+  auto wheelMesh = VehicleModel::Wheel(controller->wheelRadius, wheelWidth);
+  auto farWheel = VehicleModel::FarWheel(controller->wheelRadius, wheelWidth);
   Color rim = spec.body == "buggy" || spec.body == "monster" ? spec.color : Color{0.78f, 0.79f, 0.82f};
   for (int i = 0; i < 4; ++i) {
     GameObject* wheel = GameObject::Create(names[i], &root);
     wheel->transform.localPosition = {(i % 2 == 0 ? -0.5f : 0.5f) * controller->trackWidth, 0,
                                       (i < 2 ? 0.5f : -0.5f) * controller->wheelBase};
-    AddMesh(*GameObject::Create("Tyre", wheel), wheelMesh, rim);
+    MeshRenderer* tyre = AddMesh(*GameObject::Create("Tyre", wheel), wheelMesh, rim);
+    tyre->farMesh = farWheel;
+    tyre->farDistance = kWheelDetailDistance;
     controller->wheelModels.push_back(wheel);
   }
   GameObject::Create("All Audio Sources", &root);

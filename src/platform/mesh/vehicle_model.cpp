@@ -69,24 +69,20 @@ CabinBox VehicleModel::Cabin(const VehicleLook& look) {
   return {{0, top + s.cabinHeight * 0.5f, (z0 + z1) * 0.5f}, {look.size.x * (1 + s.cabinTaper) * 0.5f, s.cabinHeight, z1 - z0}};
 }
 
-std::shared_ptr<const ShapeMesh> VehicleModel::Body(const VehicleLook& look) {
-  static std::mutex lock;
-  static std::map<std::string, std::shared_ptr<const ShapeMesh>> cache;
+namespace {
+
+std::string KeyOf(const VehicleLook& look) {
   std::ostringstream key;
   key << look.body << ' ' << look.size.x << ' ' << look.size.y << ' ' << look.size.z << ' ' << look.floor << ' '
       << look.wheelBase << ' ' << look.wheelRadius;
-  std::lock_guard<std::mutex> guard(lock);
-  if (auto it = cache.find(key.str()); it != cache.end()) return it->second;
+  return key.str();
+}
 
-  const BodyShape& s = ShapeOf(look.body);
-  const float w = look.size.x, h = look.size.y, l = look.size.z, hw = w * 0.5f;
+// The lower body: a side profile with a sloping nose and tail, rounded off at the bottom.
+void LowerBody(MeshBuilder& b, const VehicleLook& look, const BodyShape& s) {
+  const float h = look.size.y, l = look.size.z, hw = look.size.x * 0.5f;
   const float y0 = look.floor, y1 = look.floor + h;
   const float zr = -l * 0.5f, zf = l * 0.5f;
-  auto Z = [&](float share) { return zr + share * l; };
-  MeshBuilder b;
-  const Color paint = Color::white(), trim = {0.55f, 0.55f, 0.58f};  // shades of the material's colour
-
-  // The lower body: a side profile with a sloping nose and tail, rounded off at the bottom.
   float bevel = std::min(0.12f, h * 0.2f);
   std::vector<Vector2> profile = {{zr + bevel, y0},
                                   {zf - bevel, y0},
@@ -98,9 +94,30 @@ std::shared_ptr<const ShapeMesh> VehicleModel::Body(const VehicleLook& look) {
                                   {zr, y0 + bevel}};
   if (s.bed) {
     // The bed's floor sits low behind the cabin; its walls are drawn below.
-    profile[4] = {Z(s.cabinFront) + 0.05f * l + (zf - Z(s.cabinFront)) * 0.3f, y1};
+    float cabinFront = zr + s.cabinFront * l;
+    profile[4] = {cabinFront + 0.05f * l + (zf - cabinFront) * 0.3f, y1};
   }
-  b.Prism(profile, hw, hw * 0.97f, paint);
+  b.Prism(profile, hw, hw * 0.97f, Color::white());
+}
+
+}  // namespace
+
+std::shared_ptr<const ShapeMesh> VehicleModel::Body(const VehicleLook& look) {
+  static std::mutex lock;
+  static std::map<std::string, std::shared_ptr<const ShapeMesh>> cache;
+  std::string key = KeyOf(look);
+  std::lock_guard<std::mutex> guard(lock);
+  if (auto it = cache.find(key); it != cache.end()) return it->second;
+
+  const BodyShape& s = ShapeOf(look.body);
+  const float w = look.size.x, h = look.size.y, l = look.size.z, hw = w * 0.5f;
+  const float y0 = look.floor, y1 = look.floor + h;
+  const float zr = -l * 0.5f, zf = l * 0.5f;
+  auto Z = [&](float share) { return zr + share * l; };
+  MeshBuilder b;
+  const Color paint = Color::white(), trim = {0.55f, 0.55f, 0.58f};  // shades of the material's colour
+
+  LowerBody(b, look, s);
 
   // Stripes along the bonnet and roof, bumpers, grille and lights keep their colours.
   b.SetPainted(false);
@@ -166,7 +183,26 @@ std::shared_ptr<const ShapeMesh> VehicleModel::Body(const VehicleLook& look) {
     b.Box({0, y1 + 0.01f, (bz0 + bz1) * 0.5f}, {w - 0.2f, 0.02f, bz1 - bz0}, Shade(trim, 0.6f));
   }
   auto mesh = b.Finish();
-  cache[key.str()] = mesh;
+  cache[key] = mesh;
+  return mesh;
+}
+
+std::shared_ptr<const ShapeMesh> VehicleModel::FarBody(const VehicleLook& look) {
+  static std::mutex lock;
+  static std::map<std::string, std::shared_ptr<const ShapeMesh>> cache;
+  std::string key = KeyOf(look);
+  std::lock_guard<std::mutex> guard(lock);
+  if (auto it = cache.find(key); it != cache.end()) return it->second;
+  const BodyShape& s = ShapeOf(look.body);
+  const float l = look.size.z, hw = look.size.x * 0.5f, y1 = look.floor + look.size.y, top = y1 + s.cabinHeight;
+  MeshBuilder b;
+  LowerBody(b, look, s);
+  auto Z = [&](float share) { return -l * 0.5f + share * l; };
+  std::vector<Vector2> cabin = {{Z(s.cabinRear), y1}, {Z(s.cabinFront), y1}, {Z(s.roofFront), top}, {Z(s.roofRear), top}};
+  b.SetPainted(s.cage);
+  b.Prism(cabin, hw * 0.95f, hw * s.cabinTaper, s.cage ? Color{0.55f, 0.55f, 0.58f} : kGlass);
+  auto mesh = b.Finish();
+  cache[key] = mesh;
   return mesh;
 }
 
@@ -197,6 +233,20 @@ std::shared_ptr<const ShapeMesh> VehicleModel::Wheel(float radius, float width) 
     }
     b.CylinderX({0, 0, 0}, radius * 0.14f, x1, side * (hw + 0.04f), 6, kChrome, kChrome);
   }
+  auto mesh = b.Finish();
+  cache[key] = mesh;
+  return mesh;
+}
+
+std::shared_ptr<const ShapeMesh> VehicleModel::FarWheel(float radius, float width) {
+  static std::mutex lock;
+  static std::map<std::pair<float, float>, std::shared_ptr<const ShapeMesh>> cache;
+  auto key = std::make_pair(radius, width);
+  std::lock_guard<std::mutex> guard(lock);
+  if (auto it = cache.find(key); it != cache.end()) return it->second;
+  MeshBuilder b;
+  b.SetPainted(false);
+  b.CylinderX({0, 0, 0}, radius, -width * 0.5f, width * 0.5f, 10, {0.09f, 0.09f, 0.1f}, {0.5f, 0.5f, 0.52f});
   auto mesh = b.Finish();
   cache[key] = mesh;
   return mesh;

@@ -32,6 +32,11 @@ class VehicleModel {
   static CabinBox Cabin(const VehicleLook& look);
   // Meshes are built once per look and shared by every vehicle that has it.
   static std::shared_ptr<const ShapeMesh> Body(const VehicleLook& look);
+  // The body's outline only (lower body and cabin, no lights, bumpers or trim): what shows of it
+  // from far away, and what its shadow needs.
+  static std::shared_ptr<const ShapeMesh> FarBody(const VehicleLook& look);
   // A wheel around the x axis through its centre; its rim takes the material's colour.
   static std::shared_ptr<const ShapeMesh> Wheel(float radius, float width);
+  // The same wheel as a plain ten-sided drum, for far away and for its shadow.
+  static std::shared_ptr<const ShapeMesh> FarWheel(float radius, float width);
 };

@@ -83,7 +83,9 @@ float Lit() {
   if (p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0 || p.z >= 1.0) return 1.0;
   return texture(uShadowMap, p);  // filtered: a 2x2 comparison softens the edge
 }
-vec3 Linear(vec3 c) { return pow(c, vec3(2.2)); }
+// Gamma 2 (a square and a square root) stands in for the screen's 2.2: the same look at a
+// fraction of the cost of pow() on a software renderer.
+vec3 Linear(vec3 c) { return c * c; }
 void main() {
   vec4 base = vColor * texture(uTex, vUv);
 #ifdef ALPHA_TEST
@@ -105,7 +107,7 @@ void main() {
   fog *= fog;
   // The haze looking down is the ground's, as the sky paints below the horizon.
   vec3 haze = mix(uFogColor, uGroundHaze, clamp(-normalize(toFrag).y * 4.0, 0.0, 1.0));
-  fragColor = vec4(pow(mix(c, Linear(haze), fog), vec3(1.0 / 2.2)), base.a);
+  fragColor = vec4(sqrt(mix(c, Linear(haze), fog)), base.a);
 }
 )";
 
@@ -371,8 +373,11 @@ void GlRenderer::ReleaseUnusedMeshes() {
 void GlRenderer::DrawSky(const RenderView& view, const Vector3& sunDir, const Color& sun, const Color& horizon) {
   Matrix4x4 inv = (Matrix4x4::Perspective(view.fieldOfView, view.aspect, view.nearClip, view.farClip) *
                    Matrix4x4::View(view.position, view.rotation)).Inverse();
-  glDisable(GL_DEPTH_TEST);
+  // At the far plane, drawn only where the depth buffer is still clear.
+  glEnable(GL_DEPTH_TEST);
+  glDepthFunc(GL_LEQUAL);
   glDepthMask(GL_FALSE);
+  glDisable(GL_CULL_FACE);
   glUseProgram(skyProgram_);
   SetMat(skyProgram_, "uInvViewProj", inv);
   const Color& z = RenderSettings::skyZenith;
@@ -387,6 +392,7 @@ void GlRenderer::DrawSky(const RenderView& view, const Vector3& sunDir, const Co
   glDrawArrays(GL_TRIANGLES, 0, 3);
   glBindVertexArray(0);
   glDepthMask(GL_TRUE);
+  glEnable(GL_CULL_FACE);
   ++drawCalls_;
 }
 
@@ -498,7 +504,6 @@ void GlRenderer::DrawScene(const RenderView& view, const QualityProfile& q, int 
   Color bg = cam ? cam->backgroundColor : Color::black();
   glClearColor(bg.r, bg.g, bg.b, 1);
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-  DrawSky(view, lightDir, light ? lightColor : Color::black(), bg);
   glEnable(GL_DEPTH_TEST);
   glDepthFunc(GL_LEQUAL);
   glEnable(GL_CULL_FACE);
@@ -531,11 +536,14 @@ void GlRenderer::DrawScene(const RenderView& view, const QualityProfile& q, int 
   glBindTexture(GL_TEXTURE_2D, shadows ? shadowTex_ : 0);
   glActiveTexture(GL_TEXTURE0);
 
+  // The sky goes behind the opaque shapes, where nothing was drawn (the depth test keeps it from
+  // shading the pixels they cover), and before the see-through ones that blend over it.
   bool blending = false;
   for (auto& batch : list_.batches) {
     if (batch.instances.empty()) continue;
     if (batch.transparent && !blending) {
       blending = true;
+      DrawSky(view, lightDir, light ? lightColor : Color::black(), bg);
       glUseProgram(blendProgram_);
       glEnable(GL_BLEND);
       glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
@@ -550,6 +558,7 @@ void GlRenderer::DrawScene(const RenderView& view, const QualityProfile& q, int 
     glDrawElementsInstanced(GL_TRIANGLES, m.indexCount, GL_UNSIGNED_SHORT, nullptr, static_cast<GLsizei>(batch.instances.size()));
     ++drawCalls_;
   }
+  if (!blending) DrawSky(view, lightDir, light ? lightColor : Color::black(), bg);
   glBindVertexArray(0);
   glDepthMask(GL_TRUE);
   glDisable(GL_BLEND);

@@ -33,4 +33,8 @@ class MeshRenderer : public Component {
   Material material;
   bool castShadows = true;
   std::shared_ptr<const ShapeMesh> mesh;  // drawn when shape is Mesh
+  // A plainer stand-in for `mesh`, drawn beyond `farDistance` metres from the camera and into
+  // the shadow map (a wheel's spokes do not show from far, nor in its shadow).
+  std::shared_ptr<const ShapeMesh> farMesh;
+  float farDistance = 0;
 };

@@ -99,7 +99,7 @@ void RenderList::Visit(GameObject& obj, const Matrix4x4& parent) {
       } else if (mr->shape == MeshShape::Mesh) {
         if (mr->mesh && !mr->mesh->indices.empty())
           AddShape(MeshKind::Custom, mr->mesh, world, mr->size, mr->offset, m.color, m.texture, m.textureScale, m.textureOffset,
-                   m.unlit, mr->castShadows);
+                   m.unlit, mr->castShadows, mr->farMesh && !mr->farMesh->indices.empty() ? mr->farMesh : nullptr, mr->farDistance);
       } else {
         static constexpr MeshKind kinds[] = {MeshKind::Box, MeshKind::Wedge, MeshKind::Cylinder,
                                              MeshKind::Sphere, MeshKind::Box, MeshKind::Plane};
@@ -139,7 +139,8 @@ void RenderList::Visit(GameObject& obj, const Matrix4x4& parent) {
 
 void RenderList::AddShape(MeshKind mesh, const std::shared_ptr<const ShapeMesh>& custom, const Matrix4x4& world,
                           const Vector3& size, const Vector3& offset, const Color& color, const std::string& texture,
-                          const Vector2& uvScale, const Vector2& uvOffset, bool unlit, bool castShadows) {
+                          const Vector2& uvScale, const Vector2& uvOffset, bool unlit, bool castShadows,
+                          const std::shared_ptr<const ShapeMesh>& far, float farDistance) {
   Matrix4x4 model = world * Matrix4x4::TRS(offset, Quaternion::identity(), size);
   const ShapeMesh& shape = custom ? *custom : GetShapeMesh(mesh);
   Vector3 centre = model.MultiplyPoint3x4((shape.boundsMin + shape.boundsMax) * 0.5f);
@@ -147,7 +148,7 @@ void RenderList::AddShape(MeshKind mesh, const std::shared_ptr<const ShapeMesh>&
   Vector3 cx = Column(model, 0) * extent.x, cy = Column(model, 1) * extent.y, cz = Column(model, 2) * extent.z;
   float radius = std::sqrt(cx.sqrMagnitude() + cy.sqrMagnitude() + cz.sqrMagnitude());
   if (castShadows && shadowRadius_ > 0 && (centre - shadowCentre_).magnitude() < shadowRadius_ + radius) {
-    if (custom) customShadowCasters[custom].push_back(model);
+    if (custom) customShadowCasters[far ? far : custom].push_back(model);
     else shadowCasters[static_cast<int>(mesh)].push_back(model);
   }
 
@@ -157,8 +158,9 @@ void RenderList::AddShape(MeshKind mesh, const std::shared_ptr<const ShapeMesh>&
     return;
   }
   ++shapesVisible;
-  triangles += shape.triangleCount();
-  AddInstance(mesh, custom, texture, color.a < 0.999f, model, color, uvScale, uvOffset, unlit,
+  const auto& drawn = far && distance > farDistance ? far : custom;
+  triangles += drawn ? drawn->triangleCount() : shape.triangleCount();
+  AddInstance(mesh, drawn, texture, color.a < 0.999f, model, color, uvScale, uvOffset, unlit,
               Vector3::Dot(centre - view_.position, viewForward_));
 }
 

@@ -72,7 +72,8 @@ class RenderList {
  private:
   void Visit(GameObject& obj, const Matrix4x4& parent);
   void AddShape(MeshKind mesh, const std::shared_ptr<const ShapeMesh>& custom, const Matrix4x4& world, const Vector3& size, const Vector3& offset, const Color& color,
-                const std::string& texture, const Vector2& uvScale, const Vector2& uvOffset, bool unlit, bool castShadows);
+                const std::string& texture, const Vector2& uvScale, const Vector2& uvOffset, bool unlit, bool castShadows,
+                const std::shared_ptr<const ShapeMesh>& far = nullptr, float farDistance = 0);
   void AddInstance(MeshKind mesh, const std::shared_ptr<const ShapeMesh>& custom, const std::string& texture, bool transparent, const Matrix4x4& model, const Color& color,
                    const Vector2& uvScale, const Vector2& uvOffset, bool unlit, float depth);
 

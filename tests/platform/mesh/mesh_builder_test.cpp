@@ -120,12 +120,24 @@ TEST(VehicleModelTest, EveryBodyTypeFitsItsVehicleAndTheCabinSitsOnTheBody) {
     EXPECT_LE(mesh->boundsMax.y, cabin.centre.y + cabin.size.y * 0.5f + 0.1f);
     EXPECT_LE(std::fabs(cabin.centre.z) + cabin.size.z * 0.5f, 2.1f + 1e-4f);
     EXPECT_EQ(VehicleModel::Body(look), mesh) << "one mesh per look";
+    // The far stand-in keeps the outline (same box within the trim that stands proud) with far
+    // fewer faces.
+    auto far = VehicleModel::FarBody(look);
+    ExpectConsistent(*far);
+    EXPECT_NEAR(far->boundsMax.z - far->boundsMin.z, 4.2f, 0.2f);
+    EXPECT_NEAR(far->boundsMax.y, mesh->boundsMax.y, 0.1f);
+    EXPECT_LT(far->triangleCount() * 3, mesh->triangleCount());
   }
   EXPECT_FALSE(VehicleModel::IsKnownBody("hovercraft"));
   auto wheel = VehicleModel::Wheel(0.4f, 0.3f);
   ExpectConsistent(*wheel);
   EXPECT_NEAR(wheel->boundsMax.y, 0.4f, 1e-3f);
   EXPECT_NEAR(wheel->boundsMin.z, -0.4f, 0.02f);
+  auto drum = VehicleModel::FarWheel(0.4f, 0.3f);
+  ExpectConsistent(*drum);
+  EXPECT_NEAR(drum->boundsMax.y, 0.4f, 1e-3f);
+  EXPECT_NEAR(drum->boundsMax.x - drum->boundsMin.x, 0.3f, 1e-3f);
+  EXPECT_LT(drum->triangleCount() * 4, wheel->triangleCount());
 }
 
 TEST(PersonModelTest, EightDistinctOutfitsAndADefaultForAnyOtherNumber) {

@@ -163,3 +163,38 @@ TEST_F(RenderListTest, ShadowCastersAreGatheredAroundTheCameraEvenOutOfView) {
 }
 
 }  // namespace
+
+namespace {
+
+std::shared_ptr<const ShapeMesh> Cube(float half) {
+  auto m = std::make_shared<ShapeMesh>();
+  for (int i = 0; i < 8; ++i)
+    m->vertices.push_back({{(i & 1 ? half : -half), (i & 2 ? half : -half), (i & 4 ? half : -half)}, {0, 1, 0}, {0, 0}});
+  m->indices = {0, 1, 2, 1, 3, 2};
+  m->boundsMin = {-half, -half, -half};
+  m->boundsMax = {half, half, half};
+  return m;
+}
+
+TEST_F(RenderListTest, APlainerStandInIsDrawnFarAwayAndCastsTheShadow) {
+  auto detailed = Cube(1), plain = Cube(1);
+  struct Case {
+    float distance;
+    bool plainDrawn;
+  } cases[] = {{10, false}, {29, false}, {31, true}, {150, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.distance);
+    Engine::Get().Reset();
+    MeshRenderer* mr = Shape("Wheel", MeshShape::Mesh, {0, 0, c.distance});
+    mr->mesh = detailed;
+    mr->farMesh = plain;
+    mr->farDistance = 30;
+    list.Gather(view, {0, 0, c.distance}, 50);
+    ASSERT_EQ(list.batches.size(), 1u);
+    EXPECT_EQ(list.batches[0].custom, c.plainDrawn ? plain : detailed);
+    ASSERT_EQ(list.customShadowCasters.size(), 1u);
+    EXPECT_EQ(list.customShadowCasters.begin()->first, plain) << "the shadow never needs the detail";
+  }
+}
+
+}  // namespace
