@@ -551,6 +551,16 @@ void Engine::ForEachObject(const std::function<void(GameObject&)>& fn) const {
     for (std::size_t i = 0; i < s->roots().size(); ++i) walk(*s->roots()[i]);
 }
 
+void Engine::ForEachActiveObject(const std::function<void(GameObject&)>& fn) const {
+  std::function<void(GameObject&)> walk = [&](GameObject& g) {
+    if (!g.activeSelf()) return;
+    fn(g);
+    for (std::size_t i = 0; i < g.children().size(); ++i) walk(*g.children()[i]);
+  };
+  for (Scene* s : LoadedScenes())
+    for (std::size_t i = 0; i < s->roots().size(); ++i) walk(*s->roots()[i]);
+}
+
 // ---------------------------------------------------------------------------------------------
 // GameObject
 

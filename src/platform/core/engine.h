@@ -70,6 +70,8 @@ class Engine {
   std::vector<Scene*> LoadedScenes() const;
   // Every object of every loaded scene, pre-order, active or not.
   void ForEachObject(const std::function<void(GameObject&)>& fn) const;
+  // Only the objects active in the hierarchy: a switched-off object's children are skipped.
+  void ForEachActiveObject(const std::function<void(GameObject&)>& fn) const;
 
  private:
   friend class SceneManager;

@@ -42,7 +42,7 @@ uniform mat4 uShadowMatrix;
 out vec3 vNormal;
 out vec2 vUv;
 out vec4 vColor;
-out float vUnlit;
+flat out float vUnlit;
 out vec3 vWorld;
 out vec4 vShadow;
 void main() {
@@ -63,7 +63,7 @@ const char* kSceneFragment = R"(
 in vec3 vNormal;
 in vec2 vUv;
 in vec4 vColor;
-in float vUnlit;
+flat in float vUnlit;
 in vec3 vWorld;
 in vec4 vShadow;
 uniform sampler2D uTex;
@@ -465,8 +465,9 @@ void GlRenderer::Render() {
     glClearColor(0, 0, 0, 1);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     list_ = RenderList();
+    BuildUi(nullptr);
   }
-  DrawUi(cam ? &view : nullptr);
+  DrawUi();
   SaveCaptures();
   ReleaseUnusedMeshes();
 }
@@ -497,6 +498,8 @@ void GlRenderer::DrawScene(const RenderView& view, const QualityProfile& q, int 
     shadowMatrix = FitShadowMap(view, lightDir, q.shadowDistance, q.shadowMapSize);
     DrawShadows(shadowMatrix, q.shadowMapSize);
   }
+  // The interface is laid out while the shadow map rasterises on the renderer's threads.
+  BuildUi(&view);
 
   glBindFramebuffer(GL_FRAMEBUFFER, offscreen ? sceneFbo_ : 0);
   glViewport(0, 0, offscreen ? sw : w, offscreen ? sh : h);
@@ -599,7 +602,7 @@ void GlRenderer::DrawShadows(const Matrix4x4& lightVP, int size) {
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
 }
 
-void GlRenderer::DrawUi(const RenderView* view) {
+void GlRenderer::BuildUi(const RenderView* view) {
   ImGuiIO& io = ImGui::GetIO();
   io.DisplaySize = ImVec2(float(width_), float(height_));
   io.DeltaTime = Time::unscaledDeltaTime > 1e-4f ? Time::unscaledDeltaTime : 1.0f / 60.0f;
@@ -607,6 +610,9 @@ void GlRenderer::DrawUi(const RenderView* view) {
   ImGui::NewFrame();
   painter_->Paint(ImGui::GetBackgroundDrawList(), width_, height_, view ? &list_.texts : nullptr, view);
   ImGui::Render();
+}
+
+void GlRenderer::DrawUi() {
   ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
   ++drawCalls_;
 }

@@ -47,7 +47,8 @@ class GlRenderer : public EngineSystem, public Renderer {
   void EnsureTargets(int w, int h, int shadowSize);
   void DrawScene(const RenderView& view, const struct QualityProfile& q, int w, int h);
   void DrawShadows(const Matrix4x4& lightViewProj, int size);
-  void DrawUi(const RenderView* view);
+  void BuildUi(const RenderView* view);  // lays out the frame's interface (no drawing yet)
+  void DrawUi();
   void SaveCaptures();
 
   unsigned program_ = 0, blendProgram_ = 0, shadowProgram_ = 0, skyProgram_ = 0, skyVao_ = 0;

@@ -73,7 +73,21 @@ void RenderList::Gather(const RenderView& view, const Vector3& shadowCentre, flo
     for (auto k : order) sorted.push_back(batches[b].instances[k]);
     batches[b].instances.swap(sorted);
   }
-  std::stable_sort(batches.begin(), batches.end(), [](const DrawBatch& a, const DrawBatch& b) { return !a.transparent && b.transparent; });
+  // Opaque batches go nearest first too, by their nearest shape, so what is close covers the
+  // pixels before the far batches reach them.
+  std::vector<float> nearest(batches.size());
+  for (std::size_t b = 0; b < batches.size(); ++b)
+    nearest[b] = depths_[b].empty() ? 0 : *std::min_element(depths_[b].begin(), depths_[b].end());
+  std::vector<std::size_t> order(batches.size());
+  std::iota(order.begin(), order.end(), 0);
+  std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
+    if (batches[a].transparent != batches[b].transparent) return !batches[a].transparent;
+    return !batches[a].transparent && nearest[a] < nearest[b];
+  });
+  std::vector<DrawBatch> sortedBatches;
+  sortedBatches.reserve(batches.size());
+  for (auto k : order) sortedBatches.push_back(std::move(batches[k]));
+  batches.swap(sortedBatches);
   std::sort(texts.begin(), texts.end(), [](const WorldText& a, const WorldText& b) { return a.distance > b.distance; });
 }
 

@@ -5,20 +5,19 @@
 
 Camera* Camera::main() {
   Camera* best = nullptr;
-  Engine::Get().ForEachObject([&](GameObject& g) {
-    if (!g.activeInHierarchy()) return;
-    for (auto* c : g.GetComponents<Camera>())
-      if (c->enabled() && (!best || c->depth > best->depth)) best = c;
+  Engine::Get().ForEachActiveObject([&](GameObject& g) {
+    for (auto& comp : g.components())
+      if (auto* c = dynamic_cast<Camera*>(comp.get()); c && c->enabled() && (!best || c->depth > best->depth)) best = c;
   });
   return best;
 }
 
 Light* Light::main() {
   Light* found = nullptr;
-  Engine::Get().ForEachObject([&](GameObject& g) {
-    if (found || !g.activeInHierarchy()) return;
-    for (auto* l : g.GetComponents<Light>())
-      if (l->enabled()) { found = l; return; }
+  Engine::Get().ForEachActiveObject([&](GameObject& g) {
+    if (found) return;
+    for (auto& comp : g.components())
+      if (auto* l = dynamic_cast<Light*>(comp.get()); l && l->enabled()) { found = l; return; }
   });
   return found;
 }

@@ -114,8 +114,8 @@ Rect EventSystem::OptionRect(const Rect& box, int i, int count) {
 
 Dropdown* EventSystem::OpenDropdown() {
   Dropdown* open = nullptr;
-  Engine::Get().ForEachObject([&](GameObject& g) {
-    if (open || !g.activeInHierarchy()) return;
+  Engine::Get().ForEachActiveObject([&](GameObject& g) {
+    if (open) return;
     if (auto* d = g.GetComponent<Dropdown>(); d && d->expanded && d->enabled()) open = d;
   });
   return open;

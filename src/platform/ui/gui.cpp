@@ -18,10 +18,10 @@ void GUI::Label(const Rect& position, const std::string& text, const GUIStyle& s
 void GUI::RunPass() {
   Labels().clear();
   std::vector<Ref<GuiBehaviour>> drawers;
-  Engine::Get().ForEachObject([&](GameObject& g) {
-    if (!g.activeInHierarchy() || g.IsBeingDestroyed()) return;
-    for (auto* b : g.GetComponents<GuiBehaviour>())
-      if (b->isActiveAndEnabled()) drawers.emplace_back(b);
+  Engine::Get().ForEachActiveObject([&](GameObject& g) {
+    if (g.IsBeingDestroyed()) return;
+    for (auto& comp : g.components())
+      if (auto* b = dynamic_cast<GuiBehaviour*>(comp.get()); b && b->isActiveAndEnabled()) drawers.emplace_back(b);
   });
   for (auto& d : drawers) {
     if (!d) continue;
