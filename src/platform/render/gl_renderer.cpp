@@ -480,24 +480,17 @@ void GlRenderer::DrawScene(const RenderView& view, const QualityProfile& q, int 
   bool shadows = q.shadows && light && light->shadows && q.shadowMapSize > 0;
 
   // Shadows cover the part of the view nearest the camera, out to the shadow distance; what
-  // casts into it lies in the sphere around that slice of the view (or up-sun of it).
-  Vector3 forward = view.rotation * Vector3::forward();
-  float d = q.shadowDistance;
-  float halfH = d * std::tan(view.fieldOfView * Mathf::Deg2Rad * 0.5f), halfW = halfH * view.aspect;
-  float radius = std::sqrt(halfW * halfW + halfH * halfH + d * d * 0.25f);
-  Vector3 centre = view.position + forward * (d * 0.5f);
-  list_.Gather(view, centre, shadows ? radius + 30 : 0);
+  // casts into it lies in the sun's box around that slice of the view.
+  Matrix4x4 shadowMatrix;
+  if (shadows) shadowMatrix = FitShadowMap(view, lightDir, q.shadowDistance, q.shadowMapSize);
+  list_.Gather(view, shadows ? &shadowMatrix : nullptr);
 
   float scale = Mathf::Clamp(q.renderScale, 0.25f, 1.0f);
   int sw = std::max(1, int(std::lround(w * scale))), sh = std::max(1, int(std::lround(h * scale)));
   bool offscreen = sw != w || sh != h;
   EnsureTargets(offscreen ? sw : sceneW_, offscreen ? sh : sceneH_, shadows ? q.shadowMapSize : 0);
 
-  Matrix4x4 shadowMatrix;
-  if (shadows) {
-    shadowMatrix = FitShadowMap(view, lightDir, q.shadowDistance, q.shadowMapSize);
-    DrawShadows(shadowMatrix, q.shadowMapSize);
-  }
+  if (shadows) DrawShadows(shadowMatrix, q.shadowMapSize);
   // The interface is laid out while the shadow map rasterises on the renderer's threads.
   BuildUi(&view);
 

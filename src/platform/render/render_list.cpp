@@ -40,12 +40,16 @@ Matrix4x4 RenderView::viewProjection() const {
   return Matrix4x4::Perspective(fieldOfView, aspect, nearClip, farClip) * Matrix4x4::View(position, rotation);
 }
 
-void RenderList::Gather(const RenderView& view, const Vector3& shadowCentre, float shadowRadius) {
+void RenderList::Gather(const RenderView& view, const Matrix4x4* shadowViewProj) {
   view_ = view;
   viewForward_ = view.rotation * Vector3::forward();
   frustum_.emplace(view.viewProjection());
-  shadowCentre_ = shadowCentre;
-  shadowRadius_ = shadowRadius;
+  shadowBox_.reset();
+  if (shadowViewProj) {
+    shadowBox_ = *shadowViewProj;
+    auto row = [&](int r) { return Vector3{shadowViewProj->at(r, 0), shadowViewProj->at(r, 1), shadowViewProj->at(r, 2)}.magnitude(); };
+    shadowScale_ = {row(0), row(1), row(2)};
+  }
   batches.clear();
   batchIndex_.clear();
   depths_.clear();
@@ -161,7 +165,7 @@ void RenderList::AddShape(MeshKind mesh, const std::shared_ptr<const ShapeMesh>&
   Vector3 extent = (shape.boundsMax - shape.boundsMin) * 0.5f;
   Vector3 cx = Column(model, 0) * extent.x, cy = Column(model, 1) * extent.y, cz = Column(model, 2) * extent.z;
   float radius = std::sqrt(cx.sqrMagnitude() + cy.sqrMagnitude() + cz.sqrMagnitude());
-  if (castShadows && shadowRadius_ > 0 && (centre - shadowCentre_).magnitude() < shadowRadius_ + radius) {
+  if (castShadows && shadowBox_ && InShadowBox(centre, radius)) {
     if (custom) customShadowCasters[far ? far : custom].push_back(model);
     else shadowCasters[static_cast<int>(mesh)].push_back(model);
   }
@@ -176,6 +180,12 @@ void RenderList::AddShape(MeshKind mesh, const std::shared_ptr<const ShapeMesh>&
   triangles += drawn ? drawn->triangleCount() : shape.triangleCount();
   AddInstance(mesh, drawn, texture, color.a < 0.999f, model, color, uvScale, uvOffset, unlit,
               Vector3::Dot(centre - view_.position, viewForward_));
+}
+
+bool RenderList::InShadowBox(const Vector3& centre, float radius) const {
+  Vector3 p = shadowBox_->MultiplyPoint3x4(centre);  // orthographic: no divide
+  return std::fabs(p.x) <= 1 + radius * shadowScale_.x && std::fabs(p.y) <= 1 + radius * shadowScale_.y &&
+         std::fabs(p.z) <= 1 + radius * shadowScale_.z;
 }
 
 void RenderList::AddInstance(MeshKind mesh, const std::shared_ptr<const ShapeMesh>& custom, const std::string& texture,

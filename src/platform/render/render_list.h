@@ -58,8 +58,9 @@ struct RenderView {
 
 class RenderList {
  public:
-  // Shadow casters are gathered within `shadowRadius` of `shadowCentre` (none when 0).
-  void Gather(const RenderView& view, const Vector3& shadowCentre = {}, float shadowRadius = 0);
+  // Shadow casters are the shapes inside the shadow map's box, `shadowViewProj` (the sun's
+  // orthographic view of the part of the scene that receives shadows); none without one.
+  void Gather(const RenderView& view, const Matrix4x4* shadowViewProj = nullptr);
 
   std::vector<DrawBatch> batches;  // opaque batches first, then transparent ones far to near
   std::array<std::vector<Matrix4x4>, static_cast<int>(MeshKind::Count)> shadowCasters;
@@ -71,6 +72,7 @@ class RenderList {
 
  private:
   void Visit(GameObject& obj, const Matrix4x4& parent);
+  bool InShadowBox(const Vector3& centre, float radius) const;
   void AddShape(MeshKind mesh, const std::shared_ptr<const ShapeMesh>& custom, const Matrix4x4& world, const Vector3& size, const Vector3& offset, const Color& color,
                 const std::string& texture, const Vector2& uvScale, const Vector2& uvOffset, bool unlit, bool castShadows,
                 const std::shared_ptr<const ShapeMesh>& far = nullptr, float farDistance = 0);
@@ -80,8 +82,8 @@ class RenderList {
   RenderView view_;
   Vector3 viewForward_;
   std::optional<Frustum> frustum_;
-  Vector3 shadowCentre_;
-  float shadowRadius_ = 0;
+  std::optional<Matrix4x4> shadowBox_;
+  Vector3 shadowScale_;  // the box's size per metre along its three axes
   std::map<std::tuple<int, const ShapeMesh*, std::string, bool>, std::size_t> batchIndex_;
   std::vector<std::vector<float>> depths_;  // per batch, for sorting transparent instances
 };

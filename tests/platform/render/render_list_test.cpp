@@ -8,6 +8,7 @@
 #include "platform/render/mesh_renderer.h"
 #include "platform/render/particle_system.h"
 #include "platform/render/render_list.h"
+#include "platform/render/shadow_fit.h"
 #include "platform/render/sprite_renderer.h"
 #include "platform/ui/text.h"
 
@@ -151,12 +152,15 @@ TEST_F(RenderListTest, TextsSpritesAndParticlesAreGathered) {
   EXPECT_EQ(Count(MeshKind::Quad, true), 6u);  // the poster and five particles
 }
 
-TEST_F(RenderListTest, ShadowCastersAreGatheredAroundTheCameraEvenOutOfView) {
+TEST_F(RenderListTest, ShadowCastersAreTheShapesInTheSunsBoxEvenOutOfView) {
+  // The sun straight overhead; shadows fall on the first 50 m of the view.
+  Matrix4x4 box = FitShadowMap(view, {0, -1, 0}, 50, 1024);
   Shape("Near", MeshShape::Box, {0, 0, 10});
-  Shape("Behind", MeshShape::Box, {0, 0, -10});  // out of view, its shadow may not be
+  Shape("Overhead", MeshShape::Box, {0, 60, 20});  // above the view: its shadow falls into it
+  Shape("Behind", MeshShape::Box, {0, 0, -30});
   Shape("Far", MeshShape::Box, {0, 0, 200});
   Shape("NoShadow", MeshShape::Box, {0, 0, 12})->castShadows = false;
-  list.Gather(view, {0, 0, 0}, 50);
+  list.Gather(view, &box);
   EXPECT_EQ(list.shadowCasters[static_cast<int>(MeshKind::Box)].size(), 2u);
   list.Gather(view);
   EXPECT_TRUE(list.shadowCasters[static_cast<int>(MeshKind::Box)].empty());
@@ -189,7 +193,8 @@ TEST_F(RenderListTest, APlainerStandInIsDrawnFarAwayAndCastsTheShadow) {
     mr->mesh = detailed;
     mr->farMesh = plain;
     mr->farDistance = 30;
-    list.Gather(view, {0, 0, c.distance}, 50);
+    Matrix4x4 box = FitShadowMap(view, {0, -1, 0}, c.distance + 10, 1024);
+    list.Gather(view, &box);
     ASSERT_EQ(list.batches.size(), 1u);
     EXPECT_EQ(list.batches[0].custom, c.plainDrawn ? plain : detailed);
     ASSERT_EQ(list.customShadowCasters.size(), 1u);
