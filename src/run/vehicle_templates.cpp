@@ -153,7 +153,9 @@ void VehicleTemplates::Build(GameObject& root, const VehicleSpec& spec) {
     GameObject* wheel = GameObject::Create(names[i], &root);
     wheel->transform.localPosition = {(i % 2 == 0 ? -0.5f : 0.5f) * controller->trackWidth, 0,
                                       (i < 2 ? 0.5f : -0.5f) * controller->wheelBase};
-    MeshRenderer* tyre = AddMesh(*GameObject::Create("Tyre", wheel), wheelMesh, rim);
+    GameObject* tyreObject = GameObject::Create("Tyre", wheel);
+    if (i % 2 == 0) tyreObject->transform.localRotation = Quaternion::Euler(0, 180, 0);  // rim outwards on the left
+    MeshRenderer* tyre = AddMesh(*tyreObject, wheelMesh, rim);
     tyre->farMesh = farWheel;
     tyre->farDistance = kWheelDetailDistance;
     controller->wheelModels.push_back(wheel);

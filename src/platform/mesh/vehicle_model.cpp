@@ -218,8 +218,9 @@ std::shared_ptr<const ShapeMesh> VehicleModel::Wheel(float radius, float width) 
   b.SetPainted(false);
   b.CylinderX({0, 0, 0}, radius, -hw, hw, 14, {0.09f, 0.09f, 0.1f}, {0.14f, 0.14f, 0.15f});
   b.SetPainted(true);
-  // The rim on both faces, with five spokes so the wheel's turning shows.
-  for (float side : {-1.0f, 1.0f}) {
+  // The rim on the outer face (+x), with five spokes so the wheel's turning shows; the inner
+  // face looks at the body and stays a plain tyre.
+  for (float side : {1.0f}) {
     float x0 = side * hw, x1 = side * (hw + 0.015f);
     b.CylinderX({0, 0, 0}, radius * 0.62f, x0, x1, 10, rim, rim);
     for (int i = 0; i < 5; ++i) {

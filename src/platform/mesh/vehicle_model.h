@@ -35,7 +35,8 @@ class VehicleModel {
   // The body's outline only (lower body and cabin, no lights, bumpers or trim): what shows of it
   // from far away, and what its shadow needs.
   static std::shared_ptr<const ShapeMesh> FarBody(const VehicleLook& look);
-  // A wheel around the x axis through its centre; its rim takes the material's colour.
+  // A wheel around the x axis through its centre, its rim and spokes on the +x face (a left
+  // wheel turns it round); the rim takes the material's colour.
   static std::shared_ptr<const ShapeMesh> Wheel(float radius, float width);
   // The same wheel as a plain ten-sided drum, for far away and for its shadow.
   static std::shared_ptr<const ShapeMesh> FarWheel(float radius, float width);
