@@ -54,6 +54,14 @@ struct BuiltTrack {
     }
     return samples.back();
   }
+  // The slope there in degrees, positive downhill.
+  float PitchAt(float along) const {
+    if (along < 0) along += samples.back().along;
+    Sample a = At(std::max(0.0f, along - 0.5f)), b = At(along + 0.5f);
+    Vector3 d = b.point - a.point;
+    float flat = std::sqrt(d.x * d.x + d.z * d.z);
+    return flat > 0 ? std::atan2(-d.y, flat) * Mathf::Rad2Deg : 0.0f;
+  }
 };
 
 // Horizontal unit vectors of a heading: forward and to the right.
@@ -141,13 +149,13 @@ class Checker {
       bool catchAll = z["kind"].IsString() && z["kind"].AsString() == "CatchVolume" && z["position"].IsNull() && z["at"].IsNull();
       if (catchAll) continue;
       if (!Vec(z["size"])) return at + ".size: three numbers are expected";
-      if (z["at"].IsRecord()) {
-        const Value& track = z["at"]["track"];
+      for (const char* key : {"at", "savepoint"}) {
+        if (!z[key].IsRecord()) continue;
+        const Value& track = z[key]["track"];
         if (!track.IsString() || std::find(names.begin(), names.end(), track.AsString()) == names.end())
-          return at + ".at.track: no track is named '" + (track.IsString() ? track.AsString() : "?") + "'";
-      } else if (!Vec(z["position"])) {
-        return at + ".position: three numbers (or \"at\" a track) are expected";
+          return at + "." + key + ".track: no track is named '" + (track.IsString() ? track.AsString() : "?") + "'";
       }
+      if (!z["at"].IsRecord() && !Vec(z["position"])) return at + ".position: three numbers (or \"at\" a track) are expected";
     }
     if (!layout_["parked"].IsNull()) {
       const auto& parked = layout_["parked"].AsList();
@@ -378,6 +386,15 @@ GameObject* RampLayout::Build(int number, const Value& layout, GameObject* paren
     grow(pos - size * 0.5f);
     grow(pos + size * 0.5f);
   }
+  // A place {"track", "along", "up", "side", "ahead"} on a built track: "up" above its surface,
+  // "side" to the right and "ahead" further on along its heading there (below zero: back, e.g.
+  // under the gap before a landing).
+  auto placeOn = [&](const Value& at, float& heading) {
+    Sample s = built[at["track"].AsString()].At(Num(at, "along", 0));
+    heading = s.heading;
+    return s.point + Vector3(0, Num(at, "up", 0), 0) + Right(s.heading) * Num(at, "side", 0) +
+           Forward(s.heading) * Num(at, "ahead", 0);
+  };
   for (const Value& zone : layout["zones"].AsList()) {
     Vector3 pos, size;
     float yaw = 0;
@@ -388,10 +405,7 @@ GameObject* RampLayout::Build(int number, const Value& layout, GameObject* paren
       pos = Vector3((low.x + high.x) * 0.5f, low.y - 80.0f, (low.z + high.z) * 0.5f);
       size = Vector3(high.x - low.x + 600.0f, 40.0f, high.z - low.z + 600.0f);
     } else if (zone["at"].IsRecord()) {
-      const Value& at = zone["at"];
-      Sample s = built[at["track"].AsString()].At(Num(at, "along", 0));
-      pos = s.point + Vector3(0, Num(at, "up", 0), 0) + Right(s.heading) * Num(at, "side", 0);
-      yaw = s.heading;
+      pos = placeOn(zone["at"], yaw);
       ReadVector(zone["size"], size);
     } else {
       ReadVector(zone["position"], pos);
@@ -404,7 +418,17 @@ GameObject* RampLayout::Build(int number, const Value& layout, GameObject* paren
     auto* c = z->AddComponent<BoxCollider>();
     c->size = size;
     c->isTrigger = true;
-    if (zone["kind"].IsString()) ZoneKinds::Attach(*z, zone["kind"].AsString(), zone);
+    // A checkpoint's restore point may sit on a track too: on its surface there, facing down it.
+    Value settings = zone;
+    if (zone["savepoint"].IsRecord()) {
+      const Value& at = zone["savepoint"];
+      float heading = 0;
+      Vector3 point = placeOn(at, heading);
+      settings["savepoint"] = Value::List{point.x, point.y, point.z};
+      if (zone["savepointRotation"].IsNull())
+        settings["savepointRotation"] = Value::List{built[at["track"].AsString()].PitchAt(Num(at, "along", 0)), heading, 0.0f};
+    }
+    if (zone["kind"].IsString()) ZoneKinds::Attach(*z, zone["kind"].AsString(), settings);
     if (zone["kind"].IsString() && zone["kind"].AsString() == "CompleteTriggerChecker") goal = pos;
   }
   for (const Value& spot : layout["parked"].AsList()) {

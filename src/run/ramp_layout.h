@@ -7,7 +7,8 @@
 // downhill, turn the change of heading over the segment, positive to the right, bank the roll of
 // the road). It starts at "start" heading "heading", or "after" another track's end, "gap"
 // [forward, drop, side] metres away. Zones sit at "position", or "at" {"track", "along", "up",
-// "side"} on a track ("along" below zero counts back from its end). A CatchVolume zone without a
+// "side", "ahead"} on a track ("along" below zero counts back from its end); a checkpoint's
+// "savepoint" may be such a place too, facing down the track there. A CatchVolume zone without a
 // position spans everything built, well below it. Without a "path" the centre line runs along
 // the tracks in order (stage tracks with "onPath": false are left out), with each track's "pace"
 // as the speed the autopilot holds on it.
