@@ -1,11 +1,8 @@
 #include "front_end/screen_kit.h"
 
-#include <utility>
-
 #include "front_end/ignore_ui_raycast_when_inactive.h"
 #include "platform/core/game_object.h"
 #include "platform/core/registry.h"
-#include "platform/json/data_file.h"
 #include "platform/storage/prefs.h"
 #include "platform/ui/button.h"
 #include "platform/ui/graphic.h"
@@ -13,40 +10,6 @@
 #include "platform/ui/ui_factory.h"
 
 namespace ScreenKit {
-
-namespace {
-void ReadColor(const Value& v, Color& out) {
-  if (!v.IsList() || v.AsList().size() != 4) return;
-  for (auto& e : v.AsList())
-    if (!e.IsNumber()) return;
-  const auto& c = v.AsList();
-  out = {float(c[0].AsDouble()), float(c[1].AsDouble()), float(c[2].AsDouble()), float(c[3].AsDouble())};
-}
-}  // namespace
-
-SkinPalette ReadSkin(const Value& document) {
-  SkinPalette skin;
-  const Value& colors = document["colors"];
-  ReadColor(colors["backdrop"], skin.backdrop);
-  ReadColor(colors["panel"], skin.panel);
-  ReadColor(colors["dim"], skin.dim);
-  ReadColor(colors["primary"], skin.primary);
-  ReadColor(colors["green"], skin.green);
-  ReadColor(colors["blue"], skin.blue);
-  ReadColor(colors["grey"], skin.grey);
-  ReadColor(colors["highlight"], skin.highlight);
-  ReadColor(colors["text"], skin.text);
-  ReadColor(colors["muted"], skin.muted);
-  for (auto [key, size] : {std::pair{"titleSize", &skin.titleSize}, {"bodySize", &skin.bodySize}})
-    if (document[key].IsNumber() && document[key].AsDouble() >= 8 && document[key].AsDouble() <= 200)
-      *size = static_cast<int>(document[key].AsDouble());
-  return skin;
-}
-
-const SkinPalette& Skin() {
-  static const SkinPalette skin = ReadSkin(DataFile::Load(DataFile::AssetPath("ui/skin.json")));
-  return skin;
-}
 
 GameObject* Node(const std::string& name, GameObject* parent, bool active) {
   GameObject* obj = GameObject::Create(name, parent);

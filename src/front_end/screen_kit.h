@@ -9,7 +9,7 @@
 #include "platform/core/game_object.h"
 #include "platform/core/math.h"
 #include "platform/core/object.h"
-#include "platform/core/value.h"
+#include "platform/ui/ui_skin.h"
 
 class Button;
 class GameObject;
@@ -27,25 +27,8 @@ inline constexpr Vector2 kTopRight{1, 1};
 inline constexpr Vector2 kBottomLeft{0, 0};
 inline constexpr Vector2 kBottomRight{1, 0};
 
-// The palette and text sizes, read once from assets/ui/skin.json; what the file lacks keeps the
-// built-in look.
-struct SkinPalette {
-  Color backdrop{0.07f, 0.1f, 0.18f, 1};
-  Color panel{0.12f, 0.16f, 0.28f, 0.95f};
-  Color dim{0, 0, 0, 0.6f};
-  Color primary{0.95f, 0.55f, 0.1f, 1};   // the way on: play, choose, claim
-  Color green{0.2f, 0.7f, 0.3f, 1};       // buy, confirm
-  Color blue{0.2f, 0.45f, 0.9f, 1};       // side trips: settings, help, share
-  Color grey{0.45f, 0.45f, 0.5f, 1};      // back, close
-  Color highlight{1, 0.85f, 0.2f, 1};     // selection frames, chosen settings
-  Color text{1, 1, 1, 1};
-  Color muted{0.75f, 0.8f, 0.9f, 1};
-  int titleSize = 56;
-  int bodySize = 30;
-};
-const SkinPalette& Skin();
-// The palette of a skin document (tests read their own).
-SkinPalette ReadSkin(const Value& document);
+// The palette and text sizes of the interface skin (assets/ui/skin.json).
+inline const UiPalette& Skin() { return UiSkin::Get().palette; }
 
 inline constexpr Vector2 kButton{240, 80};
 inline constexpr Vector2 kSmallButton{160, 64};

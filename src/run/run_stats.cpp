@@ -7,22 +7,35 @@
 #include "platform/core/game_object.h"
 #include "platform/core/registry.h"
 #include "platform/core/time.h"
+#include "platform/physics/physics.h"
 #include "platform/physics/rigidbody.h"
 #include "platform/vehicle/vehicle_controller.h"
 
 void RunStats::FixedUpdate() {
   auto* car = GetComponent<VehicleController>();
   auto* rb = GetComponent<Rigidbody>();
-  if (!car || !rb || !car->canControl()) return;
+  if (!car || !rb) return;
+  if (!car->canControl()) {
+    steps_ = 0;  // a new drive starts a new history: no impact from before
+    return;
+  }
   float dt = Time::fixedDeltaTime;
   Vector3 v = rb->velocity();
   topSpeed = std::max(topSpeed, v.magnitude());
-  if (hasLast_) {
-    float change = (v - lastVelocity_).magnitude();
-    if (change > kSafeImpact) damage = std::min(100, damage + int(std::lround((change - kSafeImpact) * kDamagePerMs)));
+  newest_ = (newest_ + 1) % (kImpactSteps + 1);
+  velocities_[newest_] = v;
+  steps_ = std::min(steps_ + 1, kImpactSteps + 1);
+  if (steps_ > 1) {
+    int span = steps_ - 1;
+    const Vector3& before = velocities_[(newest_ + kImpactSteps + 1 - span) % (kImpactSteps + 1)];
+    float impact = (v - before - Physics::gravity * (dt * float(span))).magnitude();
+    if (impact > kSafeImpact) {
+      int cost = int(std::lround((impact - kSafeImpact) * kDamagePerMs));
+      if (cost > impactCharged_) damage = std::min(100, damage + cost - impactCharged_), impactCharged_ = cost;
+    } else {
+      impactCharged_ = 0;
+    }
   }
-  lastVelocity_ = v;
-  hasLast_ = true;
 
   bool air = car->groundedWheels() == 0;
   Vector3 here = transform().position();

@@ -19,8 +19,12 @@ class RunStats : public Component {
   int damage = 0;          // percent, from the hard impacts
   // A jump shorter than this in time is a bump, not a jump.
   static constexpr float kMinFlight = 0.4f;
-  // Speed changes in one step above this (m/s) hurt; each m/s above it costs `kDamagePerMs` percent.
-  static constexpr float kSafeImpact = 6.0f;
+  // An impact is the change of velocity that something other than gravity made within the last
+  // `kImpactSteps` physics steps (0.1 s: a landing the suspension takes over several steps is one
+  // impact). Above `kSafeImpact` m/s it hurts: each m/s of an impact's peak above it costs
+  // `kDamagePerMs` percent; a drop from about three metres is still safe.
+  static constexpr int kImpactSteps = 5;
+  static constexpr float kSafeImpact = 8.0f;
   static constexpr float kDamagePerMs = 3.0f;
 
   void Awake() override { inst = this; }
@@ -33,6 +37,8 @@ class RunStats : public Component {
   float flight_ = 0;
   float spin_ = 0;
   Vector3 takeOff_;
-  Vector3 lastVelocity_;
-  bool hasLast_ = false;
+  Vector3 velocities_[kImpactSteps + 1];  // the last steps' velocities, newest at `newest_`
+  int newest_ = 0;
+  int steps_ = 0;           // velocities kept so far, up to kImpactSteps + 1
+  int impactCharged_ = 0;   // percent the impact going on has cost so far
 };

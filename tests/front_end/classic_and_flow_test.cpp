@@ -6,7 +6,6 @@
 #include "front_end/on_click_load_something.h"
 #include "front_end/quit_on_escape_or_back.h"
 #include "front_end/rate_pop_up1.h"
-#include "front_end/screen_kit.h"
 #include "front_end_fixture.h"
 #include "platform/ui/graphic.h"
 #include "platform/ui/text.h"
@@ -134,30 +133,6 @@ TEST_F(SceneFlowTest, TheRunLoaderOpensTheRunOnceItHasLoadedEvenWhenAskedTwice) 
   EXPECT_EQ(SceneAfterFrames(6), "GamePlay");
   EXPECT_EQ(SceneManager::History().back(), "GamePlay");
   EXPECT_EQ(SceneManager::History()[SceneManager::History().size() - 2], "Loader");
-}
-
-}  // namespace
-}  // namespace front_end_test
-
-namespace front_end_test {
-namespace {
-
-TEST(ScreenSkin, TheSkinFileSetsThePaletteAndAnythingMalformedKeepsTheBuiltInLook) {
-  Value doc;
-  doc["colors"]["primary"] = Value::List{Value(0.1), Value(0.2), Value(0.3), Value(1.0)};
-  doc["colors"]["blue"] = Value::List{Value(0.1), Value("x"), Value(0.3), Value(1.0)};
-  doc["colors"]["grey"] = Value::List{Value(0.1), Value(0.2)};
-  doc["titleSize"] = Value(72);
-  doc["bodySize"] = Value(2);
-  ScreenKit::SkinPalette builtIn;
-  ScreenKit::SkinPalette skin = ScreenKit::ReadSkin(doc);
-  EXPECT_FLOAT_EQ(skin.primary.g, 0.2f);
-  EXPECT_FLOAT_EQ(skin.blue.g, builtIn.blue.g);
-  EXPECT_FLOAT_EQ(skin.grey.r, builtIn.grey.r);
-  EXPECT_EQ(skin.titleSize, 72);
-  EXPECT_EQ(skin.bodySize, builtIn.bodySize);
-  // The packaged skin reads whole.
-  EXPECT_FLOAT_EQ(ScreenKit::Skin().primary.r, 0.95f);
 }
 
 }  // namespace

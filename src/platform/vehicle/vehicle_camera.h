@@ -3,7 +3,8 @@
 // from low beside the front wheel. The rig object carries (or parents) the Camera that renders.
 // The chase view follows smoothly, looks ahead of the vehicle along its path, rises and pulls
 // back while the vehicle flies (so the arc and the landing show), widens its view at speed,
-// and keeps out of the ramp: it comes in front of whatever solid lies between it and the car.
+// and keeps out of the ramp: it comes in front of whatever solid lies between it and the car,
+// and never ends inside a solid shape.
 #include "platform/core/component.h"
 #include "platform/core/math.h"
 #include "platform/core/object.h"

@@ -124,6 +124,7 @@ void VehicleController::PreStep(float dt) {
   if (!wheels_ || wheels_->chassis != body) {
     wheels_ = std::make_unique<Wheels>();
     wheels_->chassis = body;
+    ownFriction_ = float(body->getFriction());
     wheels_->raycaster = std::make_unique<WheelRaycaster>(PhysicsWorld::Get().dynamics(), body);
     btRaycastVehicle::btVehicleTuning tuning;
     wheels_->vehicle = std::make_unique<btRaycastVehicle>(tuning, body, wheels_->raycaster.get());
@@ -181,6 +182,7 @@ void VehicleController::PreStep(float dt) {
     KeepUpright(*rb, dt);
   }
   body->applyCentralForce(-vel * btScalar(mass * drag * float(vel.length())));
+  SetBodyGrip(*body);
   if (canControl_) ResetIfOverturned(dt);
   if (canControl_ && !wheelModels.empty()) MoveWheelModels();
 }
@@ -203,6 +205,23 @@ void VehicleController::KeepUpright(Rigidbody& rb, float dt) {
   tilt += t.right() * (Mathf::Clamp(pitchInput, -1.0f, 1.0f) * airControl * dt) +
           t.forward() * (-Mathf::Clamp(rollInput, -1.0f, 1.0f) * airControl * dt);
   rb.SetAngularVelocity(tilt + yaw);
+}
+
+void VehicleController::SetBodyGrip(btRigidBody& body) {
+  if (!canControl_) {
+    body.setFriction(ownFriction_);
+    return;
+  }
+  // The ground below: what the body would meet.
+  btVector3 from = body.getWorldTransform().getOrigin(), to = from - btVector3(0, 8, 0);
+  SolidRayCallback cb(from, to);
+  cb.ignore = &body;
+  cb.m_collisionFilterGroup = PhysicsGroup::Dynamic;
+  cb.m_collisionFilterMask = PhysicsGroup::Solid;
+  PhysicsWorld::Get().dynamics()->rayTest(from, to, cb);
+  btVector3 up = body.getWorldTransform().getBasis().getColumn(1);
+  bool steep = cb.hasHit() && up.dot(cb.m_hitNormalWorld.normalized()) < std::cos(digInAngle * Mathf::Deg2Rad);
+  body.setFriction(steep ? bodyFriction : ownFriction_);
 }
 
 void VehicleController::ResetIfOverturned(float dt) {

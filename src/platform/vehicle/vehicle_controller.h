@@ -14,6 +14,7 @@
 
 class GameObject;
 class Rigidbody;
+class btRigidBody;
 
 class VehicleController : public Component {
  public:
@@ -29,6 +30,12 @@ class VehicleController : public Component {
   float airUpright = 4;           // how hard the vehicle turns its wheels down while airborne
   float airControl = 3;           // radians per second squared of spin that full pitch or roll input adds in the air
   float drag = 0.0015f;           // air drag: metres per second squared per (m/s) squared of speed
+  // A driven body that meets the ground at more than `digInAngle` degrees to it (nose first, on
+  // its side or its roof) grips it with `bodyFriction` (times the ground's own): the nose digs in
+  // and the vehicle goes over it rather than sliding on. Scraping along level with the ground, it
+  // slides as its colliders say.
+  float bodyFriction = 2.4f;
+  float digInAngle = 35;
 
   // Wheels and suspension.
   float wheelRadius = 0.4f;
@@ -79,6 +86,7 @@ class VehicleController : public Component {
   void PreStep(float dt);
   void ReadPlayerInput();
   void KeepUpright(Rigidbody& rb, float dt);
+  void SetBodyGrip(btRigidBody& body);
   void ResetIfOverturned(float dt);
   void MoveWheelModels();
 
@@ -87,6 +95,7 @@ class VehicleController : public Component {
   bool updatedLastStep_ = false;
   float steering_ = 0;
   float overturnedTime_ = 0;
+  float ownFriction_ = 0.5f;  // the body's friction as its colliders set it
   int hook_ = 0;
   std::unique_ptr<Wheels> wheels_;
 };

@@ -222,6 +222,49 @@ TEST_F(VehicleTest, TheChaseCameraSitsBehindAndAboveItsTargetAndTheWheelCameraBe
   EXPECT_LT(Vector3::Distance(rig->transform.position(), car->transform().position()), 2.0f);
 }
 
+// Whether `p` lies inside (or within 5 cm of) the box collider of `box`.
+static bool InsideBox(const Vector3& p, GameObject* box) {
+  Vector3 local = box->transform.InverseTransformPoint(p);
+  Vector3 half = box->GetComponent<BoxCollider>()->size * 0.5f;
+  return std::fabs(local.x) < half.x + 0.05f && std::fabs(local.y) < half.y + 0.05f && std::fabs(local.z) < half.z + 0.05f;
+}
+
+TEST_F(VehicleTest, TheChaseCameraNeverEndsInsideASolidShape) {
+  // The car faces +x, so the chase view wants to sit 8 m behind it (x = -8) and 3 m up.
+  struct Case {
+    const char* name;
+    Vector3 centre, size;
+    float turnTo;  // the car's heading after the first frame, degrees
+  };
+  const Case cases[] = {
+      {"a wall behind the car", {-9, 3, 0}, {4, 8, 12}, 90},
+      {"the deck the car came to rest under, low enough to bury the point above the car", {-10, 3.85f, 0}, {22, 4.8f, 12}, 90},
+      {"a pillar the view swings through as the car turns", {-4.6f, 3, 4.6f}, {2.4f, 10, 2.4f}, 180},
+  };
+  for (const Case& c : cases) {
+    GameObject* ground = Slab("Ground", {0, -0.5f, 0}, {60, 1, 60});
+    VehicleController* car = Car({0, 0.4f, 0}, 90);
+    Steps(50);  // settled on its wheels
+    GameObject* solid = Slab("Solid", c.centre, c.size);
+    GameObject* rig = GameObject::Create("Rig");
+    auto* cam = rig->AddComponent<VehicleCamera>();
+    cam->height = 3;
+    cam->distance = 8;
+    cam->SetTarget(car);
+    car->transform().SetRotation(Quaternion::Euler(0, c.turnTo, 0));
+    Engine::Get().NotifyTeleported(*car->gameObject);
+    for (int frame = 0; frame < 90; ++frame) {
+      Vector3 p = rig->transform.position();
+      ASSERT_FALSE(InsideBox(p, solid)) << c.name << ": frame " << frame << " at " << p.x << ", " << p.y << ", " << p.z;
+      ASSERT_FALSE(InsideBox(p, ground)) << c.name << ": frame " << frame;
+      Steps(1);
+    }
+    EXPECT_GT(Vector3::Distance(rig->transform.position(), car->transform().position()), 1.0f) << c.name;
+    for (GameObject* g : {ground, solid, rig, car->gameObject}) GameObject::Destroy(g);
+    Steps(1);
+  }
+}
+
 TEST(VehicleCameraTest, SpeedStreaksShowOnlyAboveTheThresholdAndGrowToFullAtTopSpeed) {
   VehicleCamera cam;
   cam.speedLinesFrom = 0.6f;
