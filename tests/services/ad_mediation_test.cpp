@@ -24,6 +24,8 @@ struct RotationCase {
   List reached;        // the network holding the slot after each request
 };
 
+void PrintTo(const RotationCase& c, std::ostream* os) { *os << c.name; }
+
 class AdRotationTest : public AdsTestLayer, public ::testing::WithParamInterface<RotationCase> {};
 
 TEST_P(AdRotationTest, EachRequestReachesTheNetworkOfItsPolicy) {

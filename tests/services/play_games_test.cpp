@@ -99,6 +99,8 @@ struct MergeCase {
   std::vector<std::string> logged;
 };
 
+void PrintTo(const MergeCase& c, std::ostream* os) { *os << c.name; }
+
 class CloudMergeTest : public PlayGamesTest, public ::testing::WithParamInterface<MergeCase> {};
 
 TEST_P(CloudMergeTest, TheDevicesCopyWinsAndTheCloudOnlyRestoresADeviceWithout) {

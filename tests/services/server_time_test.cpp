@@ -10,6 +10,8 @@ struct TimeCase {
   const char* parsed;  // nullptr: not a time
 };
 
+void PrintTo(const TimeCase& c, std::ostream* os) { *os << '"' << c.text << '"'; }
+
 class StringToDateTimeTest : public ::testing::TestWithParam<TimeCase> {};
 
 TEST_P(StringToDateTimeTest, ReadsDayMonthYearHashHoursMinutesSeconds) {

@@ -108,6 +108,8 @@ struct FallbackCase {
   bool commonFromServer, baseFromServer;
 };
 
+void PrintTo(const FallbackCase& c, std::ostream* os) { *os << c.name; }
+
 class DocumentFallbackTest : public StartupRoadTest, public ::testing::WithParamInterface<FallbackCase> {};
 
 TEST_P(DocumentFallbackTest, EachDocumentFallsBackToItsPackagedCopyAndTheRoadGoesOn) {
@@ -200,6 +202,8 @@ struct VersionCase {
   const char* x86;
   bool dialog;
 };
+
+void PrintTo(const VersionCase& c, std::ostream* os) { *os << c.name; }
 
 class VersionCheckTest : public StartupRoadTest, public ::testing::WithParamInterface<VersionCase> {};
 
