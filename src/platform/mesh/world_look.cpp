@@ -230,8 +230,19 @@ void Props(GameObject& ramp, const std::string& kind, const std::vector<Piece>& 
   area.groundY = groundY;
   float widest = 0;
   for (const Piece& p : pieces) {
-    if (!p.deck()) continue;
     const Transform& t = p.object->transform;
+    if (!p.deck()) {
+      // The ground under a block (a catch floor, a wall) stays clear too.
+      PropArea::Box box{t.position(), t.position()};
+      for (float x : {-0.5f, 0.5f})
+        for (float z : {-0.5f, 0.5f}) {
+          Vector3 c = t.TransformPoint({x * p.size.x, 0, z * p.size.z});
+          box.low = {std::min(box.low.x, c.x), 0, std::min(box.low.z, c.z)};
+          box.high = {std::max(box.high.x, c.x), 0, std::max(box.high.z, c.z)};
+        }
+      area.keepOut.push_back(box);
+      continue;
+    }
     area.line.push_back(t.TransformPoint({0, 0, -p.size.z * 0.5f}));
     area.line.push_back(t.TransformPoint({0, 0, p.size.z * 0.5f}));
     widest = std::max(widest, p.size.x);

@@ -227,6 +227,8 @@ std::vector<PropSpot> WorldProps::Scatter(const std::string& kind, const PropAre
       float tall = 1 + k->stretch * draw.Next();
       if (FromLine(p, area.line) < area.clearance + r) continue;
       bool crowded = false;
+      for (const PropArea::Box& box : area.keepOut)
+        crowded = crowded || (p.x > box.low.x - r && p.x < box.high.x + r && p.z > box.low.z - r && p.z < box.high.z + r);
       for (std::size_t i = 0; i < spots.size() && !crowded; ++i) crowded = Flat(p, spots[i].position) < 0.8f * (r + reaches[i]);
       if (crowded) continue;
       spots.push_back({p, yaw, {scale, scale * tall, scale}});

@@ -17,12 +17,17 @@
 class GameObject;
 
 // Where props may stand: the ground's height, the vehicle's line seen from above (start to
-// goal and on, jumps included), the band either side of it they keep out of, and the two places
-// they gather round.
+// goal and on, jumps included), the band either side of it they keep out of, the ground under
+// other structures (x and z from `low` to `high`) they keep out of too, and the two places they
+// gather round.
 struct PropArea {
+  struct Box {
+    Vector3 low, high;
+  };
   float groundY = 0;
   std::vector<Vector3> line;
   float clearance = 30;
+  std::vector<Box> keepOut;
   Vector3 start;
   Vector3 goal;
 };

@@ -1,5 +1,6 @@
 // The themed props: every kind is a valid low-poly mesh standing on its origin, and the scatter
-// is the same for the same seed and keeps out of the band round the vehicle's line.
+// is the same for the same seed and keeps out of the band round the vehicle's line and from
+// under other structures.
 #include "platform/mesh/world_props.h"
 
 #include <gtest/gtest.h>
@@ -56,12 +57,13 @@ TEST(WorldPropsTest, EveryKindIsAValidLowPolyMeshStandingOnItsOrigin) {
   EXPECT_EQ(WorldProps::Mesh("unicorns"), nullptr);
 }
 
-TEST(WorldPropsTest, TheScatterRepeatsForASeedAndKeepsOutOfTheBandRoundTheLine) {
+TEST(WorldPropsTest, TheScatterRepeatsForASeedAndKeepsClearOfTheLineAndOfTheGroundUnderBlocks) {
   // A ramp running north 600 m then bending east, its goal near the end.
   PropArea area;
   area.groundY = 40;
   area.line = {{0, 300, 0}, {0, 250, 600}, {300, 180, 900}};
   area.clearance = 35;
+  area.keepOut = {{{100, 0, 200}, {250, 0, 400}}};  // the ground under a catch floor beside it
   area.start = area.line.front();
   area.goal = {280, 185, 880};
   for (const std::string& kind : {std::string("trees"), std::string("cranes"), std::string("dunes")}) {
@@ -87,6 +89,9 @@ TEST(WorldPropsTest, TheScatterRepeatsForASeedAndKeepsOutOfTheBandRoundTheLine) 
       float reach = WorldProps::Footprint(kind) * std::max(s.scale.x, s.scale.z);
       float fromLine = std::min(FromSegment(s.position, area.line[0], area.line[1]), FromSegment(s.position, area.line[1], area.line[2]));
       EXPECT_GE(fromLine, 35 + reach - 0.01f) << "at " << s.position.x << ", " << s.position.z;
+      bool underFloor = s.position.x > 100 - reach && s.position.x < 250 + reach && s.position.z > 200 - reach &&
+                        s.position.z < 400 + reach;
+      EXPECT_FALSE(underFloor) << "at " << s.position.x << ", " << s.position.z;
       nearGoal += Flat(s.position, area.goal) < 450;
       nearStart += Flat(s.position, area.start) < 300;
     }
