@@ -264,7 +264,7 @@ void DeckProps(GameObject& ramp, const std::string& kind, GameObject& deck) {
   GameObject* holder = GameObject::Create("DeckThemeProps", &ramp);
   int i = 0;
   for (float side : {-1.0f, 1.0f})
-    for (float z : {-0.35f, 0.0f, 0.35f}) {
+    for (float z : {-0.45f, -0.1f, 0.3f}) {
       PropSpot spot;
       spot.position = deck.transform.TransformPoint({side * (size.x * 0.5f - 7), size.y * 0.5f, z * size.z});
       spot.yaw = float(++i) * 67.0f;
