@@ -220,11 +220,7 @@ void Dress(GameObject& ramp, const Value& theme) {
   look->Derive(ReadColor(theme["sky"], look->sky), ReadColor(theme["ground"], look->ground));
   look->zenith = ReadColor(theme["zenith"], look->zenith);
   look->sun = ReadColor(theme["sun"], look->sun);
-  if (theme["mountains"].IsList()) {
-    look->mountainsNear = ReadColor(theme["mountains"], look->mountainsNear);
-    const Color &m = look->mountainsNear, &sky = look->sky;
-    look->mountainsFar = {(m.r + sky.r) * 0.5f, (m.g + sky.g) * 0.5f, (m.b + sky.b) * 0.5f, 1};
-  }
+  look->SetMountains(ReadColor(theme["mountains"], look->mountainsNear));
   look->snowLine = Num(theme, "snow", 0);
   if (theme["props"].IsString()) look->props = theme["props"].AsString();
 }

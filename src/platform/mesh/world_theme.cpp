@@ -23,7 +23,11 @@ void WorldTheme::Derive(const Color& skyColour, const Color& groundColour) {
   float brightness = 0.2126f * sky.r + 0.7152f * sky.g + 0.0722f * sky.b;
   ambient = Scaled(Mix({brightness, brightness, brightness, 1}, sky, 0.5f), 0.67f);
   groundAmbient = Scaled(ground, 0.7f);
-  mountainsNear = Scaled(ground, 0.8f);
+  SetMountains(Scaled(ground, 0.8f));
+}
+
+void WorldTheme::SetMountains(const Color& nearRange) {
+  mountainsNear = {nearRange.r, nearRange.g, nearRange.b, 1};
   mountainsFar = Mix(mountainsNear, sky, 0.5f);
 }
 

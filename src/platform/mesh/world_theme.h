@@ -28,6 +28,8 @@ class WorldTheme : public Component {
   // ambient light as bright as the sky, light from below in the ground's colour, mountains of
   // the ground's colour that fade towards the sky with distance. The sun and the snow are left.
   void Derive(const Color& skyColour, const Color& groundColour);
+  // The near range's colour; the far range is it halfway into the sky.
+  void SetMountains(const Color& nearRange);
   // Puts this look on the screen: RenderSettings and the main camera's background.
   void Apply() const;
 
