@@ -10,6 +10,8 @@
 #include "platform/core/game_object.h"
 #include "platform/core/log.h"
 #include "platform/json/data_file.h"
+#include "platform/mesh/world_props.h"
+#include "platform/mesh/world_theme.h"
 #include "platform/physics/box_collider.h"
 #include "platform/render/mesh_renderer.h"
 #include "platform/storage/prefs.h"
@@ -179,8 +181,14 @@ class Checker {
     const Value& theme = layout_["theme"];
     if (theme.IsNull()) return "";
     if (!theme.IsRecord()) return "theme: an object is expected";
-    for (const char* key : {"color", "sky", "ground"})
+    for (const char* key : {"color", "sky", "ground", "zenith", "sun", "mountains"})
       if (!theme[key].IsNull() && !Vec(theme[key])) return std::string("theme.") + key + ": three numbers are expected";
+    const Value& snow = theme["snow"];
+    if (!snow.IsNull() && !(snow.IsNumber() && snow.AsDouble() >= 0 && snow.AsDouble() <= 1))
+      return "theme.snow: a number from 0 to 1 is expected";
+    const Value& props = theme["props"];
+    if (!props.IsNull() && (!props.IsString() || !WorldProps::IsKnown(props.AsString())))
+      return "theme.props: there is no prop kind '" + (props.IsString() ? props.AsString() : "?") + "'";
     const Value& texture = theme["texture"];
     if (!texture.IsNull() &&
         (!texture.IsString() || !DataFile::Exists(DataFile::AssetPath("textures/" + texture.AsString()))))
@@ -203,6 +211,19 @@ class Checker {
 
   const Value& layout_;
 };
+
+// The ramp's world as its theme paints it: the sky and the ground, and what the theme sets
+// beyond what follows from those two.
+void Dress(GameObject& ramp, const Value& theme) {
+  if (!theme.IsRecord()) return;
+  auto* look = ramp.AddComponent<WorldTheme>();
+  look->Derive(ReadColor(theme["sky"], look->sky), ReadColor(theme["ground"], look->ground));
+  look->zenith = ReadColor(theme["zenith"], look->zenith);
+  look->sun = ReadColor(theme["sun"], look->sun);
+  look->SetMountains(ReadColor(theme["mountains"], look->mountainsNear));
+  look->snowLine = Num(theme, "snow", 0);
+  if (theme["props"].IsString()) look->props = theme["props"].AsString();
+}
 
 // The centre line stops in the goal: past its end the autopilot brakes, so it stops there.
 void EndAt(RampPath& path, const Vector3& goal) {
@@ -463,6 +484,6 @@ GameObject* RampLayout::Build(int number, const Value& layout, GameObject* paren
     }
     if (route.size() >= 2) path->stages.push_back(std::move(route));
   }
-  if (theme["sky"].IsList()) ReadVector(theme["sky"], path->sky), path->hasSky = true;
+  Dress(*ramp, theme);
   return ramp;
 }

@@ -11,7 +11,9 @@
 // "savepoint" may be such a place too, facing down the track there. A CatchVolume zone without a
 // position spans everything built, well below it. Without a "path" the centre line runs along
 // the tracks in order (stage tracks with "onPath": false are left out), with each track's "pace"
-// as the speed the autopilot holds on it.
+// as the speed the autopilot holds on it. The "theme" paints the ramp's world (WorldTheme): "color"
+// the road, "sky" the horizon and fog, "ground" the terrain, and optionally "zenith", "sun" (a tint
+// of the sunlight), "mountains", "snow" (0 to 1) and "props" (a WorldProps kind).
 #include <functional>
 #include <string>
 

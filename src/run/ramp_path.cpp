@@ -3,7 +3,6 @@
 #include "platform/core/engine.h"
 #include "platform/core/game_object.h"
 #include "platform/core/registry.h"
-#include "platform/render/camera.h"
 
 RampPath* RampPath::Active() {
   RampPath* found = nullptr;
@@ -12,11 +11,6 @@ RampPath* RampPath::Active() {
       if (auto* p = g.GetComponent<RampPath>()) found = p;
   });
   return found;
-}
-
-void RampPath::Update() {
-  if (!hasSky) return;
-  if (Camera* camera = Camera::main()) camera->backgroundColor = {sky.x, sky.y, sky.z, 1};
 }
 
 static const bool registered = [] {

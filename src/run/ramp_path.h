@@ -11,9 +11,6 @@ class RampPath : public Component {
   std::vector<Vector3> points;
   // The speed the autopilot holds from each point on, metres per second (0: as fast as it goes).
   std::vector<float> paces;
-  // The ramp's sky, shown by the main camera while the ramp is.
-  bool hasSky = false;
-  Vector3 sky;
   // Routes driven before the main line on ramps that start with stages (ramp 2), by stage number
   // ("StartInit"): each ends at the stop where the character gets down.
   std::vector<std::vector<Vector3>> stages;
@@ -23,7 +20,6 @@ class RampPath : public Component {
   }
 
   float PaceAt(std::size_t point) const { return point < paces.size() ? paces[point] : 0.0f; }
-  void Update() override;
 
   // The path of the ramp on show, or null.
   static RampPath* Active();

@@ -1,6 +1,6 @@
 // Ramp files as a designer writes them: a faulty one is refused naming the file and the field,
-// `jexaro --ramp FILE` refuses it before any scene opens, and the segment builder lays curves
-// and gaps where the file says.
+// `jexaro --ramp FILE` refuses it before any scene opens, the segment builder lays curves and
+// gaps where the file says, and the theme lights the world while its ramp is shown.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -11,6 +11,9 @@
 #include "platform/core/engine.h"
 #include "platform/core/game_object.h"
 #include "platform/core/value.h"
+#include "platform/mesh/world_theme.h"
+#include "platform/render/camera.h"
+#include "platform/render/render_settings.h"
 #include "run/ramp_layout.h"
 #include "run/ramp_path.h"
 #include "support/game_process.h"
@@ -48,6 +51,8 @@ TEST(RampLayoutTest, AFaultyFileIsRefusedNamingTheFileAndTheField) {
       {"\"kind\": \"CompleteTriggerChecker\"", "\"kind\": \"Trampoline\"", "zones[0].kind: there is no zone kind 'Trampoline'"},
       {"\"C7\"", "\"C34\"", "parked[0].name: there is no vehicle 'C34'"},
       {"\"sky\"", "\"texture\": \"marble.png\", \"sky\"", "theme.texture: there is no texture 'marble.png'"},
+      {"\"sky\"", "\"props\": \"unicorns\", \"sky\"", "theme.props: there is no prop kind 'unicorns'"},
+      {"\"sky\"", "\"snow\": 2, \"sky\"", "theme.snow: a number from 0 to 1"},
       {"[40, 10, 30, 8]", "[40, \"steep\"]", "tracks[0].segments[1]"},
       {"\"after\": \"Descent\"", "\"after\": \"Nowhere\"", "tracks[1].after: no earlier track is named 'Nowhere'"},
       {"\"track\": \"Landing\"", "\"track\": \"Runout\"", "zones[0].at.track"},
@@ -92,6 +97,46 @@ TEST(RampLayoutTest, SegmentsTurnTheTrackAndAGapStartsTheNextTrackAwayFromTheEnd
   EXPECT_LT(Vector3::Distance(goal->transform.position() - Vector3(0, 3, 0), end), 1.0f) << "the line ends in the goal";
   EXPECT_LT(catchZone->transform.position().y, 40.0f) << "well below everything";
   Engine::Get().Reset();
+}
+
+void ExpectColour(const Color& got, float r, float g, float b, const char* what) {
+  EXPECT_NEAR(got.r, r, 1e-3f) << what;
+  EXPECT_NEAR(got.g, g, 1e-3f) << what;
+  EXPECT_NEAR(got.b, b, 1e-3f) << what;
+}
+
+TEST(RampLayoutTest, TheThemeLightsTheWorldWhileItsRampIsShownAndTheDaytimeLookComesBackAfter) {
+  Engine::Get().Reset();
+  std::string text = kRamp;
+  const std::string theme = R"("theme": {"color": [0.5, 0.5, 0.5], "sky": [0.1, 0.2, 0.3]})";
+  ASSERT_NE(text.find(theme), std::string::npos);
+  text.replace(text.find(theme), theme.size(),
+               R"("theme": {"name": "night", "sky": [0.1, 0.2, 0.3], "ground": [0.5, 0.4, 0.2], "zenith": [0.05, 0.1, 0.2],)"
+               R"( "sun": [0.4, 0.45, 0.6], "mountains": [0.3, 0.2, 0.1], "snow": 0.5, "props": "lights"})");
+  Value layout = Parse(text);
+  ASSERT_FALSE(layout.IsNull());
+  auto* camera = GameObject::Create("Main Camera")->AddComponent<Camera>();
+  GameObject* ramp = RampLayout::Build(9, layout, nullptr, {});
+  Engine::Get().Step(1);
+  ExpectColour(camera->backgroundColor, 0.1f, 0.2f, 0.3f, "the horizon and the fog are the sky's");
+  ExpectColour(RenderSettings::skyZenith, 0.05f, 0.1f, 0.2f, "zenith");
+  ExpectColour(RenderSettings::groundColor, 0.5f, 0.4f, 0.2f, "the ground and its haze");
+  ExpectColour(RenderSettings::groundAmbientLight, 0.35f, 0.28f, 0.14f, "light from the ground");
+  ExpectColour(RenderSettings::ambientLight, 0.0958f, 0.1293f, 0.1628f, "light from a sky that dark");
+  ExpectColour(RenderSettings::sunTint, 0.4f, 0.45f, 0.6f, "moonlight");
+  ExpectColour(RenderSettings::mountainsNear, 0.3f, 0.2f, 0.1f, "near range");
+  ExpectColour(RenderSettings::mountainsFar, 0.2f, 0.2f, 0.2f, "far range, halfway to the sky");
+  EXPECT_FLOAT_EQ(RenderSettings::snowLine, 0.5f);
+  auto* look = ramp->GetComponent<WorldTheme>();
+  ASSERT_NE(look, nullptr);
+  EXPECT_EQ(look->props, "lights");
+
+  ramp->SetActive(false);
+  ExpectColour(RenderSettings::skyZenith, 0.12f, 0.32f, 0.72f, "daytime zenith");
+  ExpectColour(RenderSettings::sunTint, 1, 1, 1, "daytime sun");
+  EXPECT_FLOAT_EQ(RenderSettings::snowLine, 0);
+  Engine::Get().Reset();
+  RenderSettings::Reset();
 }
 
 TEST(RampLayoutTest, TheGameRefusesAFaultyRampFileBeforeOpeningAScene) {

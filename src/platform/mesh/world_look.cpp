@@ -9,9 +9,12 @@
 
 #include "platform/core/game_object.h"
 #include "platform/mesh/mesh_builder.h"
+#include "platform/mesh/world_props.h"
+#include "platform/mesh/world_theme.h"
 #include "platform/physics/box_collider.h"
 #include "platform/render/mesh_renderer.h"
 #include "platform/render/particle_system.h"
+#include "platform/render/procedural_textures.h"
 #include "platform/render/renderer.h"
 #include "platform/render/trigger_burst.h"
 
@@ -99,6 +102,8 @@ const std::shared_ptr<const ShapeMesh>& FlagMesh(int variant) {
 struct Piece {
   GameObject* object;
   Vector3 size;
+  // Deck pieces are as wide as the lane and longer than wide; the rest are blocks.
+  bool deck() const { return size.z >= size.x * 0.2f && size.x <= 40; }
 };
 
 // The solid boxes of a ramp: its deck pieces and blocks.
@@ -190,6 +195,84 @@ void Confetti(GameObject& ramp, const GameObject& goal, const Vector3& size) {
   }
 }
 
+// The material colour that gives `texture` the average colour `colour` (the grass texture
+// painted in the theme's ground colour, its pattern kept).
+Color TintFor(const std::string& texture, const Color& colour) {
+  static std::map<std::string, Color> means;
+  auto found = means.find(texture);
+  if (found == means.end()) {
+    Pixels px;
+    double sum[3] = {0, 0, 0};
+    if (ProceduralTextures::Paint(texture, px))
+      for (std::size_t i = 0; i + 3 < px.rgba.size(); i += 4)
+        for (int c = 0; c < 3; ++c) sum[c] += px.rgba[i + c] / 255.0;
+    double n = std::max<double>(1, px.rgba.size() / 4.0);
+    Color mean = {float(sum[0] / n), float(sum[1] / n), float(sum[2] / n)};
+    if (mean.r <= 0 || mean.g <= 0 || mean.b <= 0) mean = Color::white();
+    found = means.emplace(texture, mean).first;
+  }
+  const Color& m = found->second;
+  return {colour.r / m.r, colour.g / m.g, colour.b / m.b};
+}
+
+// Seeds a ramp's props from its name, so each ramp has its own scatter and keeps it.
+uint32_t SeedOf(const std::string& name) {
+  uint32_t h = 2166136261u;
+  for (char c : name) h = (h ^ static_cast<unsigned char>(c)) * 16777619u;
+  return h;
+}
+
+// The themed props round a ramp: kept out of a band either side of its deck pieces, in build
+// order (the line the vehicle drives and flies), gathered round its start and its goal.
+void Props(GameObject& ramp, const std::string& kind, const std::vector<Piece>& pieces, const std::vector<GameObject*>& goals,
+           float groundY) {
+  PropArea area;
+  area.groundY = groundY;
+  float widest = 0;
+  for (const Piece& p : pieces) {
+    const Transform& t = p.object->transform;
+    if (!p.deck()) {
+      // The ground under a block (a catch floor, a wall) stays clear too.
+      PropArea::Box box{t.position(), t.position()};
+      for (float x : {-0.5f, 0.5f})
+        for (float z : {-0.5f, 0.5f}) {
+          Vector3 c = t.TransformPoint({x * p.size.x, 0, z * p.size.z});
+          box.low = {std::min(box.low.x, c.x), 0, std::min(box.low.z, c.z)};
+          box.high = {std::max(box.high.x, c.x), 0, std::max(box.high.z, c.z)};
+        }
+      area.keepOut.push_back(box);
+      continue;
+    }
+    area.line.push_back(t.TransformPoint({0, 0, -p.size.z * 0.5f}));
+    area.line.push_back(t.TransformPoint({0, 0, p.size.z * 0.5f}));
+    widest = std::max(widest, p.size.x);
+  }
+  if (area.line.empty()) return;
+  area.clearance = widest * 0.5f + 25;
+  area.start = area.line.front();
+  area.goal = goals.empty() ? area.line.back() : goals.front()->transform.position();
+  WorldProps::Place(ramp, kind, area, SeedOf(ramp.name));
+}
+
+// A few of a themed ramp's props on the top deck, along both sides clear of the parked rows,
+// at a size that fits there: what the player sees of the theme before the run.
+void DeckProps(GameObject& ramp, const std::string& kind, GameObject& deck) {
+  auto* top = deck.GetComponent<MeshRenderer>();
+  if (!top) return;
+  const Vector3& size = top->size;
+  float scale = std::min(0.8f, 5.0f / std::max(1.0f, WorldProps::Footprint(kind)));
+  GameObject* holder = GameObject::Create("DeckThemeProps", &ramp);
+  int i = 0;
+  for (float side : {-1.0f, 1.0f})
+    for (float z : {-0.45f, -0.1f, 0.3f}) {
+      PropSpot spot;
+      spot.position = deck.transform.TransformPoint({side * (size.x * 0.5f - 7), size.y * 0.5f, z * size.z});
+      spot.yaw = float(++i) * 67.0f;
+      spot.scale = {scale, scale, scale};
+      WorldProps::Add(*holder, kind, spot);
+    }
+}
+
 }  // namespace
 
 void WorldLook::Dress(GameObject& ramps, GameObject& deck) {
@@ -198,6 +281,8 @@ void WorldLook::Dress(GameObject& ramps, GameObject& deck) {
   float lowest = deck.transform.position().y;
   for (auto& ramp : ramps.children()) {
     DressRamp(*ramp);
+    if (auto* theme = ramp->GetComponent<WorldTheme>(); theme && WorldProps::IsKnown(theme->props))
+      DeckProps(*ramp, theme->props, deck);
     if (ramp->name == "Ramp1")
       for (const Piece& p : Pieces(*ramp)) lowest = std::min(lowest, p.object->transform.position().y);
   }
@@ -220,8 +305,7 @@ void WorldLook::DressRamp(GameObject& ramp) {
   MeshBuilder structure;
   for (const Piece& p : pieces) {
     auto* r = p.object->GetComponent<MeshRenderer>();
-    // Deck pieces are as wide as the lane and longer than wide; the rest are blocks.
-    bool deckPiece = p.size.z >= p.size.x * 0.2f && p.size.x <= 40;
+    bool deckPiece = p.deck();
     float pitch = p.object->transform.eulerAngles().x;
     bool kicker = deckPiece && pitch > 180 && pitch < 359;  // the pieces that climb again
     if (kicker) Paint(*r, "gen/chevrons", p.size, 1);
@@ -268,6 +352,12 @@ void WorldLook::DressRamp(GameObject& ramp) {
   g->material.texture = "gen/grass";
   g->material.textureScale = {300, 300};
   g->castShadows = false;
+
+  // A themed ramp's ground takes the theme's colour, and its props stand on it.
+  if (auto* theme = ramp.GetComponent<WorldTheme>()) {
+    g->material.color = TintFor("gen/grass", theme->ground);
+    if (WorldProps::IsKnown(theme->props)) Props(ramp, theme->props, pieces, goals, groundY);
+  }
 }
 
 void WorldLook::DressDeck(GameObject& deck, float groundY) {

@@ -131,6 +131,9 @@ uniform vec3 uHorizon;
 uniform vec3 uGround;
 uniform vec3 uSunDir;
 uniform vec3 uSunColor;
+uniform vec3 uMountainsFar;
+uniform vec3 uMountainsNear;
+uniform vec4 uSnow;  // the peaks' colour, and the share of the highest peak's height that is white
 out vec4 fragColor;
 void main() {
   vec4 far = uInvViewProj * vec4(vNdc, 1.0, 1.0);
@@ -142,8 +145,9 @@ void main() {
   float az = atan(dir.z, dir.x);
   float far1 = 0.05 + 0.035 * sin(az * 3.0 + 1.0) + 0.02 * sin(az * 7.0 + 2.0) + 0.01 * sin(az * 17.0);
   float near1 = 0.025 + 0.025 * sin(az * 5.0 + 4.0) + 0.012 * sin(az * 11.0 + 1.0) + 0.006 * sin(az * 29.0);
-  if (up < far1 && up > -0.02) c = mix(uHorizon, vec3(0.42, 0.5, 0.62), 0.55);
-  if (up < near1 && up > -0.02) c = mix(uHorizon, vec3(0.3, 0.42, 0.36), 0.75);
+  // Peaks above the snow line are white: the highest ridges reach 0.115 (far) and 0.068 (near).
+  if (up < far1 && up > -0.02) c = mix(uHorizon, up > 0.115 * (1.0 - uSnow.a) ? uSnow.rgb : uMountainsFar, 0.55);
+  if (up < near1 && up > -0.02) c = mix(uHorizon, up > 0.068 * (1.0 - uSnow.a) ? uSnow.rgb : uMountainsNear, 0.75);
   float sun = max(dot(dir, -uSunDir), 0.0);
   c += uSunColor * (pow(sun, 8.0) * 0.25 + smoothstep(0.9993, 0.9996, sun) * 1.5);
   fragColor = vec4(c, 1.0);
@@ -388,6 +392,10 @@ void GlRenderer::DrawSky(const RenderView& view, const Vector3& sunDir, const Co
   glUniform3f(U(skyProgram_, "uGround"), g.r, g.g, g.b);
   glUniform3f(U(skyProgram_, "uSunDir"), sunDir.x, sunDir.y, sunDir.z);
   glUniform3f(U(skyProgram_, "uSunColor"), sun.r, sun.g, sun.b);
+  const Color &mf = RenderSettings::mountainsFar, &mn = RenderSettings::mountainsNear, &snow = RenderSettings::snowColor;
+  glUniform3f(U(skyProgram_, "uMountainsFar"), mf.r, mf.g, mf.b);
+  glUniform3f(U(skyProgram_, "uMountainsNear"), mn.r, mn.g, mn.b);
+  glUniform4f(U(skyProgram_, "uSnow"), snow.r, snow.g, snow.b, RenderSettings::snowLine);
   glBindVertexArray(skyVao_);
   glDrawArrays(GL_TRIANGLES, 0, 3);
   glBindVertexArray(0);
@@ -475,7 +483,8 @@ void GlRenderer::Render() {
 void GlRenderer::DrawScene(const RenderView& view, const QualityProfile& q, int w, int h) {
   Light* light = Light::main();
   Vector3 lightDir = light ? light->transform().forward().normalized() : Vector3{0.3f, -1, 0.4f}.normalized();
-  Color lightColor = light ? light->color : Color::black();
+  const Color& tint = RenderSettings::sunTint;
+  Color lightColor = light ? Color(light->color.r * tint.r, light->color.g * tint.g, light->color.b * tint.b) : Color::black();
   float intensity = light ? light->intensity : 0;
   bool shadows = q.shadows && light && light->shadows && q.shadowMapSize > 0;
 
