@@ -7,12 +7,14 @@
 
 namespace {
 // Under Mesa's software renderer fragment work scales with the pixels drawn, vertex work with
-// how much of the ramp is in view, and shadows add a second pass over what casts them.
+// how much of the ramp is in view, and shadows add a second pass over what casts them. Drawing
+// the world smaller and stretching it costs an extra pass that waits for the whole picture: at
+// 0.8 of the window that costs more than the pixels it saves, so Good draws at full size.
 const std::array<QualityProfile, QualitySettings::kLevelCount> kProfiles = {{
     {"Fastest", 0.5f, 150, false, 0, 0},
     {"Fast", 0.5f, 220, false, 0, 0},
     {"Simple", 0.6f, 300, false, 0, 0},
-    {"Good", 0.8f, 500, true, 1024, 40},
+    {"Good", 1.0f, 500, true, 1024, 40},
     {"Beautiful", 1.0f, 900, true, 1024, 60},
     {"Fantastic", 1.0f, 1500, true, 2048, 100},
 }};

@@ -89,7 +89,8 @@ TEST(QualitySettingsTest, HigherLevelsShowMoreAndCostMore) {
   const QualityProfile& medium = QualitySettings::Profile(3);
   const QualityProfile& high = QualitySettings::Profile(4);
   EXPECT_LT(low.renderScale, medium.renderScale);
-  EXPECT_LT(medium.renderScale, high.renderScale);
+  EXPECT_LE(medium.renderScale, high.renderScale);
+  EXPECT_LT(medium.shadowDistance, high.shadowDistance);
   EXPECT_LT(low.viewDistance, medium.viewDistance);
   EXPECT_LT(medium.viewDistance, high.viewDistance);
   EXPECT_FALSE(low.shadows);
