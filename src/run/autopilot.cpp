@@ -12,6 +12,7 @@
 #include "platform/storage/prefs.h"
 #include "platform/core/registry.h"
 #include "platform/core/time.h"
+#include "platform/physics/rigidbody.h"
 #include "platform/ui/button.h"
 #include "platform/vehicle/vehicle_controller.h"
 #include "run/kerrow_enter_exit_car.h"
@@ -155,6 +156,14 @@ void Autopilot::Drive() {
     controller->throttleInput = 0;
     controller->brakeInput = 1;
     phase = "stopped";
+    return;
+  }
+  // Held fast (carried across on a carrier, or caught by a checkpoint): hands off until let go,
+  // then on along the path from wherever the vehicle was put down.
+  if (Rigidbody* rb = controller->gameObject->GetComponent<Rigidbody>();
+      rb && (rb->isKinematic || rb->constraints == RigidbodyConstraints::FreezeAll)) {
+    controller->throttleInput = controller->brakeInput = controller->steerInput = 0;
+    phase = "held";
     return;
   }
   Transform& t = controller->transform();

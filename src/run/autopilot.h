@@ -18,7 +18,7 @@ class Autopilot : public Component {
   static inline Ref<Autopilot> inst;
 
   bool on = false;
-  std::string phase = "idle";  // "idle", "walking", "driving", "stopped"
+  std::string phase = "idle";  // "idle", "walking", "driving", "held" (frozen in place), "stopped"
   std::string target;          // the parked vehicle walked to
   std::string vehicle;         // the vehicle asked for ("C7"), "" for the nearest unlocked one
   float readTime = 0.5f;       // how long it looks at the lock panel before pressing drive

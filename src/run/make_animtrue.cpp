@@ -5,11 +5,14 @@
 #include "platform/core/registry.h"
 #include "platform/vehicle/vehicle_camera.h"
 #include "run/char_init.h"
+#include "run/enter_start_stunts.h"
+#include "run/r_vehicle_starter.h"
 #include "run/zone_support.h"
 
 void MakeAnimtrue::OnTriggerEnter(Collider& other) {
   if (ZoneSupport::Spent(*this) || !ZoneSupport::Tagged(other, "Player")) return;
   if (CharInit::_inst) playerCar = CharInit::_inst->playerVehicle;
+  if (!controlsObj && RVehicleStarter::obj) controlsObj = RVehicleStarter::obj->mobilecontrols;
   Invoke("MakeAnimTrue", 1.1f);
   ZoneSupport::Spend(*this);
   if (playerCar && objToAnim) playerCar->transform.SetParent(&objToAnim->transform, true);
@@ -19,6 +22,9 @@ void MakeAnimtrue::OnTriggerEnter(Collider& other) {
     rb->isKinematic = true;
   }
   ZoneSupport::Show(controlsObj, false);
+  // Standing on the carrier before it moves, and again after the ride until the player drives
+  // off, is not a stunt come to rest: the ride must not end the run.
+  EnterStartStunts::startedstunts = false;
   if (VehicleCamera* cam = VehicleCamera::FindFirst()) {
     cam->height = height;
     cam->distance = dist;

@@ -12,7 +12,7 @@ class MakeAnimtrue : public Component {
  public:
   Ref<GameObject> objToAnim;    // the carrier, with its animator switched off until the ride
   Ref<GameObject> playerCar;    // the driven vehicle, taken from the run on entry
-  Ref<GameObject> controlsObj;  // the driving controls
+  Ref<GameObject> controlsObj;  // the driving controls; the run's on-screen controls when unset
   float dist = 0;               // chase camera distance during the ride
   float height = 0;             // chase camera height during the ride
 

@@ -158,6 +158,18 @@ class Checker {
           return at + "." + key + ".track: no track is named '" + (track.IsString() ? track.AsString() : "?") + "'";
       }
       if (!z["at"].IsRecord() && !Vec(z["position"])) return at + ".position: three numbers (or \"at\" a track) are expected";
+      // A carried section's zone names its carrier among the ramp's scenery.
+      if (z["kind"].IsString() && z["kind"].AsString() == "MakeAnimtrue") {
+        const Value& carrier = z["carrier"];
+        if (!carrier.IsString() || !SceneryNamed(layout_["scenery"], carrier.AsString()))
+          return at + ".carrier: no scenery object is named '" + (carrier.IsString() ? carrier.AsString() : "?") + "'";
+      }
+    }
+    const auto& scenery = layout_["scenery"].AsList();
+    for (std::size_t i = 0; i < scenery.size(); ++i) {
+      const Value& track = scenery[i]["at"]["track"];
+      if (scenery[i]["at"].IsRecord() && (!track.IsString() || std::find(names.begin(), names.end(), track.AsString()) == names.end()))
+        return "scenery[" + std::to_string(i) + "].at.track: no track is named '" + (track.IsString() ? track.AsString() : "?") + "'";
     }
     if (!layout_["parked"].IsNull()) {
       const auto& parked = layout_["parked"].AsList();
@@ -194,6 +206,11 @@ class Checker {
         (!texture.IsString() || !DataFile::Exists(DataFile::AssetPath("textures/" + texture.AsString()))))
       return "theme.texture: there is no texture '" + (texture.IsString() ? texture.AsString() : "?") + "'";
     return "";
+  }
+  static bool SceneryNamed(const Value& entries, const std::string& name) {
+    for (const Value& e : entries.AsList())
+      if ((e["name"].IsString() && e["name"].AsString() == name) || SceneryNamed(e["children"], name)) return true;
+    return false;
   }
   static bool KnownVehicle(const std::string& name) {
     for (int i = 1; i <= VehicleTemplates::Count; ++i)
@@ -416,6 +433,19 @@ GameObject* RampLayout::Build(int number, const Value& layout, GameObject* paren
     return s.point + Vector3(0, Num(at, "up", 0), 0) + Right(s.heading) * Num(at, "side", 0) +
            Forward(s.heading) * Num(at, "ahead", 0);
   };
+  // Scenery may stand on a track too ({"at": {...}}, turned to its heading there); it is built
+  // before the zones, which may name pieces of it (a carrier).
+  Value scenery = layout["scenery"];
+  if (scenery.IsList())
+    for (Value& entry : scenery.MutableList()) {
+      const Value& at = static_cast<const Value&>(entry)["at"];
+      if (!at.IsRecord()) continue;
+      float heading = 0;
+      Vector3 point = placeOn(at, heading);
+      entry["position"] = Value::List{point.x, point.y, point.z};
+      if (entry["rotation"].IsNull()) entry["rotation"] = Value::List{0.0f, heading, 0.0f};
+    }
+  SceneryLayout::Build(scenery, *ramp);
   for (const Value& zone : layout["zones"].AsList()) {
     Vector3 pos, size;
     float yaw = 0;
@@ -462,7 +492,6 @@ GameObject* RampLayout::Build(int number, const Value& layout, GameObject* paren
     GameObject* vehicle = GameObject::Create(name, wrapper);
     if (park) park(*vehicle, name);
   }
-  SceneryLayout::Build(layout["scenery"], *ramp);
   auto* path = ramp->AddComponent<RampPath>();
   if (layout["path"].IsList()) {
     for (const Value& pt : layout["path"].AsList()) {

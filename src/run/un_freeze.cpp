@@ -4,11 +4,13 @@
 #include "platform/core/registry.h"
 #include "platform/vehicle/vehicle_camera.h"
 #include "run/char_init.h"
+#include "run/r_vehicle_starter.h"
 #include "run/zone_support.h"
 
 void UnFreeze::OnTriggerEnter(Collider& other) {
   if (ZoneSupport::Spent(*this) || !ZoneSupport::Tagged(other, "Player")) return;
   if (CharInit::_inst) playerCar = CharInit::_inst->playerVehicle;
+  if (!controlsObj && RVehicleStarter::obj) controlsObj = RVehicleStarter::obj->mobilecontrols;
   ZoneSupport::Spend(*this);
   Invoke("Fade", 0.4f);
   Invoke("UnFreezeAll", 1.1f);

@@ -11,7 +11,7 @@ class GameObject;
 class UnFreeze : public Component {
  public:
   Ref<GameObject> playerCar;    // the driven vehicle, taken from the run on entry
-  Ref<GameObject> controlsObj;  // the driving controls
+  Ref<GameObject> controlsObj;  // the driving controls; the run's on-screen controls when unset
   Ref<GameObject> fadecanvas;
 
   void OnTriggerEnter(Collider& other) override;

@@ -9,6 +9,7 @@
 #include "platform/render/blast_effect.h"
 #include "platform/render/mesh_renderer.h"
 #include "platform/render/particle_system.h"
+#include "platform/ui/ui_factory.h"
 #include "results/challenge_mode_lc_controller.h"
 #include "run/call_level_complete.h"
 #include "run/char_fail.h"
@@ -20,6 +21,8 @@
 #include "run/fail_trigger_checket.h"
 #include "run/final_collect.h"
 #include "run/init_trigger.h"
+#include "run/make_animtrue.h"
+#include "run/un_freeze.h"
 #include "run/scenery/axis_rotator.h"
 
 namespace {
@@ -44,6 +47,27 @@ void Pickup(GameObject& z) {
   sparks->lifetime = 1;
   sparks->startColor = {1, 0.9f, 0.3f, 1};
   z.AddComponent<collectings>();
+}
+
+// The object named `name` among the zone's ramp pieces (the ramp's scenery), at any depth.
+GameObject* Piece(GameObject* under, const std::string& name) {
+  if (!under) return nullptr;
+  for (auto& child : under->children()) {
+    if (child->name == name) return child.get();
+    if (GameObject* deeper = Piece(child.get(), name)) return deeper;
+  }
+  return nullptr;
+}
+
+// The black page the run fades to while a carried vehicle is turned, one for the whole run,
+// on the run's canvas (a ramp built without one fades nothing).
+GameObject* FadePage() {
+  GameObject* canvas = GameObject::Find("Canvas");
+  if (!canvas) return nullptr;
+  if (Transform* page = canvas->transform.Find("FadeCanvas")) return page->gameObject();
+  GameObject* page = UiFactory::CreatePanel(canvas, "FadeCanvas", {0, 0, 0, 1});
+  page->SetActive(false);
+  return page;
 }
 
 using Factory = ZoneKinds::Factory;
@@ -79,6 +103,16 @@ std::map<std::string, Factory>& Kinds() {
       {"Explosion", [](GameObject& z, const Value&) { z.AddComponent<Explosion>()->ExplosionOBj = BlastEffect::Build(z); }},
       {"FinalCollect", [](GameObject& z, const Value&) { z.AddComponent<FinalCollect>(); }},
       {"InitTrigger", [](GameObject& z, const Value&) { z.AddComponent<InitTrigger>(); }},
+      // A carried section: the zone on the carrier (a piece of the ramp's scenery named by
+      // "carrier", with an animator that waits) and the zone where the ride ends.
+      {"MakeAnimtrue",
+       [](GameObject& z, const Value& s) {
+         auto* ride = z.AddComponent<MakeAnimtrue>();
+         if (s["carrier"].IsString()) ride->objToAnim = Piece(z.parent(), s["carrier"].AsString());
+         ride->dist = Number(s, "dist", 12.0f);
+         ride->height = Number(s, "height", 6.0f);
+       }},
+      {"UnFreeze", [](GameObject& z, const Value&) { z.AddComponent<UnFreeze>()->fadecanvas = FadePage(); }},
       // A volume that only carries a tag: fall-outs for the stunt cash. (Camera zones need no
       // kind; the driven vehicle finds them by name.)
       {"FallOut", [](GameObject& z, const Value&) { z.tag = "FallOut"; }},

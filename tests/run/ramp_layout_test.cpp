@@ -57,6 +57,11 @@ TEST(RampLayoutTest, AFaultyFileIsRefusedNamingTheFileAndTheField) {
       {"\"after\": \"Descent\"", "\"after\": \"Nowhere\"", "tracks[1].after: no earlier track is named 'Nowhere'"},
       {"\"track\": \"Landing\"", "\"track\": \"Runout\"", "zones[0].at.track"},
       {"\"start\": [0, 100, 0]", "\"start\": [0, 100]", "tracks[0].start"},
+      {"{\"name\": \"CatchVolume\", \"kind\": \"CatchVolume\"}",
+       "{\"name\": \"RaftIn\", \"kind\": \"MakeAnimtrue\", \"carrier\": \"Raft\", \"position\": [0, 100, 0], \"size\": [4, 4, 4]}",
+       "zones[1].carrier: no scenery object is named 'Raft'"},
+      {"\"parked\":", "\"scenery\": [{\"name\": \"Buoy\", \"at\": {\"track\": \"Pier\"}}], \"parked\":",
+       "scenery[0].at.track: no track is named 'Pier'"},
       {"\"name\": \"Tiny\",", "\"name\": \"Tiny\"", "not a JSON object"},  // malformed JSON
   };
   TempDir dir;

@@ -158,6 +158,12 @@ void Create(const Value& entry, GameObject* parent, Names& names, std::vector<st
     look->offset = VectorOr(entry["offset"], {});
     look->material = MaterialOf(entry);
   }
+  // A solid piece is something to drive on or against (a carrier's deck and rails): its box is
+  // its collider, a ramp surface to the vehicle.
+  if (entry["solid"].AsBool()) {
+    g->tag = "Ramp";
+    g->AddComponent<BoxCollider>()->size = VectorOr(entry["size"], Vector3::one());
+  }
   if (entry.Has("keyframes")) AddAnimator(*g, entry);
   names[g->name] = g;
   built.emplace_back(g, &entry);
