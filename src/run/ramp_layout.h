@@ -12,11 +12,12 @@
 // position spans everything built, well below it. Scenery (see SceneryLayout) sits at its
 // "position" or "at" a track like a zone, turned to the track's heading; a carried section's
 // MakeAnimtrue zone names its carrier there ("carrier") with the ride's chase "dist" and
-// "height", and an UnFreeze zone where the ride ends lets the vehicle go. Without a "path" the centre line runs along
-// the tracks in order (stage tracks with "onPath": false are left out), with each track's "pace"
-// as the speed the autopilot holds on it. The "theme" paints the ramp's world (WorldTheme): "color"
-// the road, "sky" the horizon and fog, "ground" the terrain, and optionally "zenith", "sun" (a tint
-// of the sunlight), "mountains", "snow" (0 to 1) and "props" (a WorldProps kind).
+// "height", and an UnFreeze zone where the ride ends lets the vehicle go. Without a "path" the
+// centre line runs along the tracks in order (stage tracks with "onPath": false are left out),
+// with each track's "pace" as the speed the autopilot holds on it. The "theme" paints the ramp's
+// world (WorldTheme): "color" the road, "sky" the horizon and fog, "ground" the terrain, and
+// optionally "zenith", "sun" (a tint of the sunlight), "mountains", "snow" (0 to 1) and "props"
+// (a WorldProps kind).
 #include <functional>
 #include <string>
 
