@@ -87,7 +87,11 @@ float Lit() {
 // fraction of the cost of pow() on a software renderer.
 vec3 Linear(vec3 c) { return c * c; }
 void main() {
+#ifdef PLAIN
+  vec4 base = vColor;  // no texture: the sampling is most of a plain shape's cost
+#else
   vec4 base = vColor * texture(uTex, vUv);
+#endif
 #ifdef ALPHA_TEST
   if (base.a < 0.02) discard;
 #endif
@@ -299,6 +303,7 @@ void GlRenderer::Shutdown() {
   glDeleteTextures(1, &whiteTex_);
   glDeleteProgram(program_);
   glDeleteProgram(blendProgram_);
+  glDeleteProgram(plainProgram_);
   glDeleteProgram(shadowProgram_);
   sceneFbo_ = sceneColor_ = sceneDepth_ = shadowFbo_ = shadowTex_ = 0;
   ready_ = false;
@@ -307,10 +312,11 @@ void GlRenderer::Shutdown() {
 bool GlRenderer::BuildShaders() {
   program_ = Link(kSceneVertex, std::string("#version 330 core\n") + kSceneFragment);
   blendProgram_ = Link(kSceneVertex, std::string("#version 330 core\n#define ALPHA_TEST 1\n") + kSceneFragment);
+  plainProgram_ = Link(kSceneVertex, std::string("#version 330 core\n#define PLAIN 1\n") + kSceneFragment);
   shadowProgram_ = Link(kShadowVertex, kShadowFragment);
   skyProgram_ = Link(kSkyVertex, kSkyFragment);
   glGenVertexArrays(1, &skyVao_);
-  return program_ && blendProgram_ && shadowProgram_ && skyProgram_;
+  return program_ && blendProgram_ && plainProgram_ && shadowProgram_ && skyProgram_;
 }
 
 void GlRenderer::BuildMeshes() {
@@ -519,7 +525,7 @@ void GlRenderer::DrawScene(const RenderView& view, const QualityProfile& q, int 
                        Matrix4x4::View(view.position, view.rotation);
   float fogEnd = RenderSettings::fog ? view.farClip : 1e9f;
   const Color& amb = RenderSettings::ambientLight;
-  for (unsigned prog : {blendProgram_, program_}) {
+  for (unsigned prog : {blendProgram_, plainProgram_, program_}) {
     glUseProgram(prog);
     SetMat(prog, "uViewProj", viewProj);
     SetMat(prog, "uShadowMatrix", shadowMatrix);
@@ -543,18 +549,24 @@ void GlRenderer::DrawScene(const RenderView& view, const QualityProfile& q, int 
 
   // The sky goes behind the opaque shapes, where nothing was drawn (the depth test keeps it from
   // shading the pixels they cover), and before the see-through ones that blend over it.
+  // Opaque shapes without a texture use the plain program, which does not sample one.
   bool blending = false;
+  unsigned current = program_;
   for (auto& batch : list_.batches) {
     if (batch.instances.empty()) continue;
     if (batch.transparent && !blending) {
       blending = true;
       DrawSky(view, lightDir, light ? lightColor : Color::black(), bg);
-      glUseProgram(blendProgram_);
+      glUseProgram(current = blendProgram_);
       glEnable(GL_BLEND);
       glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
       glDepthMask(GL_FALSE);
     }
-    unsigned tex = textures_.Get(batch.texture);
+    unsigned tex = batch.texture.empty() ? 0 : textures_.Get(batch.texture);
+    if (!blending) {
+      unsigned wanted = tex ? program_ : plainProgram_;
+      if (wanted != current) glUseProgram(current = wanted);
+    }
     glBindTexture(GL_TEXTURE_2D, tex ? tex : whiteTex_);
     const MeshBuffers& m = BuffersOf(batch.mesh, batch.custom);
     glBindVertexArray(m.vao);

@@ -51,7 +51,7 @@ class GlRenderer : public EngineSystem, public Renderer {
   void DrawUi();
   void SaveCaptures();
 
-  unsigned program_ = 0, blendProgram_ = 0, shadowProgram_ = 0, skyProgram_ = 0, skyVao_ = 0;
+  unsigned program_ = 0, blendProgram_ = 0, plainProgram_ = 0, shadowProgram_ = 0, skyProgram_ = 0, skyVao_ = 0;
   std::vector<MeshBuffers> meshes_;
   // Built meshes held while a scene draws them; freed once nothing else holds them.
   std::map<const ShapeMesh*, std::pair<std::shared_ptr<const ShapeMesh>, MeshBuffers>> customMeshes_;
