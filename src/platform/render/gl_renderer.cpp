@@ -107,11 +107,14 @@ void main() {
     c = c * (ambient + uLightColor * direct);
   }
   vec3 toFrag = vWorld - uCameraPos;
-  float fog = clamp((length(toFrag) - uFog.x) / max(uFog.y - uFog.x, 0.001), 0.0, 1.0);
-  fog *= fog;
-  // The haze looking down is the ground's, as the sky paints below the horizon.
-  vec3 haze = mix(uFogColor, uGroundHaze, clamp(-normalize(toFrag).y * 4.0, 0.0, 1.0));
-  fragColor = vec4(sqrt(mix(c, Linear(haze), fog)), base.a);
+  float distance = length(toFrag);
+  float fog = clamp((distance - uFog.x) / max(uFog.y - uFog.x, 0.001), 0.0, 1.0);
+  if (fog > 0.0) {
+    // The haze looking down is the ground's, as the sky paints below the horizon.
+    vec3 haze = mix(uFogColor, uGroundHaze, clamp(-toFrag.y / max(distance, 0.001) * 4.0, 0.0, 1.0));
+    c = mix(c, Linear(haze), fog * fog);
+  }
+  fragColor = vec4(sqrt(c), base.a);
 }
 )";
 
