@@ -8,6 +8,7 @@
 #include "front_end/front_end_data.h"
 #include "front_end/horizontal_scroll_snap.h"
 #include "front_end/screen_kit.h"
+#include "platform/mesh/person_model.h"
 #include "platform/core/game_object.h"
 #include "platform/ui/button.h"
 #include "platform/ui/rect_transform.h"
@@ -96,7 +97,9 @@ void BuildCharSelectionScene(Scene&) {
       snap->allBuyButtons.emplace_back(buy->gameObject);
       snap->allAvailButtons.emplace_back(choose->gameObject);
 
-      GameObject* figure = Scenery::Figure("Model" + std::to_string(n), who.color, models);
+      // The driver as they appear in the run: the same person in the same outfit, standing still.
+      GameObject* figure = GameObject::Create("Model" + std::to_string(n), models);
+      PersonModel::Dress(*figure, PersonModel::OutfitOf(n));
       Scenery::Shape("Pedestal", MeshShape::Cylinder, {0, -0.1f, 0}, {1.3f, 0.2f, 1.3f}, {0.85f, 0.85f, 0.9f}, figure);
       auto* pedestal = figure->AddComponent<CharacterPedestal>();
       pedestal->spot = spot;

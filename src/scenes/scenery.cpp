@@ -51,26 +51,4 @@ void Town(GameObject* parent, const Vector3& centre, float radius, int count, un
   }
 }
 
-GameObject* Figure(const std::string& name, const Color& body, GameObject* parent) {
-  GameObject* root = GameObject::Create(name, parent);
-  auto* torso = root->AddComponent<MeshRenderer>();
-  torso->shape = MeshShape::Capsule;
-  torso->size = {0.6f, 1.5f, 0.6f};
-  torso->offset = {0, 0.75f, 0};
-  torso->material.color = body;
-  GameObject* head = GameObject::Create("Head", root);
-  head->transform.localPosition = {0, 1.62f, 0};
-  auto* h = head->AddComponent<MeshRenderer>();
-  h->shape = MeshShape::Sphere;
-  h->size = {0.34f, 0.34f, 0.34f};
-  h->material.color = {0.95f, 0.8f, 0.65f};
-  GameObject* visor = GameObject::Create("Visor", head);
-  visor->transform.localPosition = {0, 0.03f, 0.14f};
-  auto* v = visor->AddComponent<MeshRenderer>();
-  v->shape = MeshShape::Box;
-  v->size = {0.26f, 0.08f, 0.08f};
-  v->material.color = {0.1f, 0.1f, 0.15f};
-  return root;
-}
-
 }  // namespace Scenery

@@ -19,7 +19,5 @@ GameObject* Shape(const std::string& name, MeshShape shape, const Vector3& posit
                   const Color& color, GameObject* parent = nullptr, bool solid = false);
 // A field of blocky buildings around `centre` on the ground at its height, the same on every run.
 void Town(GameObject* parent, const Vector3& centre, float radius, int count, unsigned seed);
-// A standing figure about 1.8 m tall in the character's colour, feet at the object's origin.
-GameObject* Figure(const std::string& name, const Color& body, GameObject* parent = nullptr);
 
 }  // namespace Scenery
