@@ -9,6 +9,7 @@
 #include "platform/core/game_object.h"
 #include "platform/core/math.h"
 #include "platform/core/object.h"
+#include "platform/ui/ui_factory.h"
 #include "platform/ui/ui_skin.h"
 
 class Button;
@@ -17,15 +18,7 @@ class Text;
 
 namespace ScreenKit {
 
-inline constexpr Vector2 kCenter{0.5f, 0.5f};
-inline constexpr Vector2 kTop{0.5f, 1};
-inline constexpr Vector2 kBottom{0.5f, 0};
-inline constexpr Vector2 kLeft{0, 0.5f};
-inline constexpr Vector2 kRight{1, 0.5f};
-inline constexpr Vector2 kTopLeft{0, 1};
-inline constexpr Vector2 kTopRight{1, 1};
-inline constexpr Vector2 kBottomLeft{0, 0};
-inline constexpr Vector2 kBottomRight{1, 0};
+using namespace UiAnchor;
 
 // The palette and text sizes of the interface skin (assets/ui/skin.json).
 inline const UiPalette& Skin() { return UiSkin::Get().palette; }

@@ -19,10 +19,7 @@
 
 namespace {
 
-constexpr Vector2 kCenter{0.5f, 0.5f};
-constexpr Vector2 kTop{0.5f, 1};
-constexpr Vector2 kTopLeft{0, 1};
-constexpr Vector2 kBottom{0.5f, 0};
+using namespace UiAnchor;
 constexpr Color kPanel{0.12f, 0.16f, 0.28f, 0.95f};
 constexpr Color kDim{0, 0, 0, 0.55f};
 constexpr Color kGreen{0.2f, 0.7f, 0.3f, 1};

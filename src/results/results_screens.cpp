@@ -23,14 +23,7 @@
 // from below), the back buttons hang from the top edge (they drop in from above).
 namespace {
 
-constexpr Vector2 kCenter{0.5f, 0.5f};
-constexpr Vector2 kBottom{0.5f, 0};
-constexpr Vector2 kTop{0.5f, 1};
-constexpr Vector2 kTopLeft{0, 1};
-constexpr Vector2 kTopRight{1, 1};
-constexpr Vector2 kBottomLeft{0, 0};
-constexpr Vector2 kBottomRight{1, 0};
-constexpr Vector2 kRight{1, 0.5f};
+using namespace UiAnchor;
 
 constexpr Color kPanel{0.12f, 0.16f, 0.28f, 0.95f};
 constexpr Color kDim{0, 0, 0, 0.6f};

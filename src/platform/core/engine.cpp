@@ -542,24 +542,25 @@ std::vector<Scene*> Engine::LoadedScenes() const {
   return out;
 }
 
-void Engine::ForEachObject(const std::function<void(GameObject&)>& fn) const {
+namespace {
+
+// Pre-order through every loaded scene; a switched-off object's branch is skipped when asked.
+void Walk(const std::vector<Scene*>& scenes, bool activeOnly, const std::function<void(GameObject&)>& fn) {
   std::function<void(GameObject&)> walk = [&](GameObject& g) {
+    if (activeOnly && !g.activeSelf()) return;
     fn(g);
     for (std::size_t i = 0; i < g.children().size(); ++i) walk(*g.children()[i]);
   };
-  for (Scene* s : LoadedScenes())
+  for (Scene* s : scenes)
     for (std::size_t i = 0; i < s->roots().size(); ++i) walk(*s->roots()[i]);
 }
 
-void Engine::ForEachActiveObject(const std::function<void(GameObject&)>& fn) const {
-  std::function<void(GameObject&)> walk = [&](GameObject& g) {
-    if (!g.activeSelf()) return;
-    fn(g);
-    for (std::size_t i = 0; i < g.children().size(); ++i) walk(*g.children()[i]);
-  };
-  for (Scene* s : LoadedScenes())
-    for (std::size_t i = 0; i < s->roots().size(); ++i) walk(*s->roots()[i]);
-}
+}  // namespace
+
+void Engine::ForEachObject(const std::function<void(GameObject&)>& fn) const { Walk(LoadedScenes(), false, fn); }
+
+void Engine::ForEachActiveObject(const std::function<void(GameObject&)>& fn) const { Walk(LoadedScenes(), true, fn); }
+
 
 // ---------------------------------------------------------------------------------------------
 // GameObject

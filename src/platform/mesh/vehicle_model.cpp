@@ -1,12 +1,11 @@
 #include "platform/mesh/vehicle_model.h"
 
 #include <cmath>
-#include <map>
-#include <mutex>
 #include <sstream>
 #include <tuple>
 
 #include "platform/mesh/mesh_builder.h"
+#include "platform/mesh/mesh_cache.h"
 
 namespace {
 
@@ -70,22 +69,6 @@ CabinBox VehicleModel::Cabin(const VehicleLook& look) {
 }
 
 namespace {
-
-// Meshes built once per key and shared by every vehicle that asks for one.
-template <class Key>
-class MeshCache {
- public:
-  template <class Build>
-  std::shared_ptr<const ShapeMesh> Get(const Key& key, Build build) {
-    std::lock_guard<std::mutex> guard(lock_);
-    if (auto it = meshes_.find(key); it != meshes_.end()) return it->second;
-    return meshes_[key] = build();
-  }
-
- private:
-  std::mutex lock_;
-  std::map<Key, std::shared_ptr<const ShapeMesh>> meshes_;
-};
 
 std::string KeyOf(const VehicleLook& look) {
   std::ostringstream key;

@@ -2,10 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
-#include <map>
 
 #include "platform/core/game_object.h"
 #include "platform/mesh/mesh_builder.h"
+#include "platform/mesh/mesh_cache.h"
 #include "platform/render/mesh_renderer.h"
 
 namespace {
@@ -186,17 +186,15 @@ std::vector<std::string> WorldProps::Kinds() {
 }
 
 std::shared_ptr<const ShapeMesh> WorldProps::Mesh(const std::string& kind, bool glow) {
-  static std::map<std::pair<std::string, bool>, std::shared_ptr<const ShapeMesh>> cache;
+  static MeshCache<std::pair<std::string, bool>> cache;
   const PropKind* k = Find(kind);
   if (!k) return nullptr;
-  auto found = cache.find({kind, glow});
-  if (found != cache.end()) return found->second;
-  MeshBuilder b;
-  for (const PropPart& p : k->parts)
-    if (p.glow == glow) Build(b, p);
-  std::shared_ptr<const ShapeMesh> mesh = b.mesh().indices.empty() ? nullptr : b.Finish();
-  cache[{kind, glow}] = mesh;
-  return mesh;
+  return cache.Get({kind, glow}, [&]() -> std::shared_ptr<const ShapeMesh> {
+    MeshBuilder b;
+    for (const PropPart& p : k->parts)
+      if (p.glow == glow) Build(b, p);
+    return b.mesh().indices.empty() ? nullptr : b.Finish();
+  });
 }
 
 float WorldProps::Footprint(const std::string& kind) {

@@ -46,7 +46,7 @@ void CaptureLook(const GameObject& root, const GameObject& obj, std::vector<Repl
   for (auto& child : obj.children()) CaptureLook(root, *child, out);
 }
 
-constexpr Vector2 kTop{0.5f, 1};
+using UiAnchor::kTop;
 constexpr Color kBar{0.12f, 0.16f, 0.28f, 0.85f};
 
 }  // namespace

@@ -16,6 +16,19 @@ class ScrollView;
 class Slider;
 class Text;
 
+// The anchors screens are laid out with (each also the element's pivot).
+namespace UiAnchor {
+inline constexpr Vector2 kCenter{0.5f, 0.5f};
+inline constexpr Vector2 kTop{0.5f, 1};
+inline constexpr Vector2 kBottom{0.5f, 0};
+inline constexpr Vector2 kLeft{0, 0.5f};
+inline constexpr Vector2 kRight{1, 0.5f};
+inline constexpr Vector2 kTopLeft{0, 1};
+inline constexpr Vector2 kTopRight{1, 1};
+inline constexpr Vector2 kBottomLeft{0, 0};
+inline constexpr Vector2 kBottomRight{1, 0};
+}  // namespace UiAnchor
+
 class UiFactory {
  public:
   static GameObject* CreateCanvas(const std::string& name, int sortingOrder = 0, GameObject* parent = nullptr);

@@ -212,15 +212,12 @@ void VehicleController::SetBodyGrip(btRigidBody& body) {
     body.setFriction(ownFriction_);
     return;
   }
-  // The ground below: what the body would meet.
+  // The ground below, seen as the wheels see it: what the body would meet.
   btVector3 from = body.getWorldTransform().getOrigin(), to = from - btVector3(0, 8, 0);
-  SolidRayCallback cb(from, to);
-  cb.ignore = &body;
-  cb.m_collisionFilterGroup = PhysicsGroup::Dynamic;
-  cb.m_collisionFilterMask = PhysicsGroup::Solid;
-  PhysicsWorld::Get().dynamics()->rayTest(from, to, cb);
+  btVehicleRaycaster::btVehicleRaycasterResult ground;
+  bool hit = wheels_->raycaster->castRay(from, to, ground) != nullptr;
   btVector3 up = body.getWorldTransform().getBasis().getColumn(1);
-  bool steep = cb.hasHit() && up.dot(cb.m_hitNormalWorld.normalized()) < std::cos(digInAngle * Mathf::Deg2Rad);
+  bool steep = hit && up.dot(ground.m_hitNormalInWorld) < std::cos(digInAngle * Mathf::Deg2Rad);
   body.setFriction(steep ? bodyFriction : ownFriction_);
 }
 
