@@ -20,12 +20,20 @@
 #include "platform/vehicle/vehicle_settings.h"
 #include "results/level_complete.h"
 #include "run/enter_start_stunts.h"
+#include "run/pause_g_handler.h"
 #include "run/r_vehicle_starter.h"
 #include "run/run_outcome.h"
 
 namespace {
 void Show(const Ref<GameObject>& g, bool on) {
   if (g) g->SetActive(on);
+}
+
+// The on-foot controls (and their pause button) make way for the driving ones, as the run's
+// pause menu knows them.
+void ShowOnFootControls(bool on) {
+  PauseGHandler* menu = LevelComplete::obj ? LevelComplete::obj->GetComponent<PauseGHandler>() : nullptr;
+  if (menu) Show(menu->CharControl, on);
 }
 }  // namespace
 
@@ -84,6 +92,7 @@ void Kerrow_EnterExitCar::GetIn() {
   isPlayerIn = true;
   // No pause over a results screen.
   if (LevelComplete::obj && !RunOutcome::Decided()) Show(LevelComplete::obj->pausebtn, true);
+  ShowOnFootControls(false);
   if (ShadowLight) ShadowLight->shadows = false;
 
   if (RVehicleStarter::obj) carCamera = RVehicleStarter::obj->carcamera;
@@ -112,6 +121,7 @@ void Kerrow_EnterExitCar::GetIn() {
 void Kerrow_EnterExitCar::GetOut() {
   isPlayerIn = false;
   if (LevelComplete::obj) Show(LevelComplete::obj->pausebtn, false);
+  ShowOnFootControls(!RunOutcome::Decided());
   if (ShadowLight) ShadowLight->shadows = true;
 
   if (GameObject* p = player.get()) {

@@ -48,6 +48,7 @@ TEST_F(EnterExitTest, EntryGivesTheVehicleControlCameraAndEngineAndLocksExitForA
   EXPECT_FALSE(Shown("Canvas/Dashboard")) << "the copy's start hid the dashboard the entry showed";
   EXPECT_FALSE(LevelComplete::obj->pausebtn.get() == nullptr);
   EXPECT_TRUE(LevelComplete::obj->pausebtn->activeSelf());
+  EXPECT_FALSE(Shown("Canvas/CharacterControls")) << "the on-foot pause button makes way for the driving one";
   EXPECT_FALSE(car->ShadowLight->shadows);
 
   PressExit();
@@ -167,6 +168,7 @@ TEST_F(EnterExitTest, OutOfTheVehicleOnTheSlopeTheCharacterStandsWalksAndCanPaus
     Seconds(2);
     PressExit();
     ASSERT_FALSE(car->isPlayerIn) << tryOut;
+    EXPECT_TRUE(Shown("Canvas/CharacterControls")) << tryOut << ": the on-foot pause button is back";
     GameObject* ch = nullptr;
     for (GameObject* g : GameObject::FindAllByName("Char1"))
       if (g->activeInHierarchy()) ch = g;
