@@ -4,7 +4,9 @@
 #include <cmath>
 #include <limits>
 
+#include "front_end/purchase_confirm.h"
 #include "front_end/screen_kit.h"
+#include "platform/core/log.h"
 #include "platform/core/game_object.h"
 #include "platform/core/registry.h"
 #include "platform/core/scene_manager.h"
@@ -121,17 +123,29 @@ void HorizontalScrollSnap::BuyOrChoose(int n) {
   int state = Prefs::GetInt(UnlockKey(n));
   if (state == 0) {
     int price = n - 1 < static_cast<int>(charPrices.size()) ? charPrices[n - 1] : std::numeric_limits<int>::max();
-    int balance = Prefs::GetInt("VudozUdopAvailCash");
-    if (balance < price) return;
-    Prefs::SetInt(UnlockKey(n), 1);
-    Prefs::SetInt("VudozUdopAvailCash", balance - price);
-    GameAnalytics::NewDesignEvent("CharSel:UnlockedCharacter" + std::to_string(n));
+    // Cash is spent only once the player has seen the price and the balance it leaves.
+    auto buy = [this, n, price] { BuyCharacter(n, price); };
+    if (PurchaseConfirm::inst) PurchaseConfirm::inst->Ask(CharacterName(n), price, buy);
+    else Log::Warning("Character " + std::to_string(n) + " not bought: the screen has no purchase question");
   } else if (state == 1) {
     Show(loading, true);
     Prefs::SetInt("SelectedChar", n);
     // The next scene opens as soon as it has loaded; until then the loading cover stays up.
     if (asyncLoad) asyncLoad->allowSceneActivation = true;
   }
+}
+
+void HorizontalScrollSnap::BuyCharacter(int n, int price) {
+  int balance = Prefs::GetInt("VudozUdopAvailCash");
+  if (Prefs::GetInt(UnlockKey(n)) != 0 || balance < price) return;
+  Prefs::SetInt(UnlockKey(n), 1);
+  Prefs::SetInt("VudozUdopAvailCash", balance - price);
+  GameAnalytics::NewDesignEvent("CharSel:UnlockedCharacter" + std::to_string(n));
+}
+
+std::string HorizontalScrollSnap::CharacterName(int n) const {
+  if (n >= 1 && n <= static_cast<int>(charNames.size())) return charNames[n - 1];
+  return "DRIVER " + std::to_string(n);
 }
 
 void HorizontalScrollSnap::OnRightBtnClicked() {

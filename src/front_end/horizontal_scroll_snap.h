@@ -27,6 +27,7 @@ class HorizontalScrollSnap : public Component {
   int minbttnnumber = 1;
   std::string CentreButton;
   std::vector<int> charPrices;
+  std::vector<std::string> charNames;  // the name of character n at element n-1, for the purchase question
   Ref<Text> charAvailText;
   std::vector<Ref<GameObject>> allBuyButtons, allAvailButtons;
   Ref<Text> toalCash;
@@ -53,6 +54,8 @@ class HorizontalScrollSnap : public Component {
  private:
   Routine LoadNextScene();
   void BuyOrChoose(int n);
+  void BuyCharacter(int n, int price);
+  std::string CharacterName(int n) const;
   void ScrollToPage(int page);
 };
 

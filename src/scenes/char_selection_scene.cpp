@@ -7,6 +7,7 @@
 #include "front_end/character_pedestal.h"
 #include "front_end/front_end_data.h"
 #include "front_end/horizontal_scroll_snap.h"
+#include "front_end/purchase_confirm.h"
 #include "front_end/screen_kit.h"
 #include "platform/mesh/person_model.h"
 #include "platform/core/game_object.h"
@@ -45,7 +46,10 @@ void BuildCharSelectionScene(Scene&) {
   GameObject* screen = Page(canvas, "CharacterScreen");
   auto* snap = screen->AddComponent<HorizontalScrollSnap>();
   std::vector<CharacterEntry> characters = FrontEndData::Characters();
-  for (auto& c : characters) snap->charPrices.push_back(c.price);
+  for (auto& c : characters) {
+    snap->charPrices.push_back(c.price);
+    snap->charNames.push_back(c.name);
+  }
 
   Label(screen, "Title", "CHOOSE YOUR DRIVER", kTop, {0, -30}, {700, 70}, 48);
   Button* back = Routed(snap, screen, "Back", "BACK", kTopLeft, {24, -24}, kSmallButton, Skin().grey);
@@ -97,14 +101,23 @@ void BuildCharSelectionScene(Scene&) {
       snap->allBuyButtons.emplace_back(buy->gameObject);
       snap->allAvailButtons.emplace_back(choose->gameObject);
 
+      // A driver not yet bought shows a lock and the price over their model.
+      GameObject* lockTag = Node("LockTag", spot, false);
+      lockTag->AddComponent<RectTransform>()->Place(kTop, {0, -14}, {kCardWidth, 44});
+      UiFactory::CreateImage(lockTag, "LockIcon", kLeft, {70, 0}, {40, 40}, Color::white(), "icon/lock");
+      Label(lockTag, "Price", std::to_string(who.price), kLeft, {116, 0}, {150, 44}, 30, Skin().highlight)->translatable = false;
+
       // The driver as they appear in the run: the same person in the same outfit, standing still.
       GameObject* figure = GameObject::Create("Model" + std::to_string(n), models);
       PersonModel::Dress(*figure, PersonModel::OutfitOf(n));
       Scenery::Shape("Pedestal", MeshShape::Cylinder, {0, -0.1f, 0}, {1.3f, 0.2f, 1.3f}, {0.85f, 0.85f, 0.9f}, figure);
-      auto* pedestal = figure->AddComponent<CharacterPedestal>();
+      // The pedestal's script keeps running while its model is hidden out of view.
+      auto* pedestal = GameObject::Create("Pedestal" + std::to_string(n), models)->AddComponent<CharacterPedestal>();
       pedestal->spot = spot;
       pedestal->viewport = strip->gameObject;
       pedestal->model = figure;
+      pedestal->lockTag = lockTag;
+      pedestal->character = n;
     }
   }
   // The price of the strip's last character; the cards show each price on their buy buttons.
@@ -118,6 +131,8 @@ void BuildCharSelectionScene(Scene&) {
   snap->LeftBtn = Bound(snap, "OnLeftBtnClicked", screen, "LeftBtn", "<", kLeft, {16, -30}, {110, 110}, Skin().blue)->gameObject;
   snap->RightBtn = Bound(snap, "OnRightBtnClicked", screen, "RightBtn", ">", kRight, {-16, -30}, {110, 110}, Skin().blue)->gameObject;
   snap->LeftBtn->SetActive(false);
+
+  PurchaseConfirm::Build(canvas);
 
   GameObject* loading = Page(canvas, "Loading", Skin().backdrop, false);
   snap->loading = loading;
