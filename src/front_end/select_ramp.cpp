@@ -13,6 +13,7 @@
 #include "platform/sdk/game_analytics/game_analytics.h"
 #include "platform/storage/prefs.h"
 #include "platform/ui/text.h"
+#include "platform/ui/toast.h"
 #include "services/ads/reward_screens.h"
 #include "services/plugin_manager.h"
 
@@ -56,11 +57,19 @@ void SelectRamp::Update() {
 
 void SelectRamp::ButtonActions(const std::string& clickedButton) {
   if (clickedButton == "TempLevel") {
+    Show(lockedPopup, false);
+    // With no video ready the services layer says so ("No Ads please try later...").
     if (auto* pm = PluginManager::Instance.get()) pm->ShowRewardedVideoAd(RewardType_Velmora::TempLevel);
+    else Toast::Show(LanguageHandler::Translate("No video is ready"));
   }
+  if (clickedButton == "LockedOk") Show(lockedPopup, false);
   if (clickedButton == "Back") SceneManager::LoadScene("CharSelection");
   if (clickedButton == "Select") {
-    if (Prefs::GetInt("TotalRampsUnlocked") < currentRampCount) return;
+    // A locked ramp says why it cannot be played, and offers to play it once for a video.
+    if (Prefs::GetInt("TotalRampsUnlocked") < currentRampCount) {
+      ShowLockedPopup();
+      return;
+    }
     Prefs::SetInt("isPlayingTempLevel", 0);
     Prefs::SetInt("SelectedRamp", currentRampCount);
     Show(selectRampObj, false);
@@ -72,6 +81,14 @@ void SelectRamp::ButtonActions(const std::string& clickedButton) {
   }
   if (clickedButton == "Next") TurnPage(+1);
   if (clickedButton == "Prev") TurnPage(-1);
+}
+
+void SelectRamp::ShowLockedPopup() {
+  if (lockedText)
+    lockedText->text = LanguageHandler::Translate("Clear ramp " + std::to_string(currentRampCount - 1) +
+                                                  " to unlock ramp " + std::to_string(currentRampCount) +
+                                                  ",\nor play it once for a video.");
+  Show(lockedPopup, true);
 }
 
 void SelectRamp::TurnPage(int step) {

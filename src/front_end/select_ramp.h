@@ -24,6 +24,8 @@ class SelectRamp : public Component {
   Ref<GameObject> tempUnlock;
   std::vector<Ref<GameObject>> randomtexts;
   Ref<GameObject> popup;
+  Ref<GameObject> lockedPopup;  // why a locked ramp cannot be played, with the play-once video
+  Ref<Text> lockedText;
   Ref<GameObject> selectRampObj, vehicleObj;
   Ref<GameObject> loadingObj;
   Ref<Text> TotalCash;
@@ -44,6 +46,7 @@ class SelectRamp : public Component {
 
  private:
   void TurnPage(int step);
+  void ShowLockedPopup();
 };
 
 // The vehicle-class page that follows the ramp page: a class starts the run.

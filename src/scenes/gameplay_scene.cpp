@@ -4,6 +4,7 @@
 
 #include "checkpoints/checkpoint_screens.h"
 #include "game_state/game_manager.h"
+#include "front_end/purchase_confirm.h"
 #include "game_state/purchase_checr.h"
 #include "platform/character/third_person_controller.h"
 #include "platform/core/game_object.h"
@@ -20,6 +21,8 @@
 #include "platform/core/scene.h"
 #include "platform/ui/back_button.h"
 #include "platform/ui/button.h"
+#include "platform/ui/graphic.h"
+#include "platform/ui/rect_transform.h"
 #include "platform/ui/text.h"
 #include "platform/ui/ui_factory.h"
 #include "platform/vehicle/vehicle_camera.h"
@@ -110,15 +113,45 @@ GameObject* BuildLockPanel(GameObject* canvas, GameObject*& driveButton) {
   const Vector2 bottom{0.5f, 0};
   GameObject* panel = UiFactory::CreatePanel(canvas, "LockPanel");
   auto* checr = panel->AddComponent<PurchaseChecr>();
-  GameObject* lock = UiFactory::CreateImage(panel, "LockGroup", bottom, {0, 60}, {520, 200}, {0.1f, 0.12f, 0.2f, 0.9f})->gameObject;
-  checr->priceText = UiFactory::CreateText(lock, "PriceText", "0", {0.5f, 1}, {-120, -40}, {200, 50});
-  checr->videoText = UiFactory::CreateText(lock, "VideoText", "0", {0.5f, 1}, {120, -40}, {200, 50});
-  checr->cashText = UiFactory::CreateText(lock, "CashText", "0", {0.5f, 1}, {0, -95}, {300, 40}, 24);
-  UiFactory::CreateImage(lock, "LockIcon", {0.5f, 1}, {0, -40}, {44, 44}, Color::white(), "icon/lock");
-  UiFactory::CreateImage(lock, "CashIcon", {0.5f, 1}, {-215, -40}, {44, 44}, Color::white(), "icon/cash");
-  UiFactory::CreateImage(lock, "VideoIcon", {0.5f, 1}, {215, -40}, {44, 44}, Color::white(), "icon/video");
-  UiFactory::CreateButton(lock, "BuyBtn", "BUY", bottom, {-120, 20}, {200, 60})->AddListener(checr, "OnBuyClick");
-  UiFactory::CreateButton(lock, "WatchVideoBtn", "VIDEO", bottom, {120, 20}, {200, 60})->AddListener(checr, "OnWatchVidClick");
+  GameObject* lock = UiFactory::CreateImage(panel, "LockGroup", bottom, {0, 40}, {640, 400}, {0.1f, 0.12f, 0.2f, 0.92f})->gameObject;
+  const Vector2 top{0.5f, 1}, left{0, 0.5f}, upperLeft{0, 1};
+  const Color muted{0.7f, 0.75f, 0.85f, 1}, gold{1, 0.82f, 0.25f, 1};
+  UiFactory::CreateImage(lock, "LockIcon", upperLeft, {20, -16}, {40, 40}, Color::white(), "icon/lock");
+  checr->nameText = UiFactory::CreateText(lock, "NameText", "", top, {0, -12}, {500, 48}, 36);
+  checr->nameText->translatable = false;  // a vehicle's name
+  // Three labelled figures: what it costs, the videos that unlock it, what the player has.
+  struct Figure {
+    const char* name;
+    const char* caption;
+    const char* icon;
+    float x;
+    Ref<Text>* text;
+  } figures[] = {{"PriceText", "PRICE", "icon/cash", -210, &checr->priceText},
+                 {"VideoText", "VIDEOS", "icon/video", 0, &checr->videoText},
+                 {"CashText", "YOUR CASH", "icon/cash", 210, &checr->cashText}};
+  for (const Figure& f : figures) {
+    UiFactory::CreateText(lock, std::string(f.name) + "Caption", f.caption, top, {f.x, -70}, {200, 30}, 20,
+                          TextAnchor::MiddleCenter, muted);
+    UiFactory::CreateImage(lock, std::string(f.name) + "Icon", top, {f.x - 70, -104}, {32, 32}, Color::white(), f.icon);
+    *f.text = UiFactory::CreateText(lock, f.name, "0", top, {f.x + 16, -102}, {150, 40}, 30, TextAnchor::MiddleCenter, gold);
+  }
+  // The handling from the vehicle table, as bars.
+  const char* handling[] = {"TOP SPEED", "ACCELERATION", "GRIP", "MASS"};
+  for (int k = 0; k < 4; ++k) {
+    float y = -150 - k * 34.0f;
+    UiFactory::CreateText(lock, std::string("Stat") + std::to_string(k), handling[k], upperLeft, {40, y}, {220, 30}, 20,
+                          TextAnchor::MiddleLeft, muted);
+    GameObject* back = UiFactory::CreateImage(lock, std::string("StatBar") + std::to_string(k), upperLeft, {270, y - 7},
+                                              {checr->barWidth + 100, 16}, {0.22f, 0.25f, 0.35f, 1})->gameObject;
+    Image* fill = UiFactory::CreateImage(back, "Fill", left, {0, 0}, {0, 16}, {0.3f, 0.75f, 0.95f, 1});
+    checr->handlingBars.emplace_back(fill->gameObject->GetComponent<RectTransform>());
+  }
+  checr->barWidth += 100;
+  checr->messageText = UiFactory::CreateText(lock, "MessageText", "", bottom, {0, 92}, {600, 34}, 24,
+                                             TextAnchor::MiddleCenter, {1, 0.55f, 0.45f, 1});
+  checr->messageText->translatable = false;  // filled in the current language when shown
+  UiFactory::CreateButton(lock, "BuyBtn", "BUY", bottom, {-130, 20}, {220, 64}, {0.2f, 0.7f, 0.3f, 1})->AddListener(checr, "OnBuyClick");
+  UiFactory::CreateButton(lock, "WatchVideoBtn", "VIDEO", bottom, {130, 20}, {220, 64})->AddListener(checr, "OnWatchVidClick");
   checr->lockGroup = lock;
   Button* drive = UiFactory::CreateButton(panel, "DriveBtn", "DRIVE", bottom, {0, 80}, {260, 90}, {0.2f, 0.7f, 0.3f, 1});
   drive->AddListener("CharInit.StartDrivePress", [] {
@@ -265,6 +298,7 @@ void BuildGameplayScene(Scene&) {
   GameObject* canvas = UiFactory::CreateCanvas("Canvas");
   GameObject* startButton = nullptr;
   BuildLockPanel(canvas, startButton);
+  PurchaseConfirm::Build(canvas);
   GameObject* mobileControls = Hidden("MobileControls", canvas);
   GameObject* characterControls = GameObject::Create("CharacterControls", canvas);
   std::vector<Ref<GameObject>> playerControls;

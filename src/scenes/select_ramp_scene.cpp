@@ -117,5 +117,13 @@ void BuildSelectRampScene(Scene&) {
   // Once confirmed, the note stays away on later visits.
   info->SetActive(Prefs::GetInt("shownpopup") != 1);
 
+  GameObject* lockedPanel = nullptr;
+  ramps->lockedPopup = Popup(canvas, "LockedPopup", {720, 340}, lockedPanel);
+  Label(lockedPanel, "Title", "LOCKED", kTop, {0, -20}, {600, 70}, Skin().titleSize, Skin().highlight);
+  ramps->lockedText = Label(lockedPanel, "Text", "", kCenter, {0, 20}, {660, 120}, 26);
+  ramps->lockedText->translatable = false;  // filled in the current language when it opens
+  Routed(ramps, lockedPanel, "TempLevel", "WATCH VIDEO", kBottom, {-150, 30}, {280, 80}, Skin().green);
+  Routed(ramps, lockedPanel, "LockedOk", "OK", kBottom, {150, 30}, kButton, Skin().grey);
+
   GameObject::Create("BackKey")->AddComponent<BackKey>()->buttons = {Ref<Button>(classBack), Ref<Button>(back)};
 }

@@ -54,6 +54,9 @@ enum class RewardType_Velmora : int {
   saveme10 = 19,
   TempLevel = 20,
   challengetime = 21,
+  // One video watched toward a locked vehicle from its lock panel: each counts its video
+  // count down, and the vehicle is the player's when it reaches zero.
+  vehicleVideo = 22,
 };
 
 // Named moments of the game for the analytics sinks; a page's event name is its member name.

@@ -47,6 +47,7 @@ const Row kRewards[] = {
     {"saveme10", nullptr},
     {"TempLevel", "SelectRamp.TempLevelReward"},
     {"challengetime", "Timer.AddTime1"},
+    {"vehicleVideo", "PurchaseChecr.VideoWatched"},
 };
 
 const Row* RowOf(RewardType_Velmora placement) {
