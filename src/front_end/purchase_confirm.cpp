@@ -19,10 +19,10 @@ PurchaseConfirm* PurchaseConfirm::Build(GameObject* canvas) {
   GameObject* popup = Popup(holder, "ConfirmPopup", {620, 380}, panel);
   auto* confirm = holder->AddComponent<PurchaseConfirm>();
   confirm->popup = popup;
-  confirm->titleText = Label(panel, "Title", "BUY", kTop, {0, -30}, {580, 70}, 44);
+  confirm->titleText = Label(panel, "Title", "", kTop, {0, -30}, {580, 70}, 44);
   confirm->titleText->translatable = false;  // a character's or a vehicle's name
-  confirm->priceText = Label(panel, "Price", "PRICE {0}", kTop, {0, -120}, {580, 50}, 32, Skin().highlight);
-  confirm->balanceText = Label(panel, "Balance", "CASH AFTER {0}", kTop, {0, -175}, {580, 50}, 28);
+  confirm->priceText = Label(panel, "Price", "", kTop, {0, -120}, {580, 50}, 32, Skin().highlight);
+  confirm->balanceText = Label(panel, "Balance", "", kTop, {0, -175}, {580, 50}, 28);
   // Filled in the current language when the question opens.
   confirm->priceText->translatable = false;
   confirm->balanceText->translatable = false;

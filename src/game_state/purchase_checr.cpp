@@ -77,6 +77,11 @@ void PurchaseChecr::Buy(const std::string& vehicle) {
 }
 
 void PurchaseChecr::OnWatchVidClick() {
+  // Only the vehicles with a video count can be unlocked by watching; the others are for cash.
+  if (GameManager::GetVideoCount(vname) <= 0) {
+    Say(Translated("This one is bought with cash only"));
+    return;
+  }
   PluginManager* plugin = PluginManager::Instance.get();
   if (!plugin) {
     Say(Translated("No video is ready"));
@@ -90,7 +95,7 @@ void PurchaseChecr::OnWatchVidClick() {
 
 void PurchaseChecr::VideoWatched() {
   const std::string vehicle = videoVehicle;
-  if (GameManager::GetCost(vehicle) < 0 || GameManager::IsVUnLocked(vehicle)) return;
+  if (GameManager::GetCost(vehicle) < 0 || GameManager::IsVUnLocked(vehicle) || GameManager::GetVideoCount(vehicle) <= 0) return;
   GameManager::DecVideoCount(vehicle);
   if (GameManager::GetVideoCount(vehicle) <= 0) {
     GameManager::UnLockVehicle(vehicle);

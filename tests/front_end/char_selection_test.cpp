@@ -2,13 +2,16 @@
 // background load that choosing releases.
 #include <string>
 
+#include "front_end/character_pedestal.h"
 #include "front_end/front_end_data.h"
 #include "front_end/horizontal_scroll_snap.h"
+#include "front_end/purchase_confirm.h"
 #include "front_end_fixture.h"
 #include "platform/render/screen.h"
 #include "platform/ui/event_system.h"
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/scroll_view.h"
+#include "platform/ui/text.h"
 #include "scenes/char_selection_scene.h"
 
 namespace front_end_test {
@@ -32,12 +35,16 @@ TEST_F(CharSelectionTest, TheFirstVisitFreesCharacterOneAndHighlightsIt) {
   EXPECT_EQ(Screen().loadingScene(), "TutorialScene");
 }
 
-TEST_F(CharSelectionTest, BuyingNeedsTheWholePriceAndDoesNotChoose) {
+TEST_F(CharSelectionTest, BuyingAsksFirstNeedsTheWholePriceAndDoesNotChoose) {
   ASSERT_EQ(FrontEndData::Characters()[3].price, 5000);
   struct Case {
     int balance;
+    const char* answer;  // the button pressed on the question
     bool buys;
-  } cases[] = {{5000, true}, {4999, false}};
+    const char* line;    // what the question says under the price
+  } cases[] = {{5000, "ConfirmBuy", true, "CASH AFTER 0"},
+               {7000, "CancelBuy", false, "CASH AFTER 2000"},
+               {4999, "ShortOk", false, "YOU NEED 1 MORE CASH"}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.balance);
     Prefs::DeleteAll();
@@ -45,8 +52,17 @@ TEST_F(CharSelectionTest, BuyingNeedsTheWholePriceAndDoesNotChoose) {
     Prefs::SetInt("VudozUdopAvailCash", c.balance);
     OpenScreen();
     Screen().ButtonActions("BuyChar4");
+    // Nothing is spent on the first press: the question names the driver and the price.
+    ASSERT_TRUE(Visible("ConfirmPopup"));
+    EXPECT_EQ(Prefs::GetInt("CharUnlocked4"), 0);
+    EXPECT_EQ(PurchaseConfirm::inst->titleText->text, "Fern");
+    EXPECT_EQ(PurchaseConfirm::inst->priceText->text, "PRICE 5000");
+    EXPECT_EQ(PurchaseConfirm::inst->balanceText->text, c.line);
+    EXPECT_EQ(Pressable("ConfirmBuy"), c.balance >= 5000);
+    Press(c.answer);
+    EXPECT_FALSE(Visible("ConfirmPopup"));
     EXPECT_EQ(Prefs::GetInt("CharUnlocked4"), c.buys ? 1 : 0);
-    EXPECT_EQ(Cash(), c.buys ? 0 : 4999);
+    EXPECT_EQ(Cash(), c.buys ? 0 : c.balance);
     EXPECT_EQ(Prefs::GetInt("SelectedChar"), 1);
     EXPECT_FALSE(Visible("Loading"));
     EXPECT_EQ(DesignEvents(), c.buys ? std::vector<std::string>{"CharSel:UnlockedCharacter4"} : std::vector<std::string>{});
@@ -57,6 +73,45 @@ TEST_F(CharSelectionTest, BuyingNeedsTheWholePriceAndDoesNotChoose) {
   Press("BuyChar4");
   EXPECT_EQ(Prefs::GetInt("SelectedChar"), 4);
   EXPECT_TRUE(Visible("Loading"));
+}
+
+TEST_F(CharSelectionTest, EveryDriverStandsOnTheirPedestalWhileTheirCardIsInViewLockedOnesDimmed) {
+  Screen::width = 1280;
+  Screen::height = 720;
+  Prefs::SetInt("CharUnlocked1", 1);
+  Prefs::SetInt("CharUnlocked2", 0);
+  Prefs::SetInt("CharUnlocked3", 1);
+  for (int n = 4; n <= 8; ++n) Prefs::SetInt("CharUnlocked" + std::to_string(n), 0);
+  OpenScreen();
+  auto& s = Screen();
+  auto model = [](int n) { return Obj("Model" + std::to_string(n)); };
+  auto pedestal = [](int n) { return Obj("Pedestal" + std::to_string(n))->GetComponent<CharacterPedestal>(); };
+  Engine::Get().Step(1);
+  EXPECT_TRUE(model(1)->activeSelf());
+  EXPECT_TRUE(model(2)->activeSelf()) << "a locked driver stands there too";
+  EXPECT_FALSE(model(5)->activeSelf()) << "page 3 is out of view";
+  // Out to page 3 and back: each page's drivers come into view, and those left come back.
+  const struct {
+    int page;
+    std::vector<int> shown;
+  } stops[] = {{1, {3, 4}}, {2, {5, 6}}, {3, {7, 8}}, {2, {5, 6}}, {1, {3, 4}}, {0, {1, 2}}};
+  for (const auto& stop : stops) {
+    SCOPED_TRACE(stop.page);
+    if (stop.page > s.i) s.OnRightBtnClicked();
+    else s.OnLeftBtnClicked();
+    Engine::Get().Advance(0.6);
+    ASSERT_EQ(s.i, stop.page);
+    for (int n : stop.shown) EXPECT_TRUE(model(n)->activeSelf()) << "Model" << n;
+  }
+  EXPECT_FALSE(pedestal(1)->dimmed());
+  EXPECT_TRUE(pedestal(2)->dimmed());
+  EXPECT_FALSE(pedestal(3)->dimmed());
+  EXPECT_TRUE(pedestal(2)->lockTag->activeSelf()) << "the lock and the price over a locked driver";
+  EXPECT_FALSE(pedestal(1)->lockTag->activeSelf());
+  // Bought, the driver is lit again.
+  Prefs::SetInt("CharUnlocked2", 1);
+  Engine::Get().Step(1);
+  EXPECT_FALSE(pedestal(2)->dimmed());
 }
 
 TEST_F(CharSelectionTest, TheCardsShowBuyForLockedAndChooseForUnlockedCharacters) {

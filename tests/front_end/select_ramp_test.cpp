@@ -3,6 +3,7 @@
 
 #include "front_end/select_ramp.h"
 #include "front_end_fixture.h"
+#include "platform/ui/text.h"
 #include "scenes/select_ramp_scene.h"
 #include "services/ads/reward_screens.h"
 
@@ -69,6 +70,29 @@ TEST_F(SelectRampTest, ALockedRampOffersThePlayOnceVideoAndCannotBeSelected) {
   EXPECT_TRUE(Visible("RampPage"));
   EXPECT_FALSE(Visible("ClassPage"));
   EXPECT_EQ(Prefs::GetInt("SelectedRamp"), 1);
+}
+
+TEST_F(SelectRampTest, PlayingALockedRampSaysWhyAndOffersThePlayOnceVideo) {
+  OpenPage(5);
+  Press("Next");
+  Engine::Get().Advance(0.15);
+  ASSERT_EQ(Page().currentRampCount, 6);
+  Press("Select");
+  ASSERT_TRUE(Visible("LockedPopup"));
+  EXPECT_EQ(Page().lockedText->text, "Clear ramp 5 to unlock ramp 6,\nor play it once for a video.");
+  // No services layer in this scene: the video button says that no video is ready.
+  Press("TempLevel");
+  EXPECT_FALSE(Visible("LockedPopup"));
+  EXPECT_EQ(Toast::Since(0), std::vector<std::string>{"No video is ready"});
+  // With the services online, the same button asks for the play-once video.
+  PluginManager* plugin = AddServices();
+  Press("Select");
+  Press("TempLevel");
+  EXPECT_EQ(plugin->RewardPlacement, RewardType_Velmora::TempLevel);
+  Press("Select");
+  Press("LockedOk");
+  EXPECT_FALSE(Visible("LockedPopup"));
+  EXPECT_TRUE(Visible("RampPage"));
 }
 
 TEST_F(SelectRampTest, TheTemporaryLevelRewardStartsTheRunWithoutTheClassPage) {

@@ -2,7 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include "front_end/purchase_confirm.h"
 #include "game_state/game_manager.h"
+#include "platform/ui/rect_transform.h"
+#include "platform/ui/toast.h"
+#include "platform/ui/ui_factory.h"
+#include "services/ads/reward_screens.h"
 #include "platform/sdk/game_analytics/analytics_events.h"
 #include "platform/core/engine.h"
 #include "platform/core/game_object.h"
@@ -114,6 +119,121 @@ TEST_F(PurchaseChecrTest, ToolsReachThePanelByName) {
       << "texts keep the last locked vehicle's values";
   EXPECT_EQ(Registry::Call("GameManager.GetCost", {Value("C21")}).value.AsInt(), 0);
   EXPECT_TRUE(Registry::Call("GameManager.IsVUnLocked", {Value()}).value.AsBool());
+}
+
+}  // namespace
+
+namespace {
+
+// The panel as the gameplay scene builds it for a player: labelled texts, handling bars, the
+// message line, and the purchase question on the same canvas.
+void BuildAskingPanelScene(Scene& scene) {
+  BuildPanelScene(scene);
+  GameObject* canvas = UiFactory::CreateCanvas("Canvas");
+  PurchaseConfirm::Build(canvas);
+  PurchaseChecr* checr = GameObject::FindAllByName("LockPanel").front()->GetComponent<PurchaseChecr>();
+  checr->nameText = GameObject::Create("Name", checr->lockGroup.get())->AddComponent<Text>();
+  checr->messageText = GameObject::Create("Message", checr->lockGroup.get())->AddComponent<Text>();
+  for (int k = 0; k < 4; ++k)
+    checr->handlingBars.emplace_back(GameObject::Create("Bar", checr->lockGroup.get())->AddComponent<RectTransform>());
+}
+
+class AskingPanelTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    Engine::Get().Reset();
+    Prefs::DeleteAll();
+    Log::SetEcho(false);
+    Toast::Clear();
+    AnalyticsEvents::Clear();
+    SceneManager::Register("AskingPanel", 0, BuildAskingPanelScene);
+    SceneManager::LoadScene("AskingPanel");
+    Engine::Get().Step(2);
+    panel = GameObject::FindAllByName("LockPanel").front();
+  }
+  void TearDown() override { Engine::Get().Reset(); }
+
+  PurchaseChecr* Open(const std::string& vehicle) {
+    PurchaseChecr::vname = vehicle;
+    panel->SetActive(false);
+    panel->SetActive(true);
+    return panel->GetComponent<PurchaseChecr>();
+  }
+  static bool Asking() { return PurchaseConfirm::inst && PurchaseConfirm::inst->isOpen(); }
+  GameObject* panel = nullptr;
+};
+
+TEST_F(AskingPanelTest, ThePanelNamesTheVehicleAndShowsItsHandlingAsBars) {
+  PurchaseChecr* p = Open("C5");
+  EXPECT_EQ(p->nameText->text, "C5 SALOON");
+  float full = p->barWidth;
+  for (auto& bar : p->handlingBars) {
+    EXPECT_GT(bar->sizeDelta.x, 0);
+    EXPECT_LE(bar->sizeDelta.x, full);
+  }
+  // The starter is slower than the best of the table, and is not the lightest.
+  std::array<float, 4> starter = PurchaseChecr::Handling("C1");
+  EXPECT_LT(starter[0], 1.0f);
+  EXPECT_LT(starter[0], PurchaseChecr::Handling("C5")[0]) << "C5 is faster than C1";
+  EXPECT_EQ(PurchaseChecr::Handling("X1"), (std::array<float, 4>{0, 0, 0, 0}));
+}
+
+TEST_F(AskingPanelTest, BuyAsksFirstAndSaysWhatIsMissingWhenTheCashFallsShort) {
+  const struct {
+    int cash;
+    const char* answer;  // "" when no question opens
+    bool bought;
+    const char* message;
+  } cases[] = {{7499, "", false, "YOU NEED 1 MORE CASH"},
+               {7500, "CancelBuy", false, ""},
+               {7500, "ConfirmBuy", true, ""},
+               {10000, "ConfirmBuy", true, ""}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.cash) + " " + c.answer);
+    Prefs::DeleteAll();
+    AnalyticsEvents::Clear();
+    Prefs::SetInt("VudozUdopAvailCash", c.cash);
+    PurchaseChecr* p = Open("C5");
+    p->OnBuyClick();
+    EXPECT_EQ(p->messageText->text, c.message);
+    EXPECT_EQ(Asking(), *c.answer != 0);
+    EXPECT_EQ(Prefs::GetInt("C5"), 0) << "nothing is spent before the answer";
+    if (*c.answer) {
+      EXPECT_EQ(PurchaseConfirm::inst->titleText->text, "C5 SALOON");
+      EXPECT_EQ(PurchaseConfirm::inst->priceText->text, "PRICE 7500");
+      EXPECT_EQ(PurchaseConfirm::inst->balanceText->text, "CASH AFTER " + std::to_string(c.cash - 7500));
+      PurchaseConfirm::inst->ButtonActions(c.answer);
+    }
+    EXPECT_EQ(Prefs::GetInt("C5"), c.bought ? 1 : 0);
+    EXPECT_EQ(Prefs::GetInt("VudozUdopAvailCash"), c.bought ? c.cash - 7500 : c.cash);
+    EXPECT_EQ(p->drivebutton->activeSelf(), c.bought);
+    EXPECT_EQ(AnalyticsEvents::Since(0).size(), c.bought ? 1u : 0u);
+  }
+}
+
+TEST_F(AskingPanelTest, WatchedVideosCountDownToTheUnlock) {
+  // C33 unlocks after five videos; C5 has none and is sold for cash only.
+  PurchaseChecr* p = Open("C5");
+  p->OnWatchVidClick();
+  EXPECT_EQ(p->messageText->text, "This one is bought with cash only");
+  p = Open("C33");
+  ASSERT_EQ(p->videoText->text, "5");
+  // Without the services layer nothing plays, and the panel says so.
+  p->OnWatchVidClick();
+  EXPECT_EQ(p->messageText->text, "No video is ready");
+  p->videoVehicle = "C33";  // as a press with the services layer online leaves it
+  for (int watched = 1; watched <= 5; ++watched) {
+    SCOPED_TRACE(watched);
+    ASSERT_TRUE(RewardScreens::Pay(RewardType_Velmora::vehicleVideo));
+    EXPECT_EQ(Prefs::GetInt("C33"), watched == 5 ? 1 : 0);
+    if (watched < 5) {
+      EXPECT_EQ(p->videoText->text, std::to_string(5 - watched));
+    }
+  }
+  EXPECT_TRUE(p->drivebutton->activeSelf());
+  // A video finished after the unlock pays nothing more.
+  ASSERT_TRUE(RewardScreens::Pay(RewardType_Velmora::vehicleVideo));
+  EXPECT_EQ(GameManager::GetVideoCount("C33"), 0);
 }
 
 }  // namespace
