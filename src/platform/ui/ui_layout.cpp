@@ -22,10 +22,11 @@ struct Frame {
 class Builder {
  public:
   std::vector<UiNode> nodes;
+  bool hidden = false;  // lay out hidden elements too
 
   void Element(GameObject& obj, int parentIndex, const Frame& parentFrame, const Vector2& parentSize, float alpha,
                bool interactable, bool blocks, const Rect& clip) {
-    if (!obj.activeSelf() || obj.IsBeingDestroyed()) return;
+    if ((!obj.activeSelf() && !hidden) || obj.IsBeingDestroyed()) return;
     Frame frame;
     Rect local;
     Vector2 size = parentSize;
@@ -80,8 +81,8 @@ const Canvas& DefaultCanvas() {
   return canvas;
 }
 
-void FindCanvases(GameObject& obj, bool sceneRoot, std::vector<CanvasRoot>& out) {
-  if (!obj.activeSelf() || obj.IsBeingDestroyed()) return;
+void FindCanvases(GameObject& obj, bool sceneRoot, std::vector<CanvasRoot>& out, bool hidden) {
+  if ((!obj.activeSelf() && !hidden) || obj.IsBeingDestroyed()) return;
   auto* c = obj.GetComponent<Canvas>();
   if (c && c->enabled()) {
     out.push_back({c, &obj});
@@ -91,18 +92,19 @@ void FindCanvases(GameObject& obj, bool sceneRoot, std::vector<CanvasRoot>& out)
     out.push_back({&DefaultCanvas(), &obj});
     return;
   }
-  for (std::size_t i = 0; i < obj.children().size(); ++i) FindCanvases(*obj.children()[i], false, out);
+  for (std::size_t i = 0; i < obj.children().size(); ++i) FindCanvases(*obj.children()[i], false, out, hidden);
 }
 
 }  // namespace
 
-std::vector<UiNode> UiLayout::Build(int w, int h) {
+std::vector<UiNode> UiLayout::Build(int w, int h, bool includeHidden) {
   std::vector<CanvasRoot> canvases;
   for (Scene* scene : Engine::Get().LoadedScenes())
-    for (std::size_t i = 0; i < scene->roots().size(); ++i) FindCanvases(*scene->roots()[i], true, canvases);
+    for (std::size_t i = 0; i < scene->roots().size(); ++i) FindCanvases(*scene->roots()[i], true, canvases, includeHidden);
   std::stable_sort(canvases.begin(), canvases.end(),
                    [](const CanvasRoot& a, const CanvasRoot& b) { return a.canvas->sortingOrder < b.canvas->sortingOrder; });
   Builder b;
+  b.hidden = includeHidden;
   Rect screen{0, 0, float(w), float(h)};
   for (auto& [canvas, rootObj] : canvases) {
     float k = canvas->ScaleFactor(w, h);

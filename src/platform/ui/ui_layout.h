@@ -23,7 +23,8 @@ struct UiNode {
 
 class UiLayout {
  public:
-  static std::vector<UiNode> Build(int screenWidth, int screenHeight);
+  // `includeHidden` also lays out the hidden elements, where they would stand when shown.
+  static std::vector<UiNode> Build(int screenWidth, int screenHeight, bool includeHidden = false);
   // The element's rectangle on the current screen, or an empty rect when it is not laid out.
   static Rect ScreenRectOf(const GameObject* obj);
   // Puts `obj`, and each of its parents inside its canvas, last among its siblings: what is

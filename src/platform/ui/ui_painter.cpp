@@ -20,6 +20,7 @@
 #include "platform/ui/slider.h"
 #include "platform/ui/text.h"
 #include "platform/ui/toast.h"
+#include "platform/ui/text_fit.h"
 #include "platform/ui/ui_layout.h"
 #include "platform/ui/ui_skin.h"
 
@@ -80,38 +81,27 @@ class Painter {
               bool display = false) {
     if (text.empty() || size < 1) return;
     ImFont* font = FontFor(display);
+    auto measure = [font](std::string_view run, float at) {
+      return font->CalcTextSizeA(at, FLT_MAX, 0, run.data(), run.data() + run.size()).x;
+    };
+    // A wrapped caption breaks between words and shrinks until it fits its box; the others keep
+    // their size and their own line breaks.
+    FittedText fitted = wrap ? TextFit::Fit(text, max.x - min.x, max.y - min.y, size, measure)
+                             : TextFit::Fit(text, FLT_MAX, FLT_MAX, size, measure, false, 1);
+    size = fitted.size;
     float shadow = display ? std::max(1.0f, size * 0.05f) : 0;
     ImU32 shadowColor = ToColor(UiSkin::Get().textShadowColor, float((color >> IM_COL32_A_SHIFT) & 0xff) / 255.0f);
-    float wrapWidth = wrap ? std::max(1.0f, max.x - min.x) : FLT_MAX;
-    float scale = size / font->FontSize;
-    struct Line {
-      const char* begin;
-      const char* end;
-      float width;
-    };
-    std::vector<Line> lines;
-    const char* s = text.c_str();
-    const char* end = s + text.size();
-    while (s <= end) {
-      const char* nl = std::find(s, end, '\n');
-      const char* p = s;
-      do {
-        const char* cut = wrap ? font->CalcWordWrapPositionA(scale, p, nl, wrapWidth) : nl;
-        if (cut == p && p < nl) ++cut;  // a word wider than the box still advances
-        float lw = font->CalcTextSizeA(size, FLT_MAX, 0, p, cut).x;
-        lines.push_back({p, cut, lw});
-        p = cut;
-        while (p < nl && *p == ' ') ++p;
-      } while (p < nl);
-      s = nl + 1;
-    }
     int col = static_cast<int>(align) % 3, row = static_cast<int>(align) / 3;
-    float total = size * lines.size();
+    float total = size * fitted.lines.size();
     float y = row == 0 ? min.y : (row == 1 ? (min.y + max.y - total) * 0.5f : max.y - total);
-    for (auto& l : lines) {
-      float x = col == 0 ? min.x : (col == 1 ? (min.x + max.x - l.width) * 0.5f : max.x - l.width);
-      if (shadow > 0) draw->AddText(font, size, ImVec2(std::round(x + shadow), std::round(y + shadow)), shadowColor, l.begin, l.end);
-      draw->AddText(font, size, ImVec2(std::round(x), std::round(y)), color, l.begin, l.end);
+    for (std::size_t k = 0; k < fitted.lines.size(); ++k) {
+      const std::string& line = fitted.lines[k];
+      float lw = fitted.widths[k];
+      float x = col == 0 ? min.x : (col == 1 ? (min.x + max.x - lw) * 0.5f : max.x - lw);
+      const char* begin = line.c_str();
+      const char* end = begin + line.size();
+      if (shadow > 0) draw->AddText(font, size, ImVec2(std::round(x + shadow), std::round(y + shadow)), shadowColor, begin, end);
+      draw->AddText(font, size, ImVec2(std::round(x), std::round(y)), color, begin, end);
       y += size;
     }
   }
