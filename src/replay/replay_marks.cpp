@@ -2,12 +2,14 @@
 
 #include "platform/core/game_object.h"
 #include "platform/replay/replay_object.h"
+#include "replay/replay_models.h"
 
-void MarkForReplay(GameObject* obj, bool follow) {
+void MarkForReplay(GameObject* obj, bool follow, const std::string& model) {
   if (!obj) return;
   ReplayObject* marker = obj->GetComponent<ReplayObject>();
   if (!marker) marker = obj->AddComponent<ReplayObject>();
   marker->follow = follow;
+  marker->model = model;
 }
 
 std::vector<std::shared_ptr<const ObjectTemplate>> MarkedForReplay(
@@ -19,9 +21,9 @@ std::vector<std::shared_ptr<const ObjectTemplate>> MarkedForReplay(
       continue;
     }
     auto copy = std::make_shared<ObjectTemplate>(*t);
-    copy->build = [inner = t->build](GameObject& root) {
+    copy->build = [inner = t->build, model = ReplayModels::Vehicle(t->name)](GameObject& root) {
       if (inner) inner(root);
-      MarkForReplay(&root, true);
+      MarkForReplay(&root, true, model);
     };
     marked.push_back(std::move(copy));
   }

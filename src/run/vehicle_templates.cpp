@@ -103,6 +103,45 @@ std::vector<std::shared_ptr<const ObjectTemplate>> VehicleTemplates::Load() {
   return Templates(DataFile::Load(DataFile::AssetPath("vehicles.json")));
 }
 
+VehicleTemplates::WheelLayout VehicleTemplates::LayoutOf(const VehicleSpec& spec) {
+  WheelLayout w;
+  w.wheelBase = spec.size.z * 0.62f;
+  w.trackWidth = spec.size.x - 0.2f;
+  w.radius = spec.wheelRadius > 0 ? spec.wheelRadius : (spec.kind == "truck" ? 0.45f : 0.4f);
+  w.width = kTyreWidth;
+  return w;
+}
+
+std::vector<GameObject*> VehicleTemplates::BuildLook(GameObject& root, const VehicleSpec& spec) {
+  const WheelLayout w = LayoutOf(spec);
+  VehicleLook look;
+  look.body = spec.body;
+  look.size = spec.size;
+  look.wheelBase = w.wheelBase;
+  look.wheelRadius = w.radius;
+  MeshRenderer* bodyLook = AddMesh(root, VehicleModel::Body(look), spec.color);
+  bodyLook->farMesh = VehicleModel::FarBody(look);
+  bodyLook->farDistance = kBodyDetailDistance;
+
+  const char* names[] = {"Wheel FL", "Wheel FR", "Wheel RL", "Wheel RR"};
+  float wheelWidth = w.width * (spec.body == "monster" ? 1.6f : 1.0f);
+  auto wheelMesh = VehicleModel::Wheel(w.radius, wheelWidth);
+  auto farWheel = VehicleModel::FarWheel(w.radius, wheelWidth);
+  Color rim = spec.body == "buggy" || spec.body == "monster" ? spec.color : Color{0.78f, 0.79f, 0.82f};
+  std::vector<GameObject*> wheels;
+  for (int i = 0; i < 4; ++i) {
+    GameObject* wheel = GameObject::Create(names[i], &root);
+    wheel->transform.localPosition = {(i % 2 == 0 ? -0.5f : 0.5f) * w.trackWidth, 0, (i < 2 ? 0.5f : -0.5f) * w.wheelBase};
+    GameObject* tyreObject = GameObject::Create("Tyre", wheel);
+    if (i % 2 == 0) tyreObject->transform.localRotation = Quaternion::Euler(0, 180, 0);  // rim outwards on the left
+    MeshRenderer* tyre = AddMesh(*tyreObject, wheelMesh, rim);
+    tyre->farMesh = farWheel;
+    tyre->farDistance = kWheelDetailDistance;
+    wheels.push_back(wheel);
+  }
+  return wheels;
+}
+
 void VehicleTemplates::Build(GameObject& root, const VehicleSpec& spec) {
   const Vector3 s = spec.size;
   root.tag = "Player";
@@ -112,6 +151,7 @@ void VehicleTemplates::Build(GameObject& root, const VehicleSpec& spec) {
   rb->angularDrag = 0.3f;
   rb->interpolate = true;
 
+  const WheelLayout wheels = LayoutOf(spec);
   auto* controller = root.AddComponent<VehicleController>();
   controller->maxEngineForce = spec.engineForce;
   controller->maxSpeed = spec.maxSpeed;
@@ -119,23 +159,20 @@ void VehicleTemplates::Build(GameObject& root, const VehicleSpec& spec) {
   controller->suspensionStiffness = spec.suspension;
   controller->dampingRelaxation = spec.damping;
   controller->dampingCompression = spec.damping * (4.4f / 2.3f);  // stiffer on the way in, as the default pair
-  controller->wheelBase = s.z * 0.62f;
-  controller->trackWidth = s.x - 0.2f;
-  controller->wheelRadius = spec.wheelRadius > 0 ? spec.wheelRadius : (spec.kind == "truck" ? 0.45f : 0.4f);
+  controller->wheelBase = wheels.wheelBase;
+  controller->trackWidth = wheels.trackWidth;
+  controller->wheelRadius = wheels.radius;
+  controller->wheelWidth = wheels.width;
 
+  // The origin sits at axle height; the body starts just above it, so the centre of mass is low.
   VehicleLook look;
   look.body = spec.body;
   look.size = s;
-  look.wheelBase = controller->wheelBase;
-  look.wheelRadius = controller->wheelRadius;
-
-  // The origin sits at axle height; the body starts just above it, so the centre of mass is low.
+  look.wheelBase = wheels.wheelBase;
+  look.wheelRadius = wheels.radius;
   auto* body = root.AddComponent<BoxCollider>();
   body->size = s;
   body->center = {0, look.floor + s.y * 0.5f, 0};
-  MeshRenderer* bodyLook = AddMesh(root, VehicleModel::Body(look), spec.color);
-  bodyLook->farMesh = VehicleModel::FarBody(look);
-  bodyLook->farDistance = kBodyDetailDistance;
 
   // The roof collider is the cabin's box.
   CabinBox box = VehicleModel::Cabin(look);
@@ -144,22 +181,8 @@ void VehicleTemplates::Build(GameObject& root, const VehicleSpec& spec) {
   cabin->transform.localPosition = box.centre;
   cabin->AddComponent<BoxCollider>()->size = box.size;
 
-  const char* names[] = {"Wheel FL", "Wheel FR", "Wheel RL", "Wheel RR"};
-  float wheelWidth = controller->wheelWidth * (spec.body == "monster" ? 1.6f : 1.0f);
-  auto wheelMesh = VehicleModel::Wheel(controller->wheelRadius, wheelWidth);
-  auto farWheel = VehicleModel::FarWheel(controller->wheelRadius, wheelWidth);
-  Color rim = spec.body == "buggy" || spec.body == "monster" ? spec.color : Color{0.78f, 0.79f, 0.82f};
-  for (int i = 0; i < 4; ++i) {
-    GameObject* wheel = GameObject::Create(names[i], &root);
-    wheel->transform.localPosition = {(i % 2 == 0 ? -0.5f : 0.5f) * controller->trackWidth, 0,
-                                      (i < 2 ? 0.5f : -0.5f) * controller->wheelBase};
-    GameObject* tyreObject = GameObject::Create("Tyre", wheel);
-    if (i % 2 == 0) tyreObject->transform.localRotation = Quaternion::Euler(0, 180, 0);  // rim outwards on the left
-    MeshRenderer* tyre = AddMesh(*tyreObject, wheelMesh, rim);
-    tyre->farMesh = farWheel;
-    tyre->farDistance = kWheelDetailDistance;
-    controller->wheelModels.push_back(wheel);
-  }
+  controller->wheelModels.clear();
+  for (GameObject* wheel : BuildLook(root, spec)) controller->wheelModels.push_back(wheel);
   GameObject::Create("All Audio Sources", &root);
   root.AddComponent<VehicleAudio>();
   root.AddComponent<VehicleEffects>();

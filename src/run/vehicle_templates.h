@@ -41,4 +41,14 @@ class VehicleTemplates {
 
   // Fills `root` with a vehicle: body and cabin, wheels, the controller and the enter/exit script.
   static void Build(GameObject& root, const VehicleSpec& spec);
+  // Only what the vehicle looks like (body and wheels, no physics), as a replay draws it; the
+  // four wheel objects, front left first.
+  static std::vector<GameObject*> BuildLook(GameObject& root, const VehicleSpec& spec);
+
+  // Where the wheels sit and how big they are.
+  struct WheelLayout {
+    float wheelBase = 0, trackWidth = 0, radius = 0, width = 0;
+  };
+  static constexpr float kTyreWidth = 0.3f;
+  static WheelLayout LayoutOf(const VehicleSpec& spec);
 };

@@ -34,6 +34,7 @@
 #include "results/new_lf_manager.h"
 #include "results/results_screens.h"
 #include "replay/replay_marks.h"
+#include "replay/replay_models.h"
 #include "replay/share_clip.h"
 #include "replay/show_replay.h"
 #include "run/autopilot.h"
@@ -104,7 +105,7 @@ GameObject* BuildCharacter(int n, GameObject* parent, GameObject* controls) {
   probe->playerType = PlayerType::TPS;
   probe->rootOfPlayer = c;
   probe->TPSCamera = cam;
-  MarkForReplay(c);
+  MarkForReplay(c, false, ReplayModels::Person(n));
   return c;
 }
 

@@ -433,6 +433,8 @@ TEST(AutomationProcess, AnalyticsEventsAreAnsweredInOrderAndKeptInTheDataFolder)
   std::size_t before = game.Send({{"cmd", "events"}, {"since", 0}})["next"];
   game.Send({{"cmd", "set"}, {"target", "PurchaseChecr.vname"}, {"value", "C4"}});
   ASSERT_EQ(game.Send({{"cmd", "call"}, {"target", "PurchaseChecr.OnBuyClick"}})["ok"], true);
+  // A purchase asks first: the script answers the question as a player would.
+  ASSERT_EQ(game.Send({{"cmd", "click"}, {"name", "ConfirmBuy"}})["ok"], true);
   json events = game.Send({{"cmd", "events"}, {"since", before}});
   ASSERT_EQ(events["events"].size(), 1u) << events;
   EXPECT_EQ(events["events"][0]["id"], "SelecrVehicle:UnlockedC4");

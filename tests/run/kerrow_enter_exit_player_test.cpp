@@ -1,3 +1,5 @@
+#include "front_end/purchase_confirm.h"
+#include "platform/ui/text.h"
 #include "run/kerrow_enter_exit_player.h"
 
 #include "game_state/purchase_checr.h"
@@ -61,10 +63,17 @@ TEST_F(ProbeTest, ALockedVehicleShowsItsPriceAndSellsOnlyForEnoughCash) {
   Obj("Canvas/LockPanel/LockGroup/BuyBtn")->GetComponent<Button>()->Press();
   EXPECT_EQ(Prefs::GetInt("C2"), 0) << "not enough cash";
   EXPECT_EQ(Prefs::GetInt("VudozUdopAvailCash"), 2000);
+  EXPECT_EQ(panel->messageText->text, "YOU NEED 500 MORE CASH");
   EXPECT_EQ(AnalyticsEvents::Count(), events);
 
+  // With enough cash the panel asks first, naming the vehicle and what the purchase leaves.
   Prefs::SetInt("VudozUdopAvailCash", 3000);
   Obj("Canvas/LockPanel/LockGroup/BuyBtn")->GetComponent<Button>()->Press();
+  EXPECT_EQ(Prefs::GetInt("C2"), 0);
+  ASSERT_TRUE(PurchaseConfirm::inst && PurchaseConfirm::inst->isOpen());
+  EXPECT_EQ(PurchaseConfirm::inst->titleText->text, "C2 HATCHBACK");
+  EXPECT_EQ(PurchaseConfirm::inst->balanceText->text, "CASH AFTER 500");
+  PurchaseConfirm::inst->ButtonActions("ConfirmBuy");
   EXPECT_EQ(Prefs::GetInt("C2"), 1);
   EXPECT_EQ(Prefs::GetInt("VudozUdopAvailCash"), 500);
   EXPECT_TRUE(Shown("Canvas/LockPanel/DriveBtn"));

@@ -12,6 +12,12 @@
 
 namespace {
 
+std::string ModelKey(std::size_t track) { return "model." + std::to_string(track); }
+
+}  // namespace
+
+namespace {
+
 constexpr char kMagic[4] = {'J', 'X', 'R', 'P'};
 constexpr std::size_t kHeader = 4 + 2 + 4;
 constexpr std::size_t kSampleBytes = 12 + 8 + 1;
@@ -93,8 +99,12 @@ std::vector<uint8_t> ReplayFile::Encode(const ReplayRecording& r) {
   Writer w;
   w.F32(r.interval);
   w.U32(uint32_t(r.sampleCount));
-  w.U16(uint16_t(std::min<std::size_t>(r.info.size(), 0xFFFF)));
-  for (auto& [key, value] : r.info) { w.Str(key); w.Str(value); }
+  // What each track's model is travels with the run's notes, so files of earlier builds still read.
+  std::map<std::string, std::string> info = r.info;
+  for (std::size_t i = 0; i < r.tracks.size(); ++i)
+    if (!r.tracks[i].model.empty()) info[ModelKey(i)] = r.tracks[i].model;
+  w.U16(uint16_t(std::min<std::size_t>(info.size(), 0xFFFF)));
+  for (auto& [key, value] : info) { w.Str(key); w.Str(value); }
   w.U16(uint16_t(std::min<std::size_t>(r.tracks.size(), 0xFFFF)));
   for (const ReplayTrack& t : r.tracks) {
     w.Str(t.name);
@@ -218,6 +228,11 @@ bool ReplayFile::Decode(const std::vector<uint8_t>& bytes, ReplayRecording& out,
     error = "the file is damaged (a track does not fit)";
     return false;
   }
+  for (std::size_t i = 0; i < r.tracks.size(); ++i)
+    if (auto it = r.info.find(ModelKey(i)); it != r.info.end()) {
+      r.tracks[i].model = it->second;
+      r.info.erase(it);
+    }
   // Anything a later version appends to a version 1 payload is left unread.
   out = std::move(r);
   return true;

@@ -105,6 +105,7 @@ int ReplayManager::TrackFor(ReplayObject& marker) {
   ReplayTrack track;
   track.name = marker.gameObject->name;
   track.follow = marker.follow;
+  track.model = marker.model;
   track.firstSample = data_.sampleCount;
   CaptureLook(*marker.gameObject, *marker.gameObject, track.look);
   // Room for a minute up front, so a run's samples never stall a frame on a big copy.
@@ -229,6 +230,13 @@ void ReplayManager::BuildCopies() {
   copyOf_.clear();
   for (const ReplayTrack& track : data_.tracks) {
     GameObject* copy = GameObject::Create("Replay " + track.name, root);
+    // Shapes read back from a file have lost their built meshes: the game builds the model.
+    bool meshes = std::any_of(track.look.begin(), track.look.end(), [](const ReplayShape& s) { return s.mesh != nullptr; });
+    if (!meshes && !track.model.empty() && buildModel && buildModel(*copy, track.model)) {
+      copy->SetActive(false);
+      copyOf_.emplace_back(copy);
+      continue;
+    }
     for (std::size_t i = 0; i < track.look.size(); ++i) {
       const ReplayShape& s = track.look[i];
       GameObject* part = GameObject::Create("Part" + std::to_string(i), copy);

@@ -34,6 +34,9 @@ class ReplayManager : public Component {
   float maxRecordSeconds = 600;   // a longer run keeps its first ten minutes
   bool hideLiveObjects = true;
   bool showControls = true;
+  // Builds the model named by a track (its `model`) into `copy`; false leaves the recorded
+  // shapes. The game installs it; a replay read from a file is drawn with it.
+  static inline std::function<bool(GameObject& copy, const std::string& model)> buildModel;
 
   void Awake() override;
   void FixedUpdate() override;

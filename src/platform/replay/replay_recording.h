@@ -36,6 +36,7 @@ struct ReplayTrack {
   int firstSample = 0;                // index of the recording's sample this track starts at
   std::vector<ReplayShape> look;
   std::vector<ReplaySample> samples;
+  std::string model;                  // what the game rebuilds in place of `look` ("" none)
 };
 
 struct ReplayRecording {
