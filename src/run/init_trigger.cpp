@@ -101,7 +101,9 @@ void InitTrigger::MoveCharacterTo(int stage) const {
     Log::Error("InitTrigger: no character position " + std::to_string(stage));
     return;
   }
+  // Upright and facing the way the stand faces: towards the vehicles to choose from.
   character->transform.SetPosition(CharPos[stage]->transform.position());
+  character->transform.SetRotation(Quaternion::Euler(0, CharPos[stage]->transform.eulerAngles().y, 0));
 }
 
 static const bool registered = [] {
