@@ -37,6 +37,11 @@ float VehicleGuide::YawTowards(const Vector3& from, const Vector3& to) {
   return std::atan2(to.x - from.x, to.z - from.z) * Mathf::Rad2Deg;
 }
 
+void VehicleGuide::FaceNearest() {
+  GameObject* nearest = NearestOwned(spots, transform().position());
+  if (nearest) transform().SetRotation(Quaternion::Euler(0, YawTowards(transform().position(), nearest->transform.position()), 0));
+}
+
 void VehicleGuide::Update() {
   auto* player = GetComponent<Kerrow_EnterExitPlayer>();
   // The walk is over once a drive is under way or the run has its ending.

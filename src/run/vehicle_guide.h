@@ -24,7 +24,7 @@ class VehicleGuide : public Component {
   Ref<GameObject> arrow;       // lies on the ground, points along its own +z
   Ref<GameObject> hud;         // the screen's panel that carries distanceText
   Ref<Text> distanceText;      // "Your nearest vehicle: 12 m"
-  float arrowAhead = 1.8f;     // metres in front of the feet
+  float arrowAhead = 2.5f;     // metres in front of the feet: clear of the character's legs
   float arriveDistance = 3.5f;  // near enough for the probe: the arrow has done its job
 
   // Whether the player owns vehicle `name` (unlocked in the store; "C1" is everyone's).
@@ -35,6 +35,8 @@ class VehicleGuide : public Component {
   static float YawTowards(const Vector3& from, const Vector3& to);
 
   GameObject* target() const { return target_.get(); }
+  // Turns the character, just set down somewhere, to face the nearest owned vehicle.
+  void FaceNearest();
 
   void Update() override;
   void OnDisable() override;

@@ -100,11 +100,10 @@ GameObject* BuildBeacon(GameObject* wrapper) {
 // The guide's arrow: flat on the ground, pointing along +z, a shaft and a diamond for the head.
 GameObject* BuildGuideArrow() {
   GameObject* arrow = Hidden("VehicleGuideArrow");
-  Glowing(Shape(arrow, MeshShape::Box, {0.3f, 0.04f, 0.9f}, kOwnedGreen, {0, 0, -0.35f}));
+  Glowing(Shape(arrow, MeshShape::Box, {0.45f, 0.04f, 1.4f}, kOwnedGreen, {0, 0, -0.7f}));
   GameObject* head = GameObject::Create("Head", arrow);
-  head->transform.localPosition = {0, 0, 0.2f};
   head->transform.SetLocalEulerAngles({0, 45, 0});
-  Glowing(Shape(head, MeshShape::Box, {0.65f, 0.04f, 0.65f}, kOwnedGreen));
+  Glowing(Shape(head, MeshShape::Box, {1.0f, 0.04f, 1.0f}, kOwnedGreen));
   return arrow;
 }
 

@@ -32,15 +32,18 @@ class VehicleGuideTest : public GameplayTest {
     float a = std::atan2(to.x, to.z) - std::atan2(f.x, f.z);
     return std::fabs(std::remainder(a, 2 * Mathf::PI)) * Mathf::Rad2Deg;
   }
-  // The nearest of a ramp's parked vehicles (the objects under "<group>/Parked <name>/").
+  // The nearest of a group's parked vehicles still standing there (under "<group>/Parked <name>/").
   static Vector3 NearestParkedTo(const Vector3& at, const std::string& group) {
     Vector3 best;
     float bestDistance = 1e9f;
     for (int n = 1; n <= 33; ++n) {
       std::string name = "C" + std::to_string(n);
-      if (GameObject* v = Obj(group + "/Parked " + name + "/" + name))
+      for (GameObject* v : GameObject::FindAllByName(name)) {
+        if (v->path() != group + "/Parked " + name + "/" + name || !v->activeInHierarchy()) continue;
         if (float d = Vector3::Distance(at, v->transform.position()); d < bestDistance) bestDistance = d, best = v->transform.position();
+      }
     }
+    EXPECT_LT(bestDistance, 1e9f) << "a vehicle to face in " << group;
     return best;
   }
   static std::string GuideText() {
@@ -97,7 +100,7 @@ TEST_F(VehicleGuideTest, TheGuidePointsAtTheNearestOwnedVehicle) {
     float error = std::fabs(std::remainder(std::atan2(way.x, way.z) - std::atan2(points.x, points.z), 2 * Mathf::PI));
     EXPECT_LT(error * Mathf::Rad2Deg, 2.0f);
     Vector3 offset = arrow->transform.position() - feet;
-    EXPECT_NEAR(Vector3(offset.x, 0, offset.z).magnitude(), 1.8f, 0.05f) << "on the ground in front of the feet";
+    EXPECT_NEAR(Vector3(offset.x, 0, offset.z).magnitude(), 2.5f, 0.05f) << "on the ground in front of the feet";
     EXPECT_NEAR(offset.y, 0, 0.2f);
     EXPECT_GT(Vector3::Dot(Vector3(offset.x, 0, offset.z), way), 0) << "between the character and the vehicle";
     EXPECT_EQ(GuideText(), row.text);
@@ -145,9 +148,13 @@ TEST_F(VehicleGuideTest, RampTwosStopsSayWhatToDoAndSetTheCharacterDownFacingThe
   Vector3 down = Walker()->transform.position();
   EXPECT_LT(FacingError(NearestParkedTo(down, "Ramps/Ramp2")), 20.0f) << "after getting down";
   EXPECT_TRUE(Shown("VehicleGuideArrow"));
+  EXPECT_EQ(GuideText(), "Your nearest vehicle: 13 m") << "the other vehicle of the stage";
 
   // Walked back up to the stage's vehicle for the next drive.
-  GameObject* parked = Obj("Ramps/Ramp2/Parked C1/C1");
+  GameObject* parked = nullptr;
+  for (GameObject* v : GameObject::FindAllByName("C1"))
+    if (v->path() == "Ramps/Ramp2/Parked C1/C1" && v->activeInHierarchy()) parked = v;
+  ASSERT_NE(parked, nullptr);
   StandAt(parked->transform.position() + Vector3(0, -parked->transform.localPosition.y, 3.1f));
   CharInit::_inst->StartDrivePress();
   Engine::Get().Step(2);
