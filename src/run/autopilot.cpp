@@ -7,7 +7,6 @@
 #include "game_state/purchase_checr.h"
 #include "platform/automation/automation.h"
 #include "platform/character/third_person_controller.h"
-#include "platform/core/engine.h"
 #include "platform/core/game_object.h"
 #include "platform/storage/prefs.h"
 #include "platform/core/registry.h"
@@ -18,6 +17,7 @@
 #include "run/kerrow_enter_exit_car.h"
 #include "run/kerrow_enter_exit_player.h"
 #include "run/ramp_path.h"
+#include "run/vehicle_guide.h"
 
 namespace {
 
@@ -29,7 +29,7 @@ float YawTo(const Vector3& from, const Vector3& to) {
   return a * Mathf::Rad2Deg;
 }
 
-bool Unlocked(const std::string& name) { return name == "C1" || Prefs::GetInt(name) == 1; }
+bool Unlocked(const std::string& name) { return VehicleGuide::Owned(name); }
 
 // The point `ahead` metres further along the path than the point of it nearest to `pos`, and
 // whether `pos` is already past the path's end; `segment` is the index of the nearest stretch.
@@ -126,17 +126,22 @@ void Autopilot::Walk() {
   }
   panelShownFor_ = 0;
 
-  GameObject* nearest = nullptr;
-  float bestDistance = std::numeric_limits<float>::max();
+  // The parked vehicles are the ones the character's guide knows: no search of the scene.
   Vector3 me = player->transform().position();
-  Engine::Get().ForEachObject([&](GameObject& g) {
-    if (!g.activeInHierarchy()) return;
-    auto* parked = g.GetComponent<Kerrow_EnterExitCar>();
-    if (!parked || parked->isPlayerIn) return;
-    if (vehicle.empty() ? !Unlocked(g.name) : g.name != vehicle) return;
-    float d = Vector3::Distance(me, g.transform.position());
-    if (d < bestDistance) bestDistance = d, nearest = &g;
-  });
+  auto* guide = player->GetComponent<VehicleGuide>();
+  GameObject* nearest = nullptr;
+  if (guide && vehicle.empty()) {
+    nearest = VehicleGuide::NearestOwned(guide->spots, me);
+  } else if (guide) {
+    float bestDistance = std::numeric_limits<float>::max();
+    for (const VehicleGuide::Spot& spot : guide->spots) {
+      GameObject* g = spot.vehicle.get();
+      if (!g || !g->activeInHierarchy() || g->name != vehicle) continue;
+      if (auto* parked = g->GetComponent<Kerrow_EnterExitCar>(); parked && parked->isPlayerIn) continue;
+      float d = Vector3::Distance(me, g->transform.position());
+      if (d < bestDistance) bestDistance = d, nearest = g;
+    }
+  }
   if (!nearest) {
     walker->moveInput = walker->turnInput = 0;
     return;

@@ -64,7 +64,11 @@ void CharInit::Start() {
   int selectedChar = Prefs::GetInt("SelectedChar");
   if (GameObject* c = At(AllChars, selectedChar, "character")) {
     if (ramp == 2) {
-      if (CharPos) c->transform.SetPosition(CharPos->transform.position());
+      // Set down facing the vehicles parked beside the stand.
+      if (CharPos) {
+        c->transform.SetPosition(CharPos->transform.position());
+        c->transform.SetRotation(Quaternion::Euler(0, CharPos->transform.eulerAngles().y, 0));
+      }
     } else {
       int slot = Prefs::GetInt("CharToInstPos") - 1;
       if (slot >= 0 && slot < int(charPostoInst.size())) c->transform.localPosition = charPostoInst[slot];

@@ -9,6 +9,7 @@
 #include "platform/vehicle/vehicle_controller.h"
 #include "platform/vehicle/vehicle_dashboard.h"
 #include "run/kerrow_enter_exit_car.h"
+#include "run/vehicle_guide.h"
 #include "run/zone_support.h"
 
 using ZoneSupport::Show;
@@ -101,7 +102,11 @@ void InitTrigger::MoveCharacterTo(int stage) const {
     Log::Error("InitTrigger: no character position " + std::to_string(stage));
     return;
   }
+  // Upright and facing the way the stand faces: towards the vehicles to choose from.
   character->transform.SetPosition(CharPos[stage]->transform.position());
+  character->transform.SetRotation(Quaternion::Euler(0, CharPos[stage]->transform.eulerAngles().y, 0));
+  // The vehicle that stood nearest the stand may be the one just driven away.
+  if (auto* guide = character->GetComponent<VehicleGuide>()) guide->FaceNearest();
 }
 
 static const bool registered = [] {

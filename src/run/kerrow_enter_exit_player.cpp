@@ -10,6 +10,7 @@
 #include "platform/core/log.h"
 #include "platform/physics/collider.h"
 #include "platform/storage/prefs.h"
+#include "platform/ui/button.h"
 #include "platform/core/registry.h"
 #include "platform/vehicle/vehicle_camera.h"
 #include "platform/vehicle/vehicle_controller.h"
@@ -75,10 +76,23 @@ void Kerrow_EnterExitPlayer::Update() {
   const std::string& name = car->gameObject->name;
   // Once the drive has started the lock panel stays closed: no second start from the ramp top.
   CheckStatus(!DriveStarted(), name);
-  // The keyboard path: straight into the parked vehicle itself, no panel and no copy, and only
-  // into one the player owns.
-  if (Input::GetKeyDown(Settings().enterExitKey) && GameManager::IsVUnLocked(name))
-    Kerrow_EnterExitCar::PutPlayerInto(hitObject.get(), rootOfPlayer.get());
+  if (Input::GetKeyDown(Settings().enterExitKey)) EnterByKey();
+}
+
+// The enter/exit key is the drive button's key: it presses the button the lock panel offers, so
+// both start the same drive (the copy at the ramp's start, the replay, the controls). Once the
+// drive is on it only takes the player back into the vehicle of that drive.
+void Kerrow_EnterExitPlayer::EnterByKey() {
+  if (!DriveStarted()) {
+    Button* drive = StartDriveBtn ? StartDriveBtn->GetComponent<Button>() : nullptr;
+    if (drive && drive->IsPressable()) drive->Press();
+    return;
+  }
+  GameObject* driven = vh ? vh.get() : (CharInit::_inst ? CharInit::_inst->vh.get() : nullptr);
+  auto* seat = hitObject ? hitObject->GetComponentInParent<Kerrow_EnterExitCar>() : nullptr;
+  if (driven && seat && seat->gameObject->GetComponentInParent<VehicleController>() ==
+                            driven->GetComponentInChildren<VehicleController>(true))
+    Kerrow_EnterExitCar::PutPlayerInto(seat->gameObject, rootOfPlayer.get());
 }
 
 void Kerrow_EnterExitPlayer::CheckStatus(bool stat, const std::string& vvname) {

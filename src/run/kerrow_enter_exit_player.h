@@ -55,6 +55,7 @@ class Kerrow_EnterExitPlayer : public Component {
   bool DriveStarted() const;
 
  private:
+  void EnterByKey();
   void HideOnFootControls();
   VehicleSettings& Settings();
   VehicleSettings* settings_ = nullptr;

@@ -49,6 +49,7 @@
 #include "run/pause_g_handler.h"
 #include "run/r_vehicle_starter.h"
 #include "run/ramp_layout.h"
+#include "run/vehicle_guide.h"
 #include "run/vehicle_templates.h"
 
 namespace {
@@ -78,6 +79,47 @@ void Park(GameObject& vehicle, const VehicleSpec& spec) {
   VehicleTemplates::Build(vehicle, spec);
   if (auto* c = vehicle.GetComponent<VehicleController>()) vehicle.transform.localPosition = {0, c->RestHeight(), 0};
   if (auto* rb = vehicle.GetComponent<Rigidbody>()) rb->Sleep();
+}
+
+const Color kOwnedGreen{0.3f, 1.0f, 0.35f, 1};
+
+MeshRenderer* Glowing(MeshRenderer* r) {
+  r->material.unlit = true;
+  r->castShadows = false;
+  return r;
+}
+
+// The beacon over a parked vehicle the player owns: a pillar of green light with a gem on top,
+// unlit, so it reads from across the deck and over the roofs of the rows in front.
+GameObject* BuildBeacon(GameObject* wrapper) {
+  GameObject* beacon = Hidden("OwnedBeacon", wrapper);
+  Glowing(Shape(beacon, MeshShape::Cylinder, {0.2f, 4.5f, 0.2f}, kOwnedGreen, {0, 4.75f, 0}));
+  GameObject* gem = GameObject::Create("Gem", beacon);
+  gem->transform.localPosition = {0, 7.6f, 0};
+  gem->transform.SetLocalEulerAngles({45, 0, 45});
+  Glowing(Shape(gem, MeshShape::Box, {1.0f, 1.0f, 1.0f}, kOwnedGreen));
+  return beacon;
+}
+
+// The guide's arrow: flat on the ground, pointing along +z, a shaft and a diamond for the head.
+GameObject* BuildGuideArrow() {
+  GameObject* arrow = Hidden("VehicleGuideArrow");
+  Glowing(Shape(arrow, MeshShape::Box, {0.45f, 0.04f, 1.4f}, kOwnedGreen, {0, 0, -0.7f}));
+  GameObject* head = GameObject::Create("Head", arrow);
+  head->transform.SetLocalEulerAngles({0, 45, 0});
+  Glowing(Shape(head, MeshShape::Box, {1.0f, 0.04f, 1.0f}, kOwnedGreen));
+  return arrow;
+}
+
+// Turns a stand so that a character put there faces the nearest of `vehicles`.
+void FaceNearest(GameObject& stand, const std::vector<VehicleGuide::Spot>& vehicles) {
+  const GameObject* nearest = nullptr;
+  Vector3 at = stand.transform.position();
+  for (const auto& spot : vehicles)
+    if (spot.vehicle && (!nearest || Vector3::Distance(at, spot.vehicle->transform.position()) <
+                                         Vector3::Distance(at, nearest->transform.position())))
+      nearest = spot.vehicle.get();
+  if (nearest) stand.transform.SetRotation(Quaternion::Euler(0, VehicleGuide::YawTowards(at, nearest->transform.position()), 0));
 }
 
 GameObject* BuildCharacter(int n, GameObject* parent, GameObject* controls) {
@@ -179,7 +221,8 @@ GameObject* BuildLockPanel(GameObject* canvas, GameObject*& driveButton) {
 // the run's canvas; every stop of the ramp shares them.
 void WireRamp2Start(GameObject* ramp, GameObject* canvas, GameObject* playCanvas, GameObject* rig,
                     GameObject* characterControls, const std::vector<Ref<GameObject>>& chars, GameObject* firstStand,
-                    GameObject* stuntGroup, const Vector3& topPlatformStand) {
+                    GameObject* stuntGroup, const std::vector<VehicleGuide::Spot>& stuntSpots,
+                    const Vector3& topPlatformStand) {
   if (!ramp) return;
   std::vector<InitTrigger*> stops = ramp->GetComponentsInChildren<InitTrigger>(true);
   if (stops.empty()) return;
@@ -187,12 +230,16 @@ void WireRamp2Start(GameObject* ramp, GameObject* canvas, GameObject* playCanvas
   Button* getDown = UiFactory::CreateButton(canvas, "GetDownBtn", "GET DOWN", {1, 0}, {-180, 120}, {260, 90});
   getDown->gameObject->SetActive(false);
   GameObject* inst = UiFactory::CreateImage(canvas, "InstPopUp", centre, {0, 0}, {640, 300}, {0.1f, 0.12f, 0.2f, 0.92f})->gameObject;
-  UiFactory::CreateText(inst, "Message", "Get down and choose your stunt vehicle", centre, {0, 50}, {600, 120}, 30);
+  UiFactory::CreateText(inst, "Message", "Get down and choose your stunt vehicle", centre, {0, 80}, {600, 80}, 30);
+  UiFactory::CreateText(inst, "Instruction", "Press GET DOWN, then follow the green arrow to a vehicle with a green marker and press F or DRIVE",
+                        centre, {0, 0}, {600, 80}, 22);
   Button* ok = UiFactory::CreateButton(inst, "InstOkBtn", "OK", centre, {0, -90}, {200, 70});
   inst->AddComponent<BackButton>()->button = ok;
   inst->SetActive(false);
   GameObject* choose = UiFactory::CreateImage(canvas, "ChooseCarPopUp", centre, {0, 0}, {640, 300}, {0.1f, 0.12f, 0.2f, 0.92f})->gameObject;
-  UiFactory::CreateText(choose, "Message", "Walk to a vehicle and drive it down the ramp", centre, {0, 50}, {600, 120}, 30);
+  UiFactory::CreateText(choose, "Message", "Walk to a vehicle and drive it down the ramp", centre, {0, 80}, {600, 80}, 30);
+  UiFactory::CreateText(choose, "Instruction", "Your vehicles carry a green marker: follow the green arrow to one and press F or DRIVE",
+                        centre, {0, 0}, {600, 80}, 22);
   Button* close = UiFactory::CreateButton(choose, "CloseCarChooseBtn", "OK", centre, {0, -90}, {200, 70});
   choose->AddComponent<BackButton>()->button = close;
   choose->SetActive(false);
@@ -201,6 +248,7 @@ void WireRamp2Start(GameObject* ramp, GameObject* canvas, GameObject* playCanvas
   // the second it stands on the top platform among the stunt vehicles, beside the ramp's start.
   GameObject* topStand = GameObject::Create("Ramp2TopStand", ramp);
   topStand->transform.SetPosition(topPlatformStand);
+  FaceNearest(*topStand, stuntSpots);
   std::vector<Ref<GameObject>> stands{Ref<GameObject>(firstStand), Ref<GameObject>(topStand)};
   std::vector<Ref<GameObject>> stuntVehicles{Ref<GameObject>(stuntGroup)};
 
@@ -348,6 +396,8 @@ void BuildGameplayScene(Scene&) {
   home->transform.SetPosition({681, kTopDeck, 362});
   Shape(home, MeshShape::Box, {20, 6, 4}, {0.75f, 0.7f, 0.6f}, {0, 3, 0});
 
+  // Every parked vehicle the player may walk to, with the beacon that marks it once owned.
+  std::vector<VehicleGuide::Spot> stuntSpots, rampSpots, ramp2Spots;
   for (int k = 1; k <= kVehicleClasses; ++k) {
     GameObject* group = Hidden("VehicleClass" + std::to_string(k));
     init->AllVehiclesClasses.emplace_back(group);
@@ -358,7 +408,9 @@ void BuildGameplayScene(Scene&) {
       int column = slot == 0 ? 0 : (slot % 2 == 1 ? (slot + 1) / 2 : -slot / 2);
       GameObject* wrapper = GameObject::Create("Parked " + specs[i].name, group);
       wrapper->transform.SetPosition({681.0f + column * 7.0f, kTopDeck, 415.0f - row * 15.0f});
-      Park(*GameObject::Create(specs[i].name, wrapper), specs[i]);
+      GameObject* vehicle = GameObject::Create(specs[i].name, wrapper);
+      Park(*vehicle, specs[i]);
+      stuntSpots.push_back({vehicle, BuildBeacon(wrapper)});
     }
   }
 
@@ -372,7 +424,12 @@ void BuildGameplayScene(Scene&) {
   for (int n = 1; n <= kRamps; ++n) {
     Value layout = RampLayout::Load(n);
     if (n == 2) ramp2 = layout;
-    GameObject* ramp = RampLayout::Build(n, layout, ramps, park);
+    std::vector<VehicleGuide::Spot>& spots = n == 2 ? ramp2Spots : rampSpots;
+    RampLayout::ParkFn parkOnRamp = [&park, &spots](GameObject& vehicle, const std::string& name) {
+      park(vehicle, name);
+      spots.push_back({&vehicle, BuildBeacon(vehicle.parent())});
+    };
+    GameObject* ramp = RampLayout::Build(n, layout, ramps, parkOnRamp);
     ramp->SetActive(false);
     init->Allramps.emplace_back(ramp);
     init->allRampControls.emplace_back(Hidden("RampControls" + std::to_string(n), canvas));
@@ -410,10 +467,28 @@ void BuildGameplayScene(Scene&) {
   Vector3 ramp2Start = {-449.5f, 2674.7f, 458};
   RampLayout::ReadVector(ramp2["characterStart"], ramp2Start);
   charPos->transform.SetPosition(ramp2Start);
+  FaceNearest(*charPos, ramp2Spots);
   init->CharPos = charPos;
 
   WireRamp2Start(init->Allramps[1].get(), canvas, playCanvas, rig, characterControls, init->AllChars, charPos,
-                 init->AllVehiclesClasses[0].get(), characters->transform.position());
+                 init->AllVehiclesClasses[0].get(), stuntSpots, characters->transform.position());
+
+  // The way to the player's own vehicles, for whichever character walks.
+  std::vector<VehicleGuide::Spot> allSpots = stuntSpots;
+  allSpots.insert(allSpots.end(), ramp2Spots.begin(), ramp2Spots.end());
+  allSpots.insert(allSpots.end(), rampSpots.begin(), rampSpots.end());
+  GameObject* arrow = BuildGuideArrow();
+  GameObject* hud = UiFactory::CreateImage(canvas, "GuideHud", UiAnchor::kTop, {0, -24}, {460, 56}, {0.1f, 0.12f, 0.2f, 0.8f})->gameObject;
+  Text* distance = UiFactory::CreateText(hud, "GuideDistance", "", UiAnchor::kCenter, {0, 0}, {440, 50}, 26,
+                                         TextAnchor::MiddleCenter, kOwnedGreen);
+  hud->SetActive(false);
+  for (auto& c : init->AllChars) {
+    auto* guide = c->AddComponent<VehicleGuide>();
+    guide->spots = allSpots;
+    guide->arrow = arrow;
+    guide->hud = hud;
+    guide->distanceText = distance;
+  }
 
   GameObject* tutorialCar = Hidden("TutorialCar");
   Shape(tutorialCar, MeshShape::Box, {1.8f, 1.4f, 4.2f}, {0.9f, 0.9f, 0.9f});

@@ -12,6 +12,11 @@
 #include "run/char_init.h"
 #include "run/gameplay_fixture.h"
 #include "run/kerrow_enter_exit_car.h"
+#include "platform/replay/replay_manager.h"
+#include "platform/storage/data_folder.h"
+#include "replay/show_replay.h"
+#include "results/new_lc_manager.h"
+#include "support/game_process.h"
 
 namespace {
 
@@ -141,18 +146,68 @@ TEST_F(ProbeTest, OnRampTwoTheFirstDriveOfALoadStartsAtTheFirstStage) {
   EXPECT_EQ(Player()->vh->transform.position(), Vector3(-445.5f, 2675, 473.44f));
 }
 
-TEST_F(ProbeTest, TheEnterKeyTakesThePlayerIntoTheParkedVehicleItself) {
-  Load();
-  FaceParked("C1");
-  Input::SetKey(VehicleSettings::Get().enterExitKey, true);
-  Engine::Get().Step(1);
-  Input::SetKey(VehicleSettings::Get().enterExitKey, false);
-  Engine::Get().Step(1);
-  GameObject* parked = Obj("VehicleClass1/Parked C1/C1");
-  EXPECT_TRUE(parked->GetComponent<Kerrow_EnterExitCar>()->isPlayerIn);
-  EXPECT_TRUE(Shown("VehicleClass1/Parked C1/C1")) << "no copy, no hiding";
-  EXPECT_FALSE(Player()->vh);
+// The enter/exit key and the drive button are one way in: the same copy at the ramp's start, the
+// same controls, the replay recording, and nothing of the walk left on the screen.
+TEST_F(ProbeTest, TheEnterKeyAndTheDriveButtonAreOneWayIntoTheVehicle) {
+  TempDir folder;
+  std::string previousFolder = DataFolder::Path();
+  DataFolder::Set(folder.path());
+  const struct {
+    const char* way;
+    void (*enter)();
+  } ways[] = {
+      {"enter key",
+       [] {
+         Input::SetKey(VehicleSettings::Get().enterExitKey, true);
+         Engine::Get().Step(1);
+         Input::SetKey(VehicleSettings::Get().enterExitKey, false);
+       }},
+      {"drive button", [] { Obj("Canvas/LockPanel/DriveBtn")->GetComponent<Button>()->Press(); }},
+  };
+  for (const auto& way : ways) {
+    SCOPED_TRACE(way.way);
+    Load();
+    FaceParked("C1");
+    ASSERT_TRUE(Shown("Canvas/LockPanel/DriveBtn"));
+    way.enter();
+    Engine::Get().Step(2);
+    GameObject* copy = Player()->vh.get();
+    ASSERT_NE(copy, nullptr) << "a copy is spawned";
+    EXPECT_EQ(CharInit::_inst->playerVehicle.get(), copy);
+    EXPECT_LT(Vector3::Distance(copy->transform.position(), CharInit::RampTopStart()), 0.3f);
+    EXPECT_TRUE(copy->GetComponent<Kerrow_EnterExitCar>()->isPlayerIn);
+    EXPECT_EQ(Kerrow_EnterExitCar::obj->gameObject, copy);
+    EXPECT_FALSE(Obj("VehicleClass1/Parked C1/C1")->GetComponent<Kerrow_EnterExitCar>()->isPlayerIn);
+    EXPECT_FALSE(Shown("VehicleClass1/Parked C1")) << "the parked vehicle disappears";
+    EXPECT_EQ(GameManager::SelectedVehicle, "C1");
+    EXPECT_EQ(Kerrow_EnterExitPlayer::_selectedname, "C1");
+    EXPECT_FALSE(Shown("Canvas/LockPanel"));
+    EXPECT_FALSE(Shown("Canvas/LockPanel/DriveBtn"));
+    EXPECT_FALSE(Shown("Canvas/CharacterControls"));
+    EXPECT_FALSE(Shown("Canvas/PlayerControls1"));
+    EXPECT_FALSE(Shown("Canvas/GuideHud"));
+    EXPECT_FALSE(Shown("VehicleGuideArrow"));
+    EXPECT_TRUE(Shown("Canvas/MobileControls"));
+    EXPECT_TRUE(Shown("CarCameraRig"));
+    EXPECT_TRUE(VehicleSettings::Get().autoReset);
+    ASSERT_TRUE(ReplayManager::inst);
+    EXPECT_TRUE(ReplayManager::inst->isRecording()) << "the replay records from the drive on";
+
+    // The run ends on the level-clear popup: the results pages have no drive button over them,
+    // and REPLAY has the run to play.
+    Seconds(2);
+    NewLcManager::inst->ShowLC();
+    NewLcManager::inst->ShowFinalLc();
+    Engine::Get().Step(1);
+    EXPECT_FALSE(Shown("Canvas/LockPanel/DriveBtn"));
+    EXPECT_NEAR(ReplayManager::inst->recording().duration(), 2.0, 0.1);
+    showReplay::obj->ShowReplay();
+    Seconds(1.05);
+    EXPECT_EQ(ReplayManager::inst->mode(), ReplayViewMode::Replay);
+    EXPECT_NE(ReplayManager::inst->CopyOf(0), nullptr) << "the replay shows the run";
+  }
   Input::Reset();
+  DataFolder::Set(previousFolder);
 }
 
 TEST_F(ProbeTest, TheEnterKeyLeavesALockedVehicleLocked) {
