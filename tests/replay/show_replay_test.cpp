@@ -115,7 +115,7 @@ TEST_F(ShowReplayTest, AFallStopsTheRecordingAndKeepsOnlyTheLastRun) {
 ReplayRecording Lasting(double seconds) {
   ReplayRecording r;
   r.sampleCount = int(seconds * 50) + 1;
-  r.tracks.push_back({"C1", true, 0, {}, std::vector<ReplaySample>(r.sampleCount)});
+  r.tracks.push_back({"C1", true, 0, {}, std::vector<ReplaySample>(r.sampleCount), ""});
   return r;
 }
 

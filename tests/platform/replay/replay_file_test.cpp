@@ -17,10 +17,10 @@ ReplayRecording DrivenRun(double seconds) {
   r.interval = 0.02f;
   r.sampleCount = int(std::lround(seconds * 50));
   r.info = {{"ramp", "3"}, {"outcome", "cleared"}};
-  ReplayTrack car{"C7", true, 0, {}, {}};
+  ReplayTrack car{"C7", true, 0, {}, {}, ""};
   car.look.push_back({MeshShape::Box, {0, 0.5f, 0}, Quaternion::identity(), {1, 1, 1}, {1.8f, 1, 4}, {0, 0.2f, 0}, {0.8f, 0.2f, 0.2f, 1}});
   car.look.push_back({MeshShape::Cylinder, {0.9f, 0.3f, 1.4f}, Quaternion::Euler(0, 0, 90), {1, 1, 1}, {0.6f, 0.3f, 0.6f}, {}, Color::black()});
-  ReplayTrack driver{"Char1", false, 0, {}, {}};
+  ReplayTrack driver{"Char1", false, 0, {}, {}, ""};
   driver.look.push_back({MeshShape::Capsule, {0, 0.75f, 0}, Quaternion::identity(), {1, 1, 1}, {0.6f, 1.5f, 0.6f}, {}, Color::blue()});
   for (int k = 0; k < r.sampleCount; ++k) {
     float t = k * 0.02f;
