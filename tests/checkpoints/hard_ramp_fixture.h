@@ -1,7 +1,7 @@
 #pragma once
 // A hard ramp's run in-process: the gameplay scene on ramp `n` with the player in the C1 at the
-// top of its descent, the ramp's checkpoints, and how a fall ends (held by a checkpoint with its offer, or the
-// run failed by a fail zone or the catch volume under everything).
+// top of its descent, the ramp's checkpoints, and how a fall ends (held by a checkpoint with its
+// continue popup open, or the run failed by a fail zone or the catch volume under everything).
 #include <sstream>
 #include <string>
 #include <vector>
@@ -21,11 +21,9 @@ inline std::string Where(const Vector3& p) {
   return s.str();
 }
 
-
 class HardRampTest : public GameplayTest {
  protected:
   void Open(int ramp) {
-    number = ramp;
     Load({{"SelectedRamp", ramp}, {"TotalRampsUnlocked", ramp}, {"VehicleClassSelected", 1}});
     // Ramp 2's checkpoints hang under its main run, which the third drive of a load starts on.
     if (ramp == 2) Prefs::SetInt("StartInit", 2);
@@ -41,7 +39,7 @@ class HardRampTest : public GameplayTest {
 
   Rigidbody& Body() const { return *vehicle->GetComponent<Rigidbody>(); }
 
-  // The checkpoint holding the vehicle with its continue popup or a skip offer open, or null.
+  // The checkpoint holding the vehicle with its continue popup open, or null.
   SaveMeCheckpoint* Holding() const {
     for (SaveMeCheckpoint* cp : checkpoints)
       if (cp->savemeObj && cp->savemeObj->activeInHierarchy()) return cp;
@@ -72,7 +70,6 @@ class HardRampTest : public GameplayTest {
   // SavePlayer1.
   static void Continue(SaveMeCheckpoint& cp) { ASSERT_TRUE(RewardScreens::Pay(cp.row().video)) << cp.row().member; }
 
-  int number = 0;
   GameObject* vehicle = nullptr;
   RampPath* path = nullptr;
   std::vector<SaveMeCheckpoint*> checkpoints;
