@@ -104,6 +104,11 @@ std::vector<std::shared_ptr<const ObjectTemplate>> VehicleTemplates::Load() {
 }
 
 void VehicleTemplates::Build(GameObject& root, const VehicleSpec& spec) {
+  BuildWithoutDriver(root, spec);
+  root.AddComponent<Kerrow_EnterExitCar>();
+}
+
+void VehicleTemplates::BuildWithoutDriver(GameObject& root, const VehicleSpec& spec) {
   const Vector3 s = spec.size;
   root.tag = "Player";
   auto* rb = root.AddComponent<Rigidbody>();
@@ -163,5 +168,4 @@ void VehicleTemplates::Build(GameObject& root, const VehicleSpec& spec) {
   GameObject::Create("All Audio Sources", &root);
   root.AddComponent<VehicleAudio>();
   root.AddComponent<VehicleEffects>();
-  root.AddComponent<Kerrow_EnterExitCar>();
 }
