@@ -36,7 +36,7 @@ void Pickup(GameObject& z) {
   auto* look = z.AddComponent<MeshRenderer>();
   look->shape = MeshShape::Mesh;
   look->mesh = PickupModel::Star();
-  look->size = {1.2f, 1.2f, 1.2f};
+  look->size = {1.5f, 1.5f, 1.5f};
   look->material.color = {1, 0.82f, 0.1f, 1};
   z.AddComponent<AxisRotator>()->Axis = {0, 120, 0};
   GameObject* burst = GameObject::Create("Burst", &z);
