@@ -1,5 +1,7 @@
 #include "results/challenge_screens.h"
 
+#include <algorithm>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -10,11 +12,13 @@
 #include "platform/ui/button.h"
 #include "platform/ui/text.h"
 #include "platform/ui/ui_factory.h"
+#include "platform/mesh/world_look.h"
+#include "platform/vehicle/vehicle_camera.h"
 #include "platform/vehicle/vehicle_controller.h"
+#include "results/challenge_car_controls.h"
 #include "results/challenge_mode_controller.h"
 #include "results/new_challenge_mode_controller.h"
 #include "results/timer.h"
-#include "run/scenery/follow_ship.h"
 #include "run/scenery/scenery_layout.h"
 
 namespace {
@@ -117,13 +121,18 @@ void BuildTimedChallenge(const Value& spec, const ChallengeSite& site) {
   challenge->challengeEffect = effect;
   challenge->tempcam = FramingCamera("ChallengeTempCam", spec["camera"], zone->transform.position());
 
-  // The challenge area: its own floor, pickups and vehicle, followed by its own camera.
-  GameObject* area = RampLayout::Build(site.number, spec["area"], nullptr, site.park);
+  // The challenge area: its own floor, walls, pickups and vehicle, which the chase camera
+  // follows from behind as the run's camera follows the run's vehicle.
+  GameObject* area = RampLayout::Build(site.number, spec["area"], nullptr, site.arenaPark ? site.arenaPark : site.park);
   area->name = "ChallengeMode";
+  Vector3 tint{1, 1, 1};
+  RampLayout::ReadVector(spec["area"]["color"], tint);
+  WorldLook::DressArena(*area, {tint.x, tint.y, tint.z, 1});
   VehicleController* car = area->GetComponentInChildren<VehicleController>(true);
   GameObject* follow = GameObject::Create("ChallengeCamera", area);
   follow->AddComponent<Camera>()->depth = 2;
-  if (car) follow->AddComponent<FollowShip>()->target = car->gameObject;
+  follow->AddComponent<VehicleCamera>()->playerCar = car;
+  if (car) follow->transform.SetPosition(car->transform().TransformPoint({0, 3, -8}));
   area->SetActive(false);
   challenge->challengeMode = area;
   GameObject* theme = GameObject::Create("ChallengeModeTheme");
@@ -141,9 +150,12 @@ void BuildTimedChallenge(const Value& spec, const ChallengeSite& site) {
   GameObject* hud = UiFactory::CreatePanel(site.canvas, "ChallengeHud" + v);
   UiFactory::CreateImage(hud, "TimerBg", kTop, {0, -20}, {220, 80}, kPanel);
   auto* timer = hud->AddComponent<Timer>();
-  timer->text = UiFactory::CreateText(hud, "TimerText", "0:00", kTop, {0, -25}, {200, 70}, 48);
+  // The time there is to play, until the countdown's first refresh takes over.
+  std::string startTime = Timer::Format(std::floor(seconds / 60), std::min(59.0f, std::fmod(seconds, 60.0f)));
+  timer->text = UiFactory::CreateText(hud, "TimerText", startTime, kTop, {0, -25}, {200, 70}, 48);
   challenge->targettrext = UiFactory::CreateText(hud, "TargetText", "0/" + std::to_string(target), kTopLeft, {30, -30}, {200, 60}, 40);
   GameObject* controls = UiFactory::CreateText(hud, "ChallengeControls", "Drive through the stars!", kBottom, {0, 30}, {600, 50}, 28)->gameObject;
+  controls->AddComponent<ChallengeCarControls>()->car = car;
   challenge->challengecontrols = controls;
   timer->controls = controls;
   hud->SetActive(false);
@@ -168,15 +180,10 @@ void BuildTimedChallenge(const Value& spec, const ChallengeSite& site) {
   timer->ischallenge2 = challenge->ischallenge2;
   timer->ischallenge3 = challenge->ischallenge3;
 
-  // Playing starts the countdown and hands the wheel of the challenge vehicle to the player.
+  // Playing starts the countdown; the in-challenge screen's controls hand over the wheel.
   Ref<Timer> countdown(timer);
-  Ref<VehicleController> challengeCar(car);
-  play->AddListener("start the challenge", [countdown, challengeCar, seconds] {
+  play->AddListener("start the challenge", [countdown, seconds] {
     if (countdown) countdown->startTimer(seconds);
-    if (challengeCar) {
-      challengeCar->SetCanControl(true);
-      challengeCar->StartEngine();
-    }
   });
 }
 

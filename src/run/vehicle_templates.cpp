@@ -143,6 +143,11 @@ std::vector<GameObject*> VehicleTemplates::BuildLook(GameObject& root, const Veh
 }
 
 void VehicleTemplates::Build(GameObject& root, const VehicleSpec& spec) {
+  BuildWithoutDriver(root, spec);
+  root.AddComponent<Kerrow_EnterExitCar>();
+}
+
+void VehicleTemplates::BuildWithoutDriver(GameObject& root, const VehicleSpec& spec) {
   const Vector3 s = spec.size;
   root.tag = "Player";
   auto* rb = root.AddComponent<Rigidbody>();
@@ -186,5 +191,4 @@ void VehicleTemplates::Build(GameObject& root, const VehicleSpec& spec) {
   GameObject::Create("All Audio Sources", &root);
   root.AddComponent<VehicleAudio>();
   root.AddComponent<VehicleEffects>();
-  root.AddComponent<Kerrow_EnterExitCar>();
 }

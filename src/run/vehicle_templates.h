@@ -41,6 +41,9 @@ class VehicleTemplates {
 
   // Fills `root` with a vehicle: body and cabin, wheels, the controller and the enter/exit script.
   static void Build(GameObject& root, const VehicleSpec& spec);
+  // The same vehicle without the enter/exit script: one the player drives without getting in
+  // (the challenge arena's), so it never passes for the run's driven vehicle.
+  static void BuildWithoutDriver(GameObject& root, const VehicleSpec& spec);
   // Only what the vehicle looks like (body and wheels, no physics), as a replay draws it; the
   // four wheel objects, front left first.
   static std::vector<GameObject*> BuildLook(GameObject& root, const VehicleSpec& spec);

@@ -6,6 +6,7 @@
 
 #include "platform/core/game_object.h"
 #include "platform/core/log.h"
+#include "platform/mesh/pickup_model.h"
 #include "platform/render/blast_effect.h"
 #include "platform/render/mesh_renderer.h"
 #include "platform/render/particle_system.h"
@@ -33,10 +34,10 @@ float Number(const Value& settings, const char* key, float fallback) {
 
 void Pickup(GameObject& z) {
   auto* look = z.AddComponent<MeshRenderer>();
-  look->shape = MeshShape::Sphere;
-  look->size = {1.6f, 1.6f, 1.6f};
-  look->material.color = {1, 0.85f, 0.1f, 1};
-  look->material.unlit = true;
+  look->shape = MeshShape::Mesh;
+  look->mesh = PickupModel::Star();
+  look->size = {1.5f, 1.5f, 1.5f};
+  look->material.color = {1, 0.82f, 0.1f, 1};
   z.AddComponent<AxisRotator>()->Axis = {0, 120, 0};
   GameObject* burst = GameObject::Create("Burst", &z);
   burst->SetActive(false);
@@ -89,7 +90,7 @@ std::map<std::string, Factory>& Kinds() {
          z.AddComponent<FailTriggerChecket>();
          z.AddComponent<charFail>();
        }},
-      // A pickup shows itself spinning; its first child is the burst left behind when it is taken.
+      // A pickup shows itself as a turning star; its first child is the burst left behind when it is taken.
       {"collectings", [](GameObject& z, const Value&) { Pickup(z); }},
       {"ChallengeModeLCController", [](GameObject& z, const Value&) { z.AddComponent<ChallengeModeLCController>(); }},
       {"ChallengeModeLFController", [](GameObject& z, const Value&) { z.AddComponent<ChallengeModeLFController>(); }},

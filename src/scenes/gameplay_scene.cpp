@@ -75,8 +75,10 @@ MeshRenderer* Shape(GameObject* g, MeshShape shape, const Vector3& size, const C
 }
 
 // A parked vehicle of the scene: settled on its wheels and asleep, so it costs nothing until touched.
-void Park(GameObject& vehicle, const VehicleSpec& spec) {
-  VehicleTemplates::Build(vehicle, spec);
+// The challenge arena's vehicle has no driver's door: the player drives it without getting in.
+void Park(GameObject& vehicle, const VehicleSpec& spec, bool withDriver = true) {
+  if (withDriver) VehicleTemplates::Build(vehicle, spec);
+  else VehicleTemplates::BuildWithoutDriver(vehicle, spec);
   if (auto* c = vehicle.GetComponent<VehicleController>()) vehicle.transform.localPosition = {0, c->RestHeight(), 0};
   if (auto* rb = vehicle.GetComponent<Rigidbody>()) rb->Sleep();
 }
@@ -421,6 +423,10 @@ void BuildGameplayScene(Scene&) {
     for (auto& s : specs)
       if (s.name == name) Park(vehicle, s);
   };
+  RampLayout::ParkFn arenaPark = [&specs](GameObject& vehicle, const std::string& name) {
+    for (auto& s : specs)
+      if (s.name == name) Park(vehicle, s, false);
+  };
   for (int n = 1; n <= kRamps; ++n) {
     Value layout = RampLayout::Load(n);
     if (n == 2) ramp2 = layout;
@@ -433,7 +439,7 @@ void BuildGameplayScene(Scene&) {
     ramp->SetActive(false);
     init->Allramps.emplace_back(ramp);
     init->allRampControls.emplace_back(Hidden("RampControls" + std::to_string(n), canvas));
-    BuildChallenges(layout, {n, ramp, init->allRampControls.back().get(), canvas, mobileControls, park});
+    BuildChallenges(layout, {n, ramp, init->allRampControls.back().get(), canvas, mobileControls, park, arenaPark});
   }
   // The ramps' continue checkpoints, their popups and the skip offers of the hard levels.
   BuildCheckpointScreens(canvas, mobileControls, ramps);

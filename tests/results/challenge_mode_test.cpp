@@ -15,6 +15,7 @@
 #include "platform/ui/text.h"
 #include "platform/vehicle/vehicle_camera.h"
 #include "platform/vehicle/vehicle_controller.h"
+#include "results/challenge_car_controls.h"
 #include "results/challenge_mode_controller.h"
 #include "results/challenge_mode_lc_controller.h"
 #include "results/new_challenge_mode_controller.h"
@@ -178,6 +179,27 @@ TEST_F(ChallengeTest, TheTimeVideoRestartsTheCountdownAtSixtySeconds) {
   Engine::Get().Advance(1.0);
   EXPECT_EQ(t->text->text, "0:59");
   EXPECT_FALSE(Shown(t->failedObj));
+}
+
+TEST_F(ChallengeTest, TheArenaVehicleIsThePlayersOnlyWhileTheChallengeControlsShow) {
+  GameObject* arenaCar = GameObject::Create("ArenaCar");
+  arenaCar->AddComponent<Rigidbody>();
+  arenaCar->AddComponent<BoxCollider>();
+  auto* car = arenaCar->AddComponent<VehicleController>();
+  Timer* t = MakeTimer(false);
+  t->controls->SetActive(false);
+  t->controls->AddComponent<ChallengeCarControls>()->car = car;
+  Engine::Get().Step(1);
+  EXPECT_FALSE(car->canControl());
+  t->controls->SetActive(true);  // the in-challenge screen opens
+  Begin(t, 1.0f);
+  EXPECT_TRUE(car->canControl());
+  EXPECT_TRUE(car->engineRunning());
+  Engine::Get().Advance(3.0);
+  ASSERT_TRUE(Shown(t->failedObj));
+  EXPECT_FALSE(car->canControl()) << "time is up";
+  t->AddTime1();  // the video was watched
+  EXPECT_TRUE(car->canControl());
 }
 
 TEST_F(ChallengeTest, MoreTimeRequestsTheVideoEvent) {

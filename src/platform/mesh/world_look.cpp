@@ -397,3 +397,37 @@ void WorldLook::DressDeck(GameObject& deck, float groundY) {
       Look(pillar, PillarMesh(), {4, h, 4});
     }
 }
+
+void WorldLook::DressArena(GameObject& arena, const Color& floorTint) {
+  constexpr float kTile = 4;  // metres across a floor tile
+  std::vector<Piece> pieces = Pieces(arena);
+  if (pieces.empty()) return;
+  auto footprint = [](const Piece& p) { return p.size.x * p.size.z; };
+  const Piece* floor = &pieces.front();
+  for (const Piece& p : pieces)
+    if (footprint(p) > footprint(*floor)) floor = &p;
+  for (const Piece& p : pieces) {
+    auto* r = p.object->GetComponent<MeshRenderer>();
+    if (&p == floor) {
+      r->material.texture = "gen/tiles";
+      r->material.color = floorTint;
+      // The texture holds two tiles each way.
+      r->material.textureScale = {p.size.x / (2 * kTile), p.size.z / (2 * kTile)};
+    } else {
+      // One stripe cell as wide as the wall is high, along its length.
+      r->material.texture = "gen/stripes";
+      r->material.color = Color::white();
+      float length = std::max(p.size.x, p.size.z);
+      r->material.textureScale = {std::max(1.0f, length / std::max(0.5f, p.size.y)), 1};
+    }
+  }
+  const Transform& t = floor->object->transform;
+  GameObject* ground = GameObject::Create("Ground", &arena);
+  ground->transform.SetPosition(t.position() - Vector3(0, kGroundBelow, 0));
+  auto* g = ground->AddComponent<MeshRenderer>();
+  g->shape = MeshShape::Plane;
+  g->size = {6000, 1, 6000};
+  g->material.texture = "gen/grass";
+  g->material.textureScale = {300, 300};
+  g->castShadows = false;
+}

@@ -4,6 +4,8 @@
 // pillars and cross beams down to grass far below, and props on the top deck (barriers, flags,
 // cones). Everything added is for the eye only: no colliders, so driving is unchanged; a run
 // without a screen (the null renderer) is left undressed.
+#include "platform/core/math.h"
+
 class GameObject;
 
 class WorldLook {
@@ -13,4 +15,9 @@ class WorldLook {
   static void Dress(GameObject& ramps, GameObject& deck);
   static void DressRamp(GameObject& ramp);
   static void DressDeck(GameObject& deck, float groundY);
+  // A walled arena built from boxes (its floor the widest flat one, its walls the rest): the
+  // floor in square tiles of `floorTint`, which stream past a moving vehicle, the walls in red
+  // and white barrier stripes, and grass far below. Painted in a run without a screen too, as it
+  // adds one plane only.
+  static void DressArena(GameObject& arena, const Color& floorTint);
 };

@@ -98,5 +98,25 @@ bool ProceduralTextures::Paint(const std::string& name, Pixels& out) {
     });
     return true;
   }
+  if (name == "gen/tiles") {
+    Fill(out, n, [](int x, int y, float c[3]) {
+      const int tile = n / 2, joint = 5;
+      bool light = ((x / tile) + (y / tile)) % 2 == 0;
+      float g = (light ? 0.96f : 0.78f) - 0.05f * Noise(x, y, 11) - 0.04f * Smooth(x, y, 32, n, 12);
+      int u = x % tile, v = y % tile;
+      if (u < joint || v < joint) g = 0.42f;
+      Set(c, g, g, g);
+    });
+    return true;
+  }
+  if (name == "gen/stripes") {
+    Fill(out, n, [](int x, int y, float c[3]) {
+      bool red = ((x + y) / (n / 4)) % 2 == 0;
+      float shade = 0.92f + 0.08f * Noise(x, y, 13);
+      if (red) Set(c, 0.88f * shade, 0.16f * shade, 0.12f * shade);
+      else Set(c, 0.96f * shade, 0.96f * shade, 0.94f * shade);
+    });
+    return true;
+  }
   return false;
 }

@@ -1,7 +1,9 @@
 #pragma once
 // Textures the game paints itself, named "gen/<name>": asphalt (a lane's surface with its edge
 // and centre stripes running along v), chevrons (arrows pointing along +v), checker (the goal),
-// grass, rock, and puff (a soft round spot for smoke). They are tileable and deterministic.
+// grass, rock, puff (a soft round spot for smoke), tiles (two by two square floor tiles with
+// their joints, alternately lighter and darker) and stripes (red and white diagonal barrier
+// bands). They are tileable and deterministic.
 #include <string>
 
 #include "platform/render/image_file.h"

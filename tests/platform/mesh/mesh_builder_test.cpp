@@ -10,6 +10,7 @@
 
 #include "platform/core/log.h"
 #include "platform/mesh/person_model.h"
+#include "platform/mesh/pickup_model.h"
 #include "platform/mesh/vehicle_model.h"
 
 namespace {
@@ -86,6 +87,21 @@ TEST(MeshBuilderTest, PartsFaceOutwardsWithTheirNormalsAndStayInTheirBounds) {
       EXPECT_NEAR(got.z, want.z, 0.02f);
     }
   }
+}
+
+TEST(PickupModelTest, TheStarFacesOutwardsAndReachesAMetreFromItsCentre) {
+  auto star = PickupModel::Star();
+  ASSERT_TRUE(star);
+  EXPECT_EQ(star.get(), PickupModel::Star().get()) << "built once, shared";
+  ExpectConsistent(*star);
+  ExpectOutward(*star, {0, 0, 0});
+  // Point up, a metre high; the lower points at 18 degrees below the horizontal either side.
+  EXPECT_NEAR(star->boundsMax.y, 1, 1e-4f);
+  EXPECT_NEAR(star->boundsMin.y, -std::cos(36 * Mathf::Deg2Rad), 1e-4f);
+  EXPECT_NEAR(star->boundsMax.x, std::cos(18 * Mathf::Deg2Rad), 1e-4f);
+  EXPECT_NEAR(star->boundsMin.x, -star->boundsMax.x, 1e-4f);
+  EXPECT_GT(star->boundsMax.z, 0.1f);
+  EXPECT_LT(star->boundsMax.z, 0.5f);
 }
 
 TEST(MeshBuilderTest, AppendedPartsMoveWithTheirTransformAndKeepTheirWinding) {
