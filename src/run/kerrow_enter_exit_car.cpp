@@ -30,8 +30,8 @@ namespace {
 constexpr float kRestSpeed = 0.5f;
 // ...turns slower than this (degrees per second)...
 constexpr float kRestTurn = 30.0f;
-// ...and has done so for this long (seconds of game time): the top of a jump, where it hangs
-// for a frame, or a bounce on the suspension after the landing is not a rest.
+// ...and has done so for this long (seconds of game time): hanging for a frame at the top of a
+// jump, or settling on the suspension after the landing, is no rest.
 constexpr float kRestTime = 1.0f;
 
 void Show(const Ref<GameObject>& g, bool on) {

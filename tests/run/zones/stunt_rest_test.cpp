@@ -3,7 +3,6 @@
 // while: a vehicle at the top of its jump, rolling on or crawling up a slope is not.
 #include <algorithm>
 #include <cmath>
-#include <functional>
 #include <string>
 
 #include "platform/vehicle/vehicle_controller.h"
@@ -22,13 +21,13 @@ struct Moment {
   Vector3 velocity;
   double seconds;
   bool atRest;
-  float holdSpeed = 0;    // the driver holds this speed (m/s) on the throttle, or 0: hands off, brakes on
-  bool sameXY = false;    // two frames in a row share x and y exactly, as the old standstill rule wanted
+  float holdSpeed = 0;  // the driver holds this speed (m/s) on the throttle, or 0: hands off, brakes on
+  bool sameXY = false;  // two frames in a row share x and y exactly: no rest all the same
 };
 
 void PrintTo(const Moment& m, std::ostream* os) { *os << m.name; }
 
-// The slope: 12 degrees, rising along +z, its foot at z = 40 beside the flat ground's middle.
+// The slope: 12 degrees, rising along +z from its foot at z = 40, off to the side at x = 60.
 constexpr float kSlope = 12;
 
 class StuntRestTest : public ZonesFixture, public ::testing::WithParamInterface<Moment> {
@@ -71,7 +70,7 @@ constexpr double kRestTime = 1.0;
 
 TEST_P(StuntRestTest, OnlyAVehicleAtRestOpensTheClassicPage) {
   const Moment& m = GetParam();
-  Drive();
+  ASSERT_NO_FATAL_FAILURE(Drive());
   vehicle->transform.SetPosition(m.position);
   vehicle->transform.SetRotation(Quaternion::Euler(m.rotation));
   Engine::Get().NotifyTeleported(*vehicle);
@@ -98,6 +97,11 @@ TEST_P(StuntRestTest, OnlyAVehicleAtRestOpensTheClassicPage) {
   if (m.sameXY) {
     ASSERT_TRUE(sameXY) << m.name << ": the moment did not come about";
   }
+  if (m.rotation.z == 180) {
+    // Only its body touches the ground: no wheel does.
+    EXPECT_LT(vehicle->transform.up().y, -0.9f) << m.name;
+    EXPECT_EQ(controller->groundedWheels(), 0) << m.name;
+  }
   if (m.holdSpeed > 0) {
     EXPECT_GT(slowest, kRestSpeed) << m.name << ": the driver let it slow down to a rest";
   }
@@ -109,8 +113,9 @@ TEST_P(StuntRestTest, OnlyAVehicleAtRestOpensTheClassicPage) {
 }
 
 const Moment kMoments[] = {
-    // High over the ground, as over the landing of a ramp: at the top x and y repeat for a frame.
+    // High above the ground, as the ramps' jumps are: at the top x and y repeat for a frame.
     {"ApexOfAStraightJump", {0, 2400, -100}, {0, 0, 0}, {0, 12, 12}, 2.4, false, 0, true},
+    // Laid on its roof on the ground.
     {"UpsideDownOnTheGround", {0, 1.6f, -100}, {0, 0, 180}, {0, 0, 0}, 4, true},
     {"StoppedOnTheLanding", {0, 3, -100}, {0, 0, 0}, {0, -2, 8}, 6, true},
     {"CrawlingUphill", {60, 1.3f, 44}, {-kSlope, 0, 0}, {0, 0, 1}, 6, false, 1.0f},
