@@ -13,6 +13,7 @@
 #include "platform/storage/prefs.h"
 #include "platform/core/registry.h"
 #include "platform/core/time.h"
+#include "platform/physics/rigidbody.h"
 #include "platform/render/renderer.h"
 #include "platform/vehicle/vehicle_camera.h"
 #include "platform/vehicle/vehicle_controller.h"
@@ -25,6 +26,14 @@
 #include "run/run_outcome.h"
 
 namespace {
+// A vehicle at rest moves slower than this, well under a walking pace (metres per second)...
+constexpr float kRestSpeed = 0.5f;
+// ...turns slower than this (degrees per second)...
+constexpr float kRestTurn = 30.0f;
+// ...and has done so for this long (seconds of game time): hanging for a frame at the top of a
+// jump, or settling on the suspension after the landing, is no rest.
+constexpr float kRestTime = 1.0f;
+
 void Show(const Ref<GameObject>& g, bool on) {
   if (g) g->SetActive(on);
 }
@@ -52,6 +61,8 @@ void Kerrow_EnterExitCar::Awake() {
     getOutPosition = out;
   }
   prepos = transform().position();
+  prerot_ = transform().rotation();
+  body_ = GetComponent<Rigidbody>();
   if (GameObject* lightObj = GameObject::FindWithTag("ShadowLight"))
     if (auto* light = lightObj->GetComponent<Light>()) {
       ShadowLight = light;
@@ -152,17 +163,31 @@ void Kerrow_EnterExitCar::Update() {
 
 void Kerrow_EnterExitCar::CheckComplete() {
   Vector3 pos = transform().position();
-  // A paused game is not a vehicle at rest: only frames in which game time runs count.
-  if (EnterStartStunts::startedstunts && isPlayerIn && Time::deltaTime > 0) {
-    Vector3 d = pos - prepos;
-    // Standing still across and up/down is enough: rolling straight along z still counts.
-    if (!stundcompleted && (d.magnitude() == 0 || (d.x == 0 && d.y == 0))) {
+  Quaternion rot = transform().rotation();
+  float dt = Time::deltaTime;
+  if (!EnterStartStunts::startedstunts || !isPlayerIn) {
+    restingFor_ = 0;
+  } else if (dt > 0) {
+    // A paused game is not a vehicle at rest: only frames in which game time runs count, and a
+    // pause neither adds to the rest nor breaks it.
+    bool still = Vector3::Distance(pos, prepos) < kRestSpeed * dt && Quaternion::Angle(prerot_, rot) < kRestTurn * dt;
+    restingFor_ = still && OnSurface() ? restingFor_ + dt : 0;
+    if (!stundcompleted && restingFor_ >= kRestTime) {
       stundcompleted = true;
       Complete();
       Invoke("Complete", 1.0f);
     }
   }
   prepos = pos;
+  prerot_ = rot;
+}
+
+// On its wheels, or its body (on its roof, its side) against the ground or anything else solid.
+// In the air it is never at rest, however slowly it moves at the top of a jump.
+bool Kerrow_EnterExitCar::OnSurface() {
+  if (carController && carController->groundedWheels() > 0) return true;
+  if (!body_) body_ = GetComponent<Rigidbody>();
+  return body_ && body_->IsTouching();
 }
 
 void Kerrow_EnterExitCar::Complete() {

@@ -2,7 +2,8 @@
 // On every vehicle of the run, parked or driven: takes the player in (the character rides hidden
 // inside, the vehicle gets the controls, the camera and the dashboard) and lets them out again.
 // While the player is in and the stunt has started it watches the vehicle frame by frame and
-// declares the stunt complete as soon as the vehicle stops moving across and up or down.
+// declares the stunt complete once the vehicle has come to rest: on its wheels or its body
+// against something solid, and barely moving or turning, for a second of game time.
 #include <string>
 
 #include "platform/core/component.h"
@@ -12,6 +13,7 @@
 #include "platform/core/routine.h"
 
 class GameObject;
+class Rigidbody;
 class VehicleController;
 class VehicleSettings;
 
@@ -56,5 +58,9 @@ class Kerrow_EnterExitCar : public Component {
   Routine EnterRoutine(Ref<GameObject> who);
   Routine HideDashboardAtEndOfFrame();
   VehicleSettings& Settings();
+  bool OnSurface();
   VehicleSettings* settings_ = nullptr;
+  Ref<Rigidbody> body_;
+  Quaternion prerot_;     // the vehicle's rotation at the previous frame
+  float restingFor_ = 0;  // game time the vehicle has been at rest, after the stunt start
 };

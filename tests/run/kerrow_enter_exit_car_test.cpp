@@ -106,23 +106,29 @@ TEST_F(EnterExitTest, BeforeTheStuntStartsAStoppedVehicleNeverCompletes) {
   EXPECT_FALSE(car->stundcompleted);
 }
 
-TEST_F(EnterExitTest, AfterTheStuntStartsStandingStillInXAndYCompletesOnceEvenWhileZChanges) {
+TEST_F(EnterExitTest, AfterTheStuntStartsASecondStandingStillCompletesOnceAndMovingAlongZIsNoRest) {
   Kerrow_EnterExitCar* car = Driven();
   auto* rb = car->GetComponent<Rigidbody>();
   rb->constraints = RigidbodyConstraints::FreezeAll;
   Engine::Get().Step(2);
+  ASSERT_GT(car->carController->groundedWheels(), 0) << "on the deck";
   std::size_t since = Log::Count();
-  // Moving across (x) is not standing still; rolling straight along z is.
-  for (Vector3 step : {Vector3(0.1f, 0, 0.1f), Vector3(0, 0.05f, 0)}) {
-    EnterStartStunts::startedstunts = true;
-    car->transform().SetPosition(car->transform().position() + step);
+  EnterStartStunts::startedstunts = true;
+  // Rolling straight along z across the deck, x and y unchanged, for two seconds: not at rest.
+  for (int frame = 0; frame < 120; ++frame) {
+    car->transform().SetPosition(car->transform().position() + Vector3(0, 0, 0.05f));
     Engine::Get().Step(1);
-    EnterStartStunts::startedstunts = false;
   }
   EXPECT_EQ(Completions(since), 0);
-  EnterStartStunts::startedstunts = true;
-  car->transform().SetPosition(car->transform().position() + Vector3(0, 0, 0.3f));
-  Engine::Get().Step(1);
+  // Standing still, with three seconds of pause in the middle: the pause counts for nothing.
+  Seconds(0.5);
+  Time::timeScale = 0;
+  Seconds(3);
+  EXPECT_EQ(Completions(since), 0) << "a paused game is not a vehicle at rest";
+  Time::timeScale = 1;
+  Seconds(0.4);
+  EXPECT_EQ(Completions(since), 0) << "0.9 s at rest";
+  Seconds(0.2);
   EXPECT_EQ(Completions(since), 1);
   EXPECT_TRUE(car->stundcompleted);
   EXPECT_TRUE(car->alreadyShownLevelComplete);
@@ -132,7 +138,7 @@ TEST_F(EnterExitTest, AfterTheStuntStartsStandingStillInXAndYCompletesOnceEvenWh
   EXPECT_EQ(Completions(since), 1) << "the page opens once per vehicle";
 }
 
-TEST_F(EnterExitTest, AVehicleFrozenAfterTheStuntStartCompletesInTheNextFrame) {
+TEST_F(EnterExitTest, AVehicleFrozenOnTheRampAfterTheStuntStartCompletesASecondLater) {
   Kerrow_EnterExitCar* car = Driven();
   car->carController->externalInput = true;
   car->carController->throttleInput = 1;
@@ -142,7 +148,9 @@ TEST_F(EnterExitTest, AVehicleFrozenAfterTheStuntStartCompletesInTheNextFrame) {
   std::size_t since = Log::Count();
   ASSERT_FALSE(car->stundcompleted) << "still rolling down";
   car->GetComponent<Rigidbody>()->constraints = RigidbodyConstraints::FreezeAll;
-  Engine::Get().Step(3);
+  Seconds(0.9);
+  EXPECT_EQ(Completions(since), 0);
+  Seconds(0.2);
   EXPECT_EQ(Completions(since), 1);
 }
 

@@ -586,6 +586,18 @@ Rigidbody* PhysicsWorld::AttachedRigidbody(const Collider* c) const {
   return impl_->NearestBody(c->gameObject);
 }
 
+bool PhysicsWorld::Touching(const Rigidbody* rb) const {
+  auto it = impl_->byRb.find(rb);
+  if (it == impl_->byRb.end()) return false;
+  auto own = [&](const Collider* c) {
+    auto found = impl_->byCollider.find(c);
+    return found != impl_->byCollider.end() && found->second == it->second;
+  };
+  for (const Contact& c : impl_->touching)
+    if (!c.trigger && (own(c.key.a) || own(c.key.b))) return true;
+  return false;
+}
+
 btRigidBody* PhysicsWorld::BodyOf(const Rigidbody* rb) {
   impl_->EnsureStructure();
   auto it = impl_->byRb.find(rb);

@@ -41,6 +41,8 @@ class PhysicsWorld : public EngineSystem {
   void AddRigidbody(Rigidbody* rb);
   void RemoveRigidbody(Rigidbody* rb);
   Rigidbody* AttachedRigidbody(const Collider* c) const;
+  // Whether one of the body's colliders touched something solid (not a trigger) at the last step.
+  bool Touching(const Rigidbody* rb) const;
 
   // The simulation body of an enabled Rigidbody (pending changes are built first), or null.
   btRigidBody* BodyOf(const Rigidbody* rb);

@@ -63,6 +63,8 @@ void Rigidbody::AddForceAtPosition(const Vector3& force, const Vector3& worldPoi
   b->activate(true);
 }
 
+bool Rigidbody::IsTouching() const { return isActiveAndEnabled() && PhysicsWorld::Get().Touching(this); }
+
 bool Rigidbody::IsSleeping() const {
   btRigidBody* b = isActiveAndEnabled() ? Body(this) : nullptr;
   return b ? !b->isActive() : pendingSleep_;

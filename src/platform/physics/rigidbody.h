@@ -45,6 +45,9 @@ class Rigidbody : public Component {
   void AddTorque(const Vector3& torque, ForceMode mode = ForceMode::Force);
   void AddForceAtPosition(const Vector3& force, const Vector3& worldPoint);
 
+  // One of its colliders touched something solid (a trigger zone does not count) at the last step.
+  bool IsTouching() const;
+
   bool IsSleeping() const;
   void Sleep();   // rests until something touches it or a script moves it
   void WakeUp();

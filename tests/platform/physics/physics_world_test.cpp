@@ -161,6 +161,30 @@ TEST_F(PhysicsWorldTest, CollisionEnterReachesBothSidesOnceWithTheOtherSideAndIt
   EXPECT_EQ(groundEars->lastCollision.rigidbody, crate->GetComponent<Rigidbody>());
 }
 
+TEST_F(PhysicsWorldTest, ABodyTouchesWhatItRestsOnByAnyOfItsCollidersButNeverATriggerOrTheAir) {
+  Ground();
+  Box("Zone", {0, 3, 0}, {4, 2, 4}, true);
+  GameObject* car = GameObject::Create("Car");
+  car->transform.SetPosition({0, 6, 0});
+  Rigidbody* rb = Body(car);
+  Box("Roof", {0, 6, 0}, {1, 0.5f, 1}, false, car);  // a child collider, as a vehicle's cabin
+  Steps(1);
+  EXPECT_FALSE(rb->IsTouching()) << "in the air";
+  bool touchedInTheZone = false;
+  while (car->transform.position().y > 2.5f) {
+    Steps(1);
+    touchedInTheZone = touchedInTheZone || rb->IsTouching();
+  }
+  EXPECT_FALSE(touchedInTheZone) << "falling through a trigger zone";
+  Steps(100);
+  ASSERT_NEAR(car->transform.position().y, 0.25f, 0.05f);
+  EXPECT_TRUE(rb->IsTouching()) << "resting on the ground by its child collider";
+  car->transform.SetPosition({0, 10, 0});
+  Engine::Get().NotifyTeleported(*car);
+  Steps(1);
+  EXPECT_FALSE(rb->IsTouching()) << "lifted off";
+}
+
 TEST_F(PhysicsWorldTest, ADisabledColliderNeitherBlocksNorTriggers) {
   GameObject* floor = Ground();
   GameObject* zone = Box("Zone", {0, 2, 0}, {4, 1, 4}, true);
