@@ -102,8 +102,7 @@ void NewLcManager::ShowFinalLc() {
   if (runSummary && RunStats::inst) runSummary->text = LanguageHandler::Translate(RunStats::inst->Summary());
 
   // The page after ramp 2 may carry the free-character gift, so it never shows the level-end ad.
-  if (Unlocked() >= 2 && PluginManager::Instance && SelectedRamp() != 2)
-    PluginManager::Instance->ShowInterstialAd();
+  const bool levelEndAd = Unlocked() >= 2 && PluginManager::Instance && SelectedRamp() != 2;
   if (Unlocked() >= 18) Prefs::SetInt("TotalRampsUnlocked", 18);
   clearedCount_ = 0;  // from here on the store's count holds
 
@@ -111,6 +110,8 @@ void NewLcManager::ShowFinalLc() {
   ResultsPage::ClosePauseOfRun();
   ResultsPage::Open(lcObj);
   LcAnims();
+  // Asked for once the page's buttons are on their way, so the ad waits until they are there.
+  if (levelEndAd) PluginManager::Instance->ShowInterstialAd();
 
   if (auto* pm = PluginManager::Instance.get()) {
     int cash = Prefs::GetInt("VudozUdopAvailCash");

@@ -10,6 +10,8 @@
 #include "platform/tween/tween.h"
 #include "platform/ui/button.h"
 #include "platform/ui/ui_factory.h"
+#include "results/new_lc_manager.h"
+#include "results/results_screens.h"
 #include "services/ads_test_layer.h"
 
 namespace {
@@ -118,6 +120,25 @@ TEST_F(AdCapsTest, AnInterstitialWaitsUntilThePagesButtonsHaveArrived) {
   EXPECT_FALSE(AdService::Get().showing());
   Engine::Get().Advance(1.0);
   ASSERT_TRUE(AdService::Get().showing()) << "the page is all there now";
+  EXPECT_EQ(AdService::Get().showing()->network, "ironsource");
+}
+
+// The level-complete page asks for its interstitial as it opens; the ad comes once the page's
+// buttons have flown in (the back button last, 2.2 s after the page opens).
+TEST_F(AdCapsTest, TheLevelCompletePagesAdWaitsForItsButtons) {
+  Ready(ADS::IRONSOURCE);
+  BuildResultsScreens(UiFactory::CreateCanvas("Canvas"));
+  Engine::Get().Step(1);
+  Prefs::SetInt("SelectedRamp", 3);
+  Prefs::SetInt("TotalRampsUnlocked", 3);
+  NewLcManager::inst->ShowLC();
+  NewLcManager::inst->ShowFinalLc();
+  Engine::Get().Step(1);
+  EXPECT_FALSE(AdService::Get().showing());
+  Engine::Get().Advance(2.0);
+  EXPECT_FALSE(AdService::Get().showing()) << "the back button is still dropping in";
+  Engine::Get().Advance(0.4);
+  ASSERT_TRUE(AdService::Get().showing());
   EXPECT_EQ(AdService::Get().showing()->network, "ironsource");
 }
 
