@@ -171,7 +171,7 @@ TEST_F(ShowReplayTest, TheReplayBarSpeaksTheLanguageOfTheGame) {
     Text* text = t ? t->gameObject()->GetComponentInChildren<Text>(true) : nullptr;
     return text ? text->text : std::string("(none)");
   };
-  EXPECT_EQ(caption("ReplayBackwards"), "RÜCKW.");
+  EXPECT_EQ(caption("ReplayBackwards"), "RÜCK");
   EXPECT_EQ(caption("ReplayLeave"), "VERLASSEN");
   EXPECT_EQ(caption("ReplayPause"), "II");
   LanguageHandler::sessionLanguage.clear();
