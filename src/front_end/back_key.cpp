@@ -6,6 +6,8 @@
 
 void BackKey::Update() {
   if (!Input::GetKeyDown("Escape")) return;
+  // The screen's back key is its own, pressable button or not.
+  Input::UseKeyDown("Escape");
   for (auto& button : buttons)
     if (button && button->IsPressable()) {
       button->Press();

@@ -7,6 +7,7 @@
 
 void QuitOnEscapeOrBack::Update() {
   if (!Input::GetKeyDown("Escape")) return;
+  Input::UseKeyDown("Escape");
   Log::Info("Back key: quitting");
   Engine::Get().RequestQuit();
 }

@@ -29,7 +29,7 @@ void RatePopUp1::RateBtnClicked() {
     event = "LC:RateGame";
   }
   LeaveForNextRamp(event);
-  Prefs::SetInt("RateGiven", 1);
+  PluginManager::MarkGameRated();
 }
 
 void RatePopUp1::CloseRate() { LeaveForNextRamp("LC:RateNoThanks"); }

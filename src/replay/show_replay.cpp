@@ -1,5 +1,6 @@
 #include "replay/show_replay.h"
 
+#include "front_end/language/language_handler.h"
 #include "platform/core/game_object.h"
 #include "platform/core/log.h"
 #include "platform/core/registry.h"
@@ -44,7 +45,10 @@ Routine showReplay::ReplayWithDelay() {
   SetShown(loadingPage, false);
   handingOver_ = false;
   replaying_ = true;
-  if (ReplayManager::inst) ReplayManager::inst->Play(0, true, false, true);
+  if (!ReplayManager::inst) co_return;
+  ReplayManager::inst->Play(0, true, false, true);
+  // The replay's controls are built as it starts, after the scene's texts were given theirs.
+  if (GameObject* bar = ReplayManager::inst->controls()) LanguageHandler::ObserveTexts(*bar);
 }
 
 void showReplay::Update() {

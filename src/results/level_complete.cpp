@@ -3,9 +3,11 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "front_end/language/language_handler.h"
 #include "game_state/game_manager.h"
 #include "platform/core/game_object.h"
 #include "platform/core/input.h"
+#include "platform/core/log.h"
 #include "platform/storage/prefs.h"
 #include "platform/core/registry.h"
 #include "platform/core/scene_manager.h"
@@ -80,7 +82,9 @@ void LevelComplete::ShowLCPage() {
   }
   Tween::MoveFrom(lcFreeCoinsbtn, {{"x", 1500}, {"time", 1.2}, {"delay", 1.5}, {"easetype", "easeInOutExpo"}});
 
-  // The stunt cash is paid here and only here; next, retry and home pay nothing.
+  // The stunt cash is paid here and only here; next, retry and home pay nothing. The staged
+  // reveal shows the same figure again, so the page never shows a bonus it did not pay.
+  _damagebonus = static_cast<float>(earnedStuntCash);
   SetText(bonuscash, std::to_string(earnedStuntCash));
   GameManager::AddCash(earnedStuntCash);
   SetText(availablecash, std::to_string(Prefs::GetInt("VudozUdopAvailCash")));
@@ -93,7 +97,7 @@ void LevelComplete::ShowLCPage() {
   // The run's own figures: the damage its impacts did, and what the player pulled off.
   if (RunStats* stats = RunStats::inst.get()) {
     _damagepercentage = stats->damage;
-    SetText(runSummary, stats->Summary());
+    SetText(runSummary, LanguageHandler::Translate(stats->Summary()));
   }
   // The damage figure counts up while the page's buttons come in.
   StartCoroutine(AssignDamage());
@@ -158,7 +162,13 @@ void LevelComplete::OnRateClickOnPopup() {
 void LevelComplete::Reward2X() { _isplayeed = true; }
 
 // Coming back from the double-reward video keeps its button disabled and shows what was paid.
-void LevelComplete::OnApplicationFocus(bool) {
+// A run the player turns away from stops on its pause page, unless a page is already up.
+void LevelComplete::OnApplicationFocus(bool hasFocus) {
+  PauseGHandler* menu = PauseMenu();
+  if (!hasFocus && menu && !menu->isOpen() && !RunOutcome::Decided() && !BackButton::AnyShown()) {
+    Log::Info("Focus lost: the run pauses");
+    OnPauseClick();
+  }
   if (doublereward) doublereward->interactable = !_isplayeed;
   Invoke("RefreshCash", 0.5f, [this] { SetText(availablecash, std::to_string(GameManager::GetAvailableCash())); });
 }
@@ -189,7 +199,10 @@ void LevelComplete::pauseRetry() {
 }
 
 void LevelComplete::Update() {
-  if (Input::GetKeyDown("Escape")) BackKey();
+  if (!Input::GetKeyDown("Escape")) return;
+  // The run's back key is the run's: one press answers the topmost page and nothing else.
+  Input::UseKeyDown("Escape");
+  BackKey();
 }
 
 void LevelComplete::BackKey() {

@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "game_state/game_constants.h"
+#include "front_end/language/language_handler.h"
 #include "game_state/game_manager.h"
 #include "platform/sdk/game_analytics/game_analytics.h"
 #include "platform/core/game_object.h"
@@ -16,6 +17,7 @@
 #include "results/new_lf_manager.h"
 #include "results/results_links.h"
 #include "results/results_page.h"
+#include "run/run_stats.h"
 #include "services/ads/reward_screens.h"
 #include "services/plugin_manager.h"
 
@@ -85,17 +87,22 @@ void NewLcManager::ShowFinalLc() {
   std::optional<int> reward = CashAt(Unlocked() - 1);
   if (reward) GameManager::AddCash(*reward);
 
-  // The skill and damage split is for show only and always sums to 1000.
-  int k = Random::Range(2, 5);
-  const char* skill = k == 2 ? "300" : k == 3 ? "600" : "400";
-  const char* damage = k == 2 ? "700" : k == 3 ? "400" : "600";
-  if (skillText) skillText->text = skill;
-  if (damageText) damageText->text = damage;
-  if (totalText) totalText->text = std::to_string(reward.value_or(0));
+  // The completion reward is shown as its skill and damage shares (three splits, drawn at
+  // random), and the total is everything this ramp paid: the figures add up to the cash.
+  const int paid = reward.value_or(0);
+  const int k = Random::Range(2, 5);
+  const int skillTenths = k == 2 ? 3 : k == 3 ? 6 : 4;
+  const int skill = paid * skillTenths / 10;
+  if (skillText) skillText->text = std::to_string(skill);
+  if (damageText) damageText->text = std::to_string(paid - skill);
+  Show(videoBonusRow, videoBonusPaid_ > 0);
+  if (videoBonusText) videoBonusText->text = std::to_string(videoBonusPaid_);
+  if (totalText) totalText->text = std::to_string(paid + videoBonusPaid_);
+  videoBonusPaid_ = 0;
+  if (runSummary && RunStats::inst) runSummary->text = LanguageHandler::Translate(RunStats::inst->Summary());
 
   // The page after ramp 2 may carry the free-character gift, so it never shows the level-end ad.
-  if (Unlocked() >= 2 && PluginManager::Instance && SelectedRamp() != 2)
-    PluginManager::Instance->ShowInterstialAd();
+  const bool levelEndAd = Unlocked() >= 2 && PluginManager::Instance && SelectedRamp() != 2;
   if (Unlocked() >= 18) Prefs::SetInt("TotalRampsUnlocked", 18);
   clearedCount_ = 0;  // from here on the store's count holds
 
@@ -103,6 +110,8 @@ void NewLcManager::ShowFinalLc() {
   ResultsPage::ClosePauseOfRun();
   ResultsPage::Open(lcObj);
   LcAnims();
+  // Asked for once the page's buttons are on their way, so the ad waits until they are there.
+  if (levelEndAd) PluginManager::Instance->ShowInterstialAd();
 
   if (auto* pm = PluginManager::Instance.get()) {
     int cash = Prefs::GetInt("VudozUdopAvailCash");
@@ -160,7 +169,7 @@ void NewLcManager::ButtonActions(const std::string& clickedButton) {
     ResultsLinks::OpenShareSheet(subject, body, "");
     Design("LC:ShareLC");
   } else if (clickedButton == "Play") {
-    if ((T == 3 || T == 6) && Prefs::GetInt("RateGiven") == 0) ResultsPage::Open(rateUsObj);
+    if ((T == 3 || T == 6) && !PluginManager::IsGameRated()) ResultsPage::Open(rateUsObj);
     else GoOn();
     Design("LC:Play");
   } else if (clickedButton == "ChangeRamp") {
@@ -172,6 +181,7 @@ void NewLcManager::ButtonActions(const std::string& clickedButton) {
   } else if (clickedButton == "RateGame") {
     Show(rateUsObj, false);
     if (auto* pm = PluginManager::Instance.get()) pm->RateUS();
+    PluginManager::MarkGameRated();
     GoOn();
     Design("LC:RateGame");
   } else if (clickedButton == "RateNoThanks") {
@@ -180,6 +190,7 @@ void NewLcManager::ButtonActions(const std::string& clickedButton) {
     Design("LC:RateNoThanks");
   } else if (clickedButton == "Rate") {
     if (auto* pm = PluginManager::Instance.get()) pm->RateUS();
+    PluginManager::MarkGameRated();
   } else if (clickedButton == "LuckyDoubleRewaed") {
     if (auto* pm = PluginManager::Instance.get()) pm->ShowRewardedVideoAd(RewardType_Velmora::LuckyReward);
   } else if (clickedButton == "LuckyDoubleRewaedClose") {
@@ -199,6 +210,7 @@ void NewLcManager::LevelClearDoubleCash() {
   if (CashAt(index)) {
     completeCash[index] = 1000;
     GameManager::AddCash(500);
+    videoBonusPaid_ = 500;
   }
   ShowFinalLc();
 }
@@ -275,6 +287,9 @@ static const bool registered = [] {
       .Field("damageText", &NewLcManager::damageText)
       .Field("totalText", &NewLcManager::totalText)
       .Field("totalCash", &NewLcManager::totalCash)
+      .Field("videoBonusRow", &NewLcManager::videoBonusRow)
+      .Field("videoBonusText", &NewLcManager::videoBonusText)
+      .Field("runSummary", &NewLcManager::runSummary)
       .Field("allBgSounds", &NewLcManager::allBgSounds)
       .Field("completeSound", &NewLcManager::completeSound)
       .Field("controlsCanvas", &NewLcManager::controlsCanvas)

@@ -51,6 +51,10 @@ class NewLcManager : public Component {
   Ref<Text> damageText;
   Ref<Text> totalText;
   Ref<Text> totalCash;
+  // The level-clear video's extra cash, a row of the page shown only when it was paid.
+  Ref<GameObject> videoBonusRow;
+  Ref<Text> videoBonusText;
+  Ref<Text> runSummary;  // what the player pulled off: airtime, longest jump, top speed, flips
   std::vector<Ref<GameObject>> allBgSounds;
   Ref<GameObject> completeSound;
   Ref<GameObject> controlsCanvas;
@@ -87,6 +91,7 @@ class NewLcManager : public Component {
   // "TotalRampsUnlocked" as this screen sees it: clearing ramp 18 counts 19 while the level-clear
   // popup is open (its reward is the table's last entry), but the store never holds more than 18.
   int Unlocked() const;
+  int videoBonusPaid_ = 0;          // the level-clear video's extra, paid before the final page
   int clearedCount_ = 0;            // the raised count while the level-clear popup is open, else 0
   bool doubleRewardPaid_ = false;   // the final page's double reward has been paid since it opened
 };

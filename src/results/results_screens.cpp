@@ -105,7 +105,8 @@ NewLcManager* BuildLevelComplete(GameObject* canvas) {
   GameObject* panel = nullptr;
   lc->levelClearObj = Popup(root, "LevelClear", panel);
   Label(panel, "Title", "LEVEL CLEAR!", kTop, {0, -20}, {560, 70}, 48);
-  lc->levelClearCashText = Label(panel, "LevelClearCashText", "0", kCenter, {0, 40}, {400, 60}, 44);
+  Label(panel, "LevelClearCashCaption", "STUNT CASH", kCenter, {-130, 40}, {280, 60}, 34);
+  lc->levelClearCashText = Label(panel, "LevelClearCashText", "0", kCenter, {140, 40}, {220, 60}, 44);
   // The reward offer pulses to catch the eye.
   Routed(lc, panel, "levelClearDoubleCash", "GET 1500", kCenter, {0, -50}, {320, 80}, kOrange)->gameObject->AddComponent<ButtonAnimPunch>();
   BackOf(lc->levelClearObj.get(), Routed(lc, panel, "levelClearNoThanks", "NO THANKS", kBottom, {0, 20}, {240, 56}, kGrey));
@@ -124,8 +125,14 @@ NewLcManager* BuildLevelComplete(GameObject* canvas) {
   lc->skillText = Label(bg, "SkillText", "0", kCenter, {150, 70}, {200, 50});
   Label(bg, "DamageCaption", "DAMAGE BONUS", kCenter, {-150, 10}, {280, 50});
   lc->damageText = Label(bg, "DamageText", "0", kCenter, {150, 10}, {200, 50});
-  Label(bg, "TotalCaption", "TOTAL", kCenter, {-150, -70}, {280, 60}, 36);
-  lc->totalText = Label(bg, "TotalText", "0", kCenter, {150, -70}, {200, 60}, 40);
+  GameObject* video = Node("VideoBonus", bg, false);
+  lc->videoBonusRow = video;
+  Label(video, "VideoBonusCaption", "VIDEO BONUS", kCenter, {-150, -40}, {280, 50});
+  lc->videoBonusText = Label(video, "VideoBonusText", "0", kCenter, {150, -40}, {200, 50});
+  Label(bg, "TotalCaption", "TOTAL", kCenter, {-150, -100}, {280, 60}, 36);
+  lc->totalText = Label(bg, "TotalText", "0", kCenter, {150, -100}, {200, 60}, 40);
+  lc->runSummary = Label(bg, "RunSummary", "", kBottom, {0, 20}, {740, 44}, 24);
+  Label(page, "CashCaption", "CASH", kTopRight, {-260, -30}, {140, 60}, 30);
   lc->totalCash = Label(page, "TotalCash", "0", kTopRight, {-30, -30}, {220, 60}, 34);
   lc->doubleCash = Routed(lc, page, "DoubleCash", "DOUBLE CASH", kCenter, {-500, 40}, {220, 100}, kOrange)->gameObject;
   lc->freeCash = Routed(lc, page, "FreeCash", "FREE CASH", kCenter, {500, 40}, {220, 100}, kOrange)->gameObject;
@@ -176,7 +183,9 @@ NewLfManager* BuildLevelFailed(GameObject* canvas) {
   GameObject* bg = Panel(page, "LfBg", kCenter, {0, 40}, {760, 440});
   lf->lfBg = bg;
   Label(bg, "Title", "LEVEL FAILED", kTop, {0, -20}, {700, 70}, 48);
+  Label(bg, "ConsolationCaption", "FOR TRYING", kCenter, {0, 70}, {400, 44});
   Label(bg, "Consolation", "+500", kCenter, {0, 0}, {400, 80}, 56);
+  Label(page, "CashCaption", "CASH", kTopRight, {-260, -30}, {140, 60}, 30);
   lf->totalCash = Label(page, "TotalCash", "0", kTopRight, {-30, -30}, {220, 60}, 34);
   Routed(lf, page, "DoubleCash", "DOUBLE CASH", kCenter, {-500, 40}, {220, 100}, kOrange);
   lf->freeCash = Routed(lf, page, "FreeCash", "FREE CASH", kCenter, {500, 40}, {220, 100}, kOrange)->gameObject;
@@ -193,10 +202,6 @@ NewLfManager* BuildLevelFailed(GameObject* canvas) {
 LevelComplete* BuildClassicPage(GameObject* canvas) {
   GameObject* root = Node("LevelComplete", canvas);
   auto* classic = root->AddComponent<LevelComplete>();
-  // Damage figures shown by the page's count-up.
-  classic->_damagepercentage = 45;
-  classic->_damagecash = 450;
-  classic->_damagebonus = 250;
 
   GameObject* page = Page(root, "LCPage", kDim);
   classic->LCPage = page;
@@ -208,10 +213,8 @@ LevelComplete* BuildClassicPage(GameObject* canvas) {
   classic->damage = Label(page, "Damage", "00%", kCenter, {140, 65}, {200, 50});
   Label(page, "BalanceCaption", "CASH", kCenter, {-140, 10}, {260, 50});
   classic->availablecash = Label(page, "AvailableCash", "0", kCenter, {140, 10}, {200, 50});
-  // Filled only by the staged reveal, which the page itself does not run.
-  classic->damagecash = Label(page, "DamageCash", "", kCenter, {140, -45}, {200, 50});
-  classic->totalcash = Label(page, "TotalCash", "", kCenter, {140, -100}, {200, 50});
-  classic->runSummary = Label(page, "RunSummary", "", kCenter, {0, -165}, {1000, 50});
+  // The page pays the stunt cash alone: no damage cash or second total to show beside it.
+  classic->runSummary = Label(page, "RunSummary", "", kCenter, {0, -60}, {1000, 50});
   classic->screenshot = UiFactory::CreateImage(page, "Screenshot", kCenter, {-460, 40}, {280, 180}, Color::white());
   classic->screenshot->preserveAspect = true;  // a picture slot: hidden until the crash picture is there
   Button* doubleReward = Bound(classic, "Reward2X", page, "DoubleRewardBtn", "2X REWARD", kCenter, {460, 100},

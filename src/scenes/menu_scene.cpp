@@ -8,7 +8,6 @@
 #include "front_end/menu.h"
 #include "front_end/tween_manager.h"
 #include "front_end/on_click_load_something.h"
-#include "front_end/quit_on_escape_or_back.h"
 #include "front_end/back_key.h"
 #include "front_end/screen_kit.h"
 #include "front_end/settings_handler.h"
@@ -180,7 +179,7 @@ void BuildMenuScene(Scene&) {
 
   GameObject* main = Page(canvas, "MainPage");
   menu->mpage = main;
-  main->AddComponent<QuitOnEscapeOrBack>();
+  // The main menu has no back of its own: the back key is the services layer's exit page.
   GameObject* title = Panel(main, "Title", kTop, {0, -36}, {620, 140}, Skin().panel);
   menu->title = title;
   Label(title, "Name", "JEXARO", kCenter, {0, 14}, {600, 90}, 84, Skin().highlight);

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "front_end/language/language_handler.h"
 #include "platform/mesh/world_look.h"
 #include "platform/core/engine.h"
 #include "platform/core/game_object.h"
@@ -28,6 +29,7 @@ class ReplayViewer : public Component {
     if (!player) return;
     player->onLiveView = [] { Engine::Get().RequestQuit(0); };
     player->Play(0, true, false, true);
+    if (GameObject* bar = player->controls()) LanguageHandler::ObserveTexts(*bar);
   }
 };
 

@@ -47,10 +47,14 @@ struct AdsDelayData {
   float AdToAdDelay = 0;          // seconds between two AdMob interstitial loads
   float LevelCompletedDelay = 0;  // wait before the level-completed interstitial
   float LevelFailedDelay = 0;     // wait before the level-failed interstitial
+  // Seconds of play at least between two interstitials of any network, the start-up menu ad
+  // included: the ad a player sees is never followed soon by another.
+  int InterstitialGapSeconds = 120;
   template <class F> void Fields(F& f) {
     f("AdToAdDelay", AdToAdDelay);
     f("LevelCompletedDelay", LevelCompletedDelay);
     f("LevelFailedDelay", LevelFailedDelay);
+    f("InterstitialGapSeconds", InterstitialGapSeconds);
   }
 };
 

@@ -15,6 +15,7 @@
 #include "platform/core/registry.h"
 #include "platform/core/scene_manager.h"
 #include "platform/core/time.h"
+#include "platform/storage/prefs.h"
 #include "services/ads/admob_handler_velmora.h"
 #include "services/ads/bridge_manager_velmora.h"
 #include "services/ads/facebook_ads_handler.h"
@@ -328,6 +329,20 @@ void PluginManager::RateUS() {
   NativeFunctionalities::OpenURL(std::string(GameConstants_Velmora::StoreDetailsLink) + GameConstants_Velmora::ApplicationPackageId);
 }
 
+void PluginManager::MarkGameRated() {
+  Prefs::SetInt("RateGiven", 1);
+  auto* local = GameDataHandler::Instance.get();
+  if (local && local->GameData && !local->GameData->isRated) {
+    local->GameData->isRated = true;
+    local->CheckInItSave();
+  }
+}
+
+bool PluginManager::IsGameRated() {
+  auto* local = GameDataHandler::Instance.get();
+  return Prefs::GetInt("RateGiven") != 0 || (local && local->GameData && local->GameData->isRated);
+}
+
 void PluginManager::MoreGames() {
   auto* data = ServerDataHandler::Instance.get();
   std::string target = data && data->CommonData ? data->CommonData->MoreGames : "";
@@ -344,7 +359,7 @@ void PluginManager::ShowRatePopUp() {
 void PluginManager::ShowRatePopUp(int levelNumber) {
   auto* data = LoadedConfiguration();
   auto* local = GameDataHandler::Instance.get();
-  if (!data || !local || !local->GameData || local->GameData->isRated) return;
+  if (!data || !local || !local->GameData || IsGameRated()) return;
   const auto& rate = data->BaseData->RatePopUp;
   if (rate.isEnabled && Contains(rate.levelNumbers, levelNumber)) ShowRatePopUp();
 }

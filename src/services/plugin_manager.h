@@ -51,6 +51,11 @@ class PluginManager : public Component {
   void ShowPauseToHomeInterstitalAd();
   void RequestRewardedVideoAd();
   void ShowRewardedVideoAd(RewardType_Velmora placement);
+  // Whether an interstitial of any network may cover the game now: never before the player's
+  // tutorial is done, and only the configured gap after the last one (logged when not).
+  bool MayShowInterstitial() const;
+  // An interstitial (or the start-up menu ad) has just covered the game.
+  void NoteInterstitialShown();
 
   // --- the mediation's own steps (adapters call the two advances) --------------------------
   void RequestInterstitial(int index);
@@ -66,6 +71,10 @@ class PluginManager : public Component {
   void DismissLoading();
   void NativeShare(::NativeShare target);
   void RateUS();
+  // The player rated the game, from whichever prompt: no rate prompt asks again. Kept in both
+  // records the prompts read ("RateGiven" and the layer's GameData).
+  static void MarkGameRated();
+  static bool IsGameRated();
   void MoreGames();
   void ShowRatePopUp();
   void ShowRatePopUp(int levelNumber);
@@ -123,6 +132,9 @@ class PluginManager : public Component {
  private:
   Routine HitServer();
   Routine WaitForStartupAdAnswer();
+  Routine ShowWhenButtonsHaveArrived();
+  std::optional<double> lastInterstitialAt_;  // real time of the last interstitial shown
+  bool waitingForButtons_ = false;
   bool nextSceneLoading_ = false;  // the road has gone on from the first scene
   int interstitialAttempts_ = -1;  // entries tried within one interstitial request; -1 outside one
   int rewardedAttempts_ = -1;

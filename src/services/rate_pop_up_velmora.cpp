@@ -26,10 +26,7 @@ const bool registered = [] {
 }();
 
 void MarkRated() {
-  if (GameDataHandler::Instance && GameDataHandler::Instance->GameData) {
-    GameDataHandler::Instance->GameData->isRated = true;
-    GameDataHandler::Instance->CheckInItSave();
-  }
+  PluginManager::MarkGameRated();
   if (PluginManager::Instance) PluginManager::Instance->SetReachedPage("Star_Rating");
 }
 

@@ -59,8 +59,12 @@ void VelmoraLibHandler_Velmora::OnApplicationPause(bool paused) {
   }
 }
 
-void VelmoraLibHandler_Velmora::Update() {
-  if (Input::GetKeyDown("Escape")) OnBackKey();
+void VelmoraLibHandler_Velmora::LateUpdate() {
+  // The screens answer the back key first (a page's back button, the run's pause page); a press
+  // none of them took is the layer's.
+  if (!Input::GetKeyDown("Escape")) return;
+  Input::UseKeyDown("Escape");
+  OnBackKey();
 }
 
 void VelmoraLibHandler_Velmora::OnBackKey() {
@@ -80,6 +84,12 @@ void VelmoraLibHandler_Velmora::OnBackKey() {
   Scene* active = SceneManager::GetActiveScene();
   const std::string scene = active ? active->name() : "";
   if (scene == "SampleScene" || scene == "BaseScene") return;
+  // A page that has not arrived (still loading, or its address failed) is never shown half
+  // empty: the player gets the plain question instead.
+  if (!Helper().CallBool("isWebViewLoaded")) {
+    ShowAlertDialog("Do you want to exit?", "Yes", "No", NativeDialogType::EXITPAGE);
+    return;
+  }
   Helper().Call("showWebView");
   isWebViewShown = true;
 }
@@ -93,6 +103,7 @@ void VelmoraLibHandler_Velmora::WebViewCallback(const std::string& message) {
     isWebViewShown = false;
   } else if (message == "rateit") {
     if (PluginManager::Instance) PluginManager::Instance->RateUS();
+    PluginManager::MarkGameRated();
   } else {
     // Any other message is one of the publisher's games, by package id.
     NativeFunctionalities::OpenURL(std::string(GameConstants_Velmora::StoreDetailsLink) + message);
@@ -161,7 +172,7 @@ void VelmoraLibHandler_Velmora::AlertCallback(const std::string& result) {
     case NativeDialogType::RATEPOPUP:
       if (yes) {
         if (plugin) plugin->RateUS();
-        if (GameDataHandler::Instance && GameDataHandler::Instance->GameData) GameDataHandler::Instance->GameData->isRated = true;
+        PluginManager::MarkGameRated();
       }
       break;
     case NativeDialogType::UPDATEPOPUP:

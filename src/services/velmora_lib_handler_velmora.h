@@ -24,8 +24,8 @@ class VelmoraLibHandler_Velmora : public Component {
 
   void Awake() override;
   void Start() override;
-  // The back key: the exit page online, the exit dialog offline.
-  void Update() override;
+  // The back key no screen answered: the exit page online, the exit dialog offline.
+  void LateUpdate() override;
   void OnApplicationPause(bool paused) override;
 
   void ShowToast(const std::string& message);

@@ -144,6 +144,29 @@ TEST_F(LanguageTest, AStoredChoiceHoldsOverTheDeviceAndAMissingKeyGivesAnEmptyTe
   EXPECT_EQ(Prefs::GetInt("LanguageIndex"), 1);
 }
 
+// A stored index the table has no language for reads as the device's language, or English,
+// and is left in the store as it was.
+TEST_F(LanguageTest, AStoredIndexOutsideTheTableReadsAsTheDevicesLanguageOrEnglish) {
+  const struct {
+    int stored;
+    const char* device;
+    const char* shown;
+  } cases[] = {{9, "de_DE.UTF-8", "SPIELEN"}, {-1, "de_DE.UTF-8", "SPIELEN"}, {9, "it_IT.UTF-8", "PLAY"},
+               {2, "en_US.UTF-8", "PLAY"}, {-1, "it_IT.UTF-8", "PLAY"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.stored) + " on " + c.device);
+    Engine::Get().Reset();
+    Prefs::DeleteAll();
+    LocaleScope locale(nullptr, nullptr, c.device);
+    Prefs::SetInt("LanguageIndex", c.stored);
+    Text* play = Label("PLAY");
+    Install(kTwoLanguages);
+    EXPECT_EQ(play->text, c.shown);
+    EXPECT_EQ(LanguageHandler::Translate("BACK"), std::string(c.shown) == "PLAY" ? "BACK" : "ZURÜCK");
+    EXPECT_EQ(Prefs::GetInt("LanguageIndex"), c.stored);
+  }
+}
+
 TEST_F(LanguageTest, AnObserverMadeDuringASceneLoadGetsItsTextWhenTheLoadCompletes) {
   LocaleScope locale(nullptr, nullptr, "de_DE.UTF-8");
   Install(kTwoLanguages);

@@ -204,7 +204,9 @@ TEST_F(MenuTest, TheSoundSliderReachesTheMasterVolumeOneFrameLater) {
   EXPECT_FLOAT_EQ(AudioListener::volume, 0.25f);
 }
 
-TEST_F(MenuTest, TheBackKeyClosesAnOpenPageBeforeItQuits) {
+// The main menu has no back of its own: past an open page the back key is the services layer's
+// (its exit page or dialog), and the menu never quits by itself.
+TEST_F(MenuTest, TheBackKeyClosesAnOpenPageAndNeverQuitsTheMenu) {
   Prefs::SetInt("isWelcomeShown", 1);
   OpenMenu();
   Press("OnHelpClick");
@@ -218,7 +220,9 @@ TEST_F(MenuTest, TheBackKeyClosesAnOpenPageBeforeItQuits) {
   Input::SetKey("Escape", true);
   Engine::Get().Step(1);
   Input::SetKey("Escape", false);
-  EXPECT_TRUE(Engine::Get().quitRequested());
+  Engine::Get().Step(1);
+  EXPECT_FALSE(Engine::Get().quitRequested());
+  EXPECT_TRUE(Visible("MainPage"));
 }
 
 }  // namespace

@@ -7,8 +7,10 @@
 #include <filesystem>
 #include <fstream>
 
+#include "front_end/language/language_handler.h"
 #include "platform/replay/replay_file.h"
 #include "platform/ui/button.h"
+#include "platform/ui/text.h"
 #include "platform/ui/toast.h"
 #include "platform/replay/replay_manager.h"
 #include "platform/storage/data_folder.h"
@@ -149,6 +151,30 @@ TEST_F(ShowReplayTest, TheClipButtonSaysSoWhenTheRampHasNoReplayYet) {
   std::size_t since = Toast::Count();
   ASSERT_TRUE(Obj("Canvas/NewLcManager/LC/ShareClip")->GetComponent<Button>()->Press());
   EXPECT_EQ(Toast::Since(since), std::vector<std::string>{"No replay to make a clip of"});
+}
+
+// The replay's own bar speaks the player's language, its worded buttons too.
+TEST_F(ShowReplayTest, TheReplayBarSpeaksTheLanguageOfTheGame) {
+  LanguageHandler::sessionLanguage = "German";
+  LanguageHandler::Install();
+  replay->StartRecording();
+  Seconds(1);
+  NewLcManager::inst->ShowLC();
+  NewLcManager::inst->ShowFinalLc();
+  Engine::Get().Step(1);
+  replay->ShowReplay();
+  Seconds(1.05);
+  ASSERT_EQ(recorder->mode(), ReplayViewMode::Replay);
+  ASSERT_NE(recorder->controls(), nullptr);
+  auto caption = [&](const std::string& button) {
+    Transform* t = recorder->controls()->transform.Find("ReplayBar/" + button);
+    Text* text = t ? t->gameObject()->GetComponentInChildren<Text>(true) : nullptr;
+    return text ? text->text : std::string("(none)");
+  };
+  EXPECT_EQ(caption("ReplayBackwards"), "RÜCK");
+  EXPECT_EQ(caption("ReplayLeave"), "VERLASSEN");
+  EXPECT_EQ(caption("ReplayPause"), "II");
+  LanguageHandler::sessionLanguage.clear();
 }
 
 }  // namespace

@@ -173,20 +173,20 @@ TEST_F(LevelCompleteTest, TheDamageCountsUpToItsPercentage) {
   EXPECT_EQ(page().damage->text, "07%");
 }
 
-TEST_F(LevelCompleteTest, TheStagedRevealShowsTheFiguresInTurn) {
-  page()._damagecash = 5;
-  page()._damagebonus = 12.5f;
+// The page pays the stunt cash alone; its staged reveal shows that figure again and the
+// balance, never a bonus the page did not pay.
+TEST_F(LevelCompleteTest, TheStagedRevealShowsOnlyWhatThePagePaid) {
+  page().earnedStuntCash = 640;
   Prefs::SetInt("VudozUdopAvailCash", 321);
-  page().LCPage->SetActive(true);
+  page().ShowLCPage();
   page().nxtbtns->transform.localScale = {0, 1, 1};
   ASSERT_TRUE(Registry::Call("LevelComplete.ShowLCButtons", {}).ok);
-  Engine::Get().Advance(0.55);
-  EXPECT_EQ(page().damagecash->text, "05");
-  Engine::Get().Advance(0.5);
-  EXPECT_EQ(page().bonuscash->text, "13");
-  Engine::Get().Advance(0.5);
-  EXPECT_EQ(page().totalcash->text, "321");
-  Engine::Get().Advance(1.2);
+  Engine::Get().Advance(1.05);
+  EXPECT_EQ(page().bonuscash->text, "640");
+  EXPECT_EQ(page().availablecash->text, "961");
+  EXPECT_FALSE(page().damagecash) << "no damage cash is paid, so none is shown";
+  EXPECT_FALSE(page().totalcash);
+  Engine::Get().Advance(1.7);
   EXPECT_FLOAT_EQ(page().nxtbtns->transform.localScale.x, 1);
 }
 

@@ -9,6 +9,7 @@
 
 #include "platform/core/registry.h"
 #include "results_fixture.h"
+#include "run/run_stats.h"
 
 namespace results_test {
 namespace {
@@ -82,27 +83,52 @@ TEST_F(NewLcManagerTest, TheFinalPageReportsTheRampAndRestoresGravity) {
   EXPECT_EQ(Physics::gravity, (Vector3{0, -9.81f, 0}));
 }
 
-TEST_F(NewLcManagerTest, TheBonusSplitIsForShowAndAlwaysMakesAThousand) {
-  const std::set<std::pair<std::string, std::string>> allowed = {{"300", "700"}, {"600", "400"}, {"400", "600"}};
+// The page shows the completion reward as its skill and damage shares (three splits), and the
+// figures add up to what was paid.
+TEST_F(NewLcManagerTest, TheSkillAndDamageSharesAddUpToTheTotalPaid) {
+  // Ramp 3 cleared with three unlocked pays entry 3: 350.
+  const std::set<std::pair<std::string, std::string>> allowed = {{"105", "245"}, {"210", "140"}, {"140", "210"}};
   std::set<std::pair<std::string, std::string>> seen;
   for (int i = 0; i < 30; ++i) {
     Clear(3, 3);
+    int before = Cash();
     lc().ShowFinalLc();
+    EXPECT_EQ(Cash() - before, 350);
+    EXPECT_EQ(lc().totalText->text, "350");
+    EXPECT_FALSE(Visible(lc().videoBonusRow));
     seen.insert({lc().skillText->text, lc().damageText->text});
   }
   EXPECT_EQ(seen, allowed);
 }
 
-TEST_F(NewLcManagerTest, TheLevelClearVideoPays1500WhateverTheTableHolds) {
+TEST_F(NewLcManagerTest, TheLevelClearVideoPays1500WhateverTheTableHoldsAndThePageSaysSo) {
   for (int entry : {50, 1000, 1200}) {
     Prefs::SetInt("VudozUdopAvailCash", 0);
     Clear(6, 6);
     lc().completeCash[6] = entry;
     lc().LevelClearDoubleCash();
     EXPECT_EQ(Cash(), 1500) << entry;
-    EXPECT_EQ(lc().totalText->text, "1000");
+    EXPECT_EQ(std::stoi(lc().skillText->text) + std::stoi(lc().damageText->text), 1000) << entry;
+    EXPECT_TRUE(Visible(lc().videoBonusRow));
+    EXPECT_EQ(lc().videoBonusText->text, "500");
+    EXPECT_EQ(lc().totalText->text, "1500");
     EXPECT_TRUE(Visible(lc().lcObj));
   }
+  // The next ramp's page, declined, shows no video row.
+  Clear(7, 7);
+  Press("levelClearNoThanks");
+  EXPECT_FALSE(Visible(lc().videoBonusRow));
+}
+
+TEST_F(NewLcManagerTest, ThePageShowsWhatTheRunPulledOff) {
+  auto* stats = GameObject::Create("Vehicle")->AddComponent<RunStats>();
+  stats->airtime = 3.4f;
+  stats->longestJump = 82.3f;
+  stats->topSpeed = 41.2f;
+  stats->flips = 2;
+  Clear(1, 1);
+  Press("levelClearNoThanks");
+  EXPECT_EQ(lc().runSummary->text, "AIRTIME 3.4 s   JUMP 82 m   TOP SPEED 41 m/s   FLIPS 2");
 }
 
 TEST_F(NewLcManagerTest, DoubleAndLuckyRewardsPayTheEntryBeforeTheNewestRamp) {
@@ -229,8 +255,9 @@ TEST_F(NewLcManagerTest, PlayAsksForARatingAfterTheSecondAndFifthRamp) {
   }
 }
 
-TEST_F(NewLcManagerTest, TheRatePromptLeadsOnEitherWayWithoutMarkingTheGameRated) {
-  for (const char* button : {"RateGame", "RateNoThanks"}) {
+// Rating here marks the game rated for every prompt; declining leaves it as it was.
+TEST_F(NewLcManagerTest, TheRatePromptLeadsOnEitherWayAndOnlyRatingMarksTheGameRated) {
+  for (auto [button, rated] : {std::pair{"RateGame", 1}, std::pair{"RateNoThanks", 0}}) {
     TearDown();
     SetUp();
     ClearAndDecline(2, 2);
@@ -239,7 +266,7 @@ TEST_F(NewLcManagerTest, TheRatePromptLeadsOnEitherWayWithoutMarkingTheGameRated
     Press(button);
     EXPECT_EQ(DesignEvents(), std::vector<std::string>{std::string("LC:") + button});
     EXPECT_FALSE(Visible(lc().rateUsObj));
-    EXPECT_EQ(Prefs::GetInt("RateGiven"), 0);
+    EXPECT_EQ(Prefs::GetInt("RateGiven"), rated) << button;
     EXPECT_EQ(Prefs::GetInt("SelectedRamp"), 3);
     EXPECT_EQ(SceneAfterFrame(), "SelectRamp") << button;
   }

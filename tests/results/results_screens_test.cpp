@@ -2,11 +2,17 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
+#include <cmath>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "platform/ui/rect.h"
 #include "platform/ui/ui_layout.h"
+#include "results/level_complete.h"
+#include "results/new_lc_manager.h"
+#include "results/new_lf_manager.h"
 #include "results_fixture.h"
 
 namespace results_test {
@@ -101,6 +107,66 @@ TEST_F(ResultsScreensTest, OnlyTheLoadingCoverShowsWhenTheRunStarts) {
     EXPECT_FALSE(Visible(name)) << name;
   EXPECT_TRUE(Visible("LoadingCover"));
   EXPECT_TRUE(NewLcManager::inst && NewLfManager::inst && LevelComplete::obj);
+}
+
+}  // namespace
+}  // namespace results_test
+
+namespace results_test {
+namespace {
+
+bool IsFigure(const std::string& text) {
+  bool digit = false;
+  for (char c : text) {
+    if (std::isalpha(static_cast<unsigned char>(c))) return false;
+    digit |= std::isdigit(static_cast<unsigned char>(c)) != 0;
+  }
+  return digit;
+}
+
+// Every figure a results page shows has its caption beside it (on its row, to its left) or just
+// above it.
+TEST_F(ResultsScreensTest, EveryFigureOnAResultsPageHasALabel) {
+  const struct {
+    const char* page;
+    std::function<void()> open;
+  } pages[] = {
+      {"LevelClear", [] {
+         Prefs::SetInt("SelectedRamp", 2);
+         Prefs::SetInt("TotalRampsUnlocked", 2);
+         NewLcManager::inst->ShowLC();
+       }},
+      {"LC", [] { NewLcManager::inst->LevelClearDoubleCash(); }},
+      {"LF", [] { NewLfManager::inst->ShowLF(); }},
+      {"LCPage", [] { LevelComplete::obj->ShowLCPage(); }},
+  };
+  for (const auto& p : pages) {
+    p.open();
+    Engine::Get().Advance(3);
+    GameObject* page = Obj(p.page);
+    ASSERT_TRUE(Visible(page)) << p.page;
+    std::vector<Text*> shown;
+    for (Text* t : page->GetComponentsInChildren<Text>())
+      if (!t->text.empty() && !t->gameObject->GetComponentInParent<Button>()) shown.push_back(t);
+    int figures = 0;
+    for (Text* figure : shown) {
+      if (!IsFigure(figure->text)) continue;
+      ++figures;
+      Rect f = UiLayout::ScreenRectOf(figure->gameObject);
+      bool labelled = false;
+      for (Text* caption : shown) {
+        if (IsFigure(caption->text) || caption == figure) continue;
+        Rect c = UiLayout::ScreenRectOf(caption->gameObject);
+        bool sameRow = c.y < f.y + f.height && f.y < c.y + c.height && c.x + c.width <= f.x + 1;
+        bool above = std::abs((c.x + c.width / 2) - (f.x + f.width / 2)) < 80 && std::abs(c.y - f.y) <= 100 &&
+                     !(c.y < f.y + f.height && f.y < c.y + c.height);
+        labelled |= sameRow || above;
+      }
+      EXPECT_TRUE(labelled) << p.page << ": " << figure->gameObject->name << " \"" << figure->text << "\" has no label";
+    }
+    EXPECT_GE(figures, 1) << p.page;
+    if (std::string(p.page) != "LevelClear") page->SetActive(false);
+  }
 }
 
 }  // namespace

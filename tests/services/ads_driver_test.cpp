@@ -15,7 +15,8 @@ class AdsDriverTest : public ServicesRunTest {
  protected:
   void SetUp() override {
     StartRun({{"IsTutorialDone", 1}, {"SelectedChar", 1}, {"SelectedRamp", 1}, {"TotalRampsUnlocked", 1},
-              {"VehicleClassSelected", 1}, {"CharToInstPos", 1}, {"VudozUdopAvailCash", 0}});
+              {"VehicleClassSelected", 1}, {"CharToInstPos", 1}, {"VudozUdopAvailCash", 0}},
+             /*pastInterstitialGap=*/true);
   }
 
   int Cash() { return Do({{"cmd", "prefs.get"}, {"key", "VudozUdopAvailCash"}})["value"].get<int>(); }
@@ -63,7 +64,7 @@ TEST_F(AdsDriverTest, FreeCashOnTheFailedPagePaysAThousandOnlyForAVideoWatchedTo
   EXPECT_FALSE(Showing().is_null());
 }
 
-TEST_F(AdsDriverTest, TheFailedPagesInterstitialWaitsItsDelayAndIsHeldWhileThePauseLasts) {
+TEST_F(AdsDriverTest, TheFailedPagesInterstitialWaitsItsDelayThePauseAndThePagesButtons) {
   Do({{"cmd", "prefs.set"}, {"key", "TotalRampsUnlocked"}, {"int", 2}});  // the first ramp is spared the ad
   Do({{"cmd", "call"}, {"target", "PluginManager.RequestInterstitial"}});
   ASSERT_TRUE(AdvanceUntil([&] { return Ready(Get("PluginManager.LoadedAd")); }));
@@ -75,6 +76,8 @@ TEST_F(AdsDriverTest, TheFailedPagesInterstitialWaitsItsDelayAndIsHeldWhileThePa
   Do({{"cmd", "advance"}, {"seconds", 0.5}});
   EXPECT_TRUE(Showing().is_null()) << "the level-failed delay is a second of play";
   Do({{"cmd", "advance"}, {"seconds", 0.7}});
+  EXPECT_TRUE(Showing().is_null()) << "the delay is over, but the page's buttons are still coming in";
+  Do({{"cmd", "advance"}, {"seconds", 1.1}});
   json ad = Showing();
   ASSERT_FALSE(ad.is_null());
   EXPECT_EQ(ad["kind"], "interstitial");

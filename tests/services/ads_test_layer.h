@@ -39,6 +39,8 @@ class AdsTestLayer : public ::testing::Test {
     Log::SetEcho(false);
     Toast::Clear();
     Prefs::DeleteAll();
+    // A returning player: a new player's tutorial comes before any interstitial.
+    Prefs::SetInt("IsTutorialDone", 1);
     NativeFunctionalities::Reset();
     Configure(R"({"default": {"loadDelay": 0}})");
     // Not the first scene: the AdMob adapter treats loads there as the start-up's.

@@ -124,6 +124,18 @@ TEST_F(HouseAdTest, ThePictureShowsInBaseSceneATapOpensItsStorePageAndCloseOrRet
   }
 }
 
+// A new player goes from the start-up straight on: the first ad comes after the tutorial.
+TEST_F(HouseAdTest, ANewPlayersFirstStartShowsNoMenuAd) {
+  ServicesTestBed bed;
+  Prefs::DeleteKey("IsTutorialDone");
+  Serve(bed);
+  bed.StartRoad();
+  ASSERT_TRUE(ServicesTestBed::RunUntilScene("Login"));
+  EXPECT_FALSE(PanelShown());
+  EXPECT_EQ(SceneManager::History(), (std::vector<std::string>{"Startup", "BaseScene", "Login"}));
+  EXPECT_TRUE(Log::Contains("Interstitial held back: the tutorial is not done"));
+}
+
 TEST_F(HouseAdTest, APortraitGameUsesThePortraitPictureAtItsSize) {
   ServicesTestBed bed;
   Serve(bed);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <functional>
 #include <sstream>
 
 #include "platform/core/engine.h"
@@ -10,10 +11,12 @@
 #include "platform/core/input.h"
 #include "platform/core/log.h"
 #include "platform/core/scene_manager.h"
+#include "platform/native/native_alert_dialog.h"
 #include "platform/native/native_functionalities.h"
 #include "platform/native/native_web_view.h"
 #include "platform/sdk/sdk_requests.h"
 #include "platform/storage/data_folder.h"
+#include "platform/storage/prefs.h"
 #include "platform/ui/toast.h"
 #include "services/game_data_handler.h"
 #include "services/plugin_manager.h"
@@ -72,6 +75,8 @@ class NativeBridgeTest : public ::testing::Test {
     Engine::Get().Step(2);
   }
   static bool PageOnScreen() { return GameObject::Find("NativeWebView") != nullptr; }
+  // The preloaded exit page has come in from the server.
+  static bool PageArrived() { return ServicesTestBed::RunUntil([] { return NativeWebView::IsReady(); }, 5); }
 
   ServicesServer server{{JEXARO_SOURCE_DIR "/tools/data", std::nullopt}};
   TempDir folder;
@@ -88,9 +93,10 @@ TEST_F(NativeBridgeTest, TheBackKeyShowsAndHidesTheExitPageOnlineButNotOnTheStar
     EXPECT_FALSE(NativeFunctionalities::webViewShown) << scene;
   }
   Open("Menu");
+  ASSERT_TRUE(PageArrived());
   BackKey();
   EXPECT_TRUE(lib->isWebViewShown);
-  ASSERT_TRUE(ServicesTestBed::RunUntil(PageOnScreen, 5));
+  ASSERT_TRUE(PageOnScreen());
   auto* view = GameObject::Find("NativeWebView")->GetComponent<NativeWebView>();
   std::vector<std::string> hrefs;
   for (const auto& link : view->links) hrefs.push_back(link.href);
@@ -112,6 +118,7 @@ TEST_F(NativeBridgeTest, TheBackKeyShowsAndHidesTheExitPageOnlineButNotOnTheStar
 
 TEST_F(NativeBridgeTest, ThePagesMessagesCloseHideRateOrOpenAGame) {
   Open("Menu");
+  ASSERT_TRUE(PageArrived());
   BackKey();
   ASSERT_TRUE(ServicesTestBed::RunUntil(PageOnScreen, 5));
   // "rateit" and any other message leave the page up.
@@ -135,16 +142,62 @@ TEST_F(NativeBridgeTest, ThePagesMessagesCloseHideRateOrOpenAGame) {
   EXPECT_EQ(text.str(), R"({"isRated":true})");
 }
 
-TEST_F(NativeBridgeTest, AnExitPageThatCantBeLoadedStillOffersToQuit) {
+// A page that has not arrived is never shown half empty: the exit question stands in for it.
+TEST_F(NativeBridgeTest, AnExitPageThatCantBeLoadedGivesWayToTheExitDialog) {
   ServerDataHandler::Instance->CommonData->ExitPage.Landscape_Link = server.BaseURL() + "/exit/missing.html";
   lib->LoadWebView();
   Open("Menu");
+  ASSERT_TRUE(ServicesTestBed::RunUntil([] { return Log::Contains("Web view: cannot load"); }, 5));
   BackKey();
-  ASSERT_TRUE(ServicesTestBed::RunUntil(PageOnScreen, 5));
-  auto* view = GameObject::Find("NativeWebView")->GetComponent<NativeWebView>();
-  ASSERT_EQ(view->links.size(), 2u);
-  EXPECT_EQ(view->links[0].href, "close");
-  EXPECT_TRUE(Log::Contains("Web view: cannot load"));
+  Engine::Get().Step(5);
+  EXPECT_FALSE(PageOnScreen());
+  EXPECT_FALSE(lib->isWebViewShown);
+  ASSERT_NE(GameObject::Find("NativeAlertDialog"), nullptr);
+  EXPECT_EQ(Registry::Get("NativeAlertDialog.message").value, Value("Do you want to exit?"));
+  EXPECT_EQ(lib->nativeDialogType, NativeDialogType::EXITPAGE);
+  // The next press is the dialog's: it closes, no page opens behind it.
+  BackKey();
+  EXPECT_EQ(GameObject::Find("NativeAlertDialog"), nullptr);
+  EXPECT_FALSE(PageOnScreen());
+  EXPECT_FALSE(Engine::Get().quitRequested());
+}
+
+// Rating from any prompt marks the game rated for every prompt: the level's rate prompts, the
+// configured dialog and the star popup all ask no more.
+TEST_F(NativeBridgeTest, RatingFromAnyPromptMarksTheGameRatedForAll) {
+  const struct {
+    const char* prompt;
+    std::function<void()> rate;
+  } prompts[] = {
+      {"the rate dialog's yes", [&] {
+         lib->ShowAlertDialog("Please Rate this game", "Rate US", "Cancel", NativeDialogType::RATEPOPUP);
+         NativeFunctionalities::SendToReceiver("PluginManager", "AlertCallback", "yes");
+       }},
+      {"the exit page's rate link", [] { NativeFunctionalities::SendToReceiver("PluginManager", "WebViewCallback", "rateit"); }},
+      {"the star popup's rate", [&] { RatePopUp_Velmora::Create(plugin->gameObject)->RateButtonClicked(); }},
+      {"the star popup's thanks", [&] { RatePopUp_Velmora::Create(plugin->gameObject)->ThankYouButtonClicked(); }},
+      {"the level's own prompt", [] { PluginManager::MarkGameRated(); }},
+  };
+  ServerDataHandler::Instance->BaseData->RatePopUp = {true, {3, 7, 10}, "Rate us", 100};
+  for (const auto& p : prompts) {
+    SCOPED_TRACE(p.prompt);
+    Prefs::DeleteKey("RateGiven");
+    GameDataHandler::Instance->GameData->isRated = false;
+    ASSERT_FALSE(PluginManager::IsGameRated());
+    p.rate();
+    for (GameObject* g = GameObject::Find("NativeAlertDialog"); g; g = GameObject::Find("NativeAlertDialog")) {
+      g->GetComponent<NativeAlertDialog>()->Answer("no");
+      Engine::Get().Step(1);
+    }
+    EXPECT_EQ(Prefs::GetInt("RateGiven"), 1) << "the level-complete page's prompt reads this";
+    EXPECT_TRUE(GameDataHandler::Instance->GameData->isRated) << "the configured prompt reads this";
+    plugin->ShowRatePopUp(7);
+    EXPECT_EQ(GameObject::Find("NativeAlertDialog"), nullptr) << "the configured prompt asks no more";
+  }
+  // The store's own record of a rating from an older version counts too.
+  Prefs::DeleteKey("RateGiven");
+  GameDataHandler::Instance->GameData->isRated = true;
+  EXPECT_TRUE(PluginManager::IsGameRated());
 }
 
 TEST_F(NativeBridgeTest, TheStarPopupThanksLowRatingsAndSendsGoodOnesToTheStore) {

@@ -69,6 +69,8 @@ ServicesTestBed::ServicesTestBed() : closedPort_(ClosedPort()), previousDataFold
   Engine::Get().Reset();
   ResetAdNetworks();
   Prefs::DeleteAll();
+  // A returning player, whom the start-up menu ad greets; a new player's tutorial comes first.
+  Prefs::SetInt("IsTutorialDone", 1);
   Log::SetEcho(false);
   Toast::Clear();
   NativeFunctionalities::Reset();

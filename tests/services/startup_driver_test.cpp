@@ -48,9 +48,8 @@ TEST(StartupDriverTest, OnlineRunReachesTheMenuByWayOfBaseSceneAndTheLogin) {
   ASSERT_FALSE(answer.is_null());
   EXPECT_EQ(answer["scene"], "Menu");
   EXPECT_EQ(answer["history"], json::array({"Startup", "BaseScene", "Login", "Menu"}));
-  // The packaged configuration's first menu ad is AdMob's: its interstitial, loaded in the first
-  // scene, shows in "BaseScene" and its close goes on to the game's first scene.
-  EXPECT_EQ(adsSeen, json::parse(R"([{"ad": {"network": "admob", "kind": "interstitial"}, "scene": "BaseScene"}])"));
+  // A new player meets no ad before the tutorial is done: not even the start-up menu ad.
+  EXPECT_EQ(adsSeen, json::array());
   EXPECT_EQ(game.Send({{"cmd", "get"}, {"target", "PluginManager.isInternetAvailable"}})["value"], true);
   EXPECT_EQ(game.Send({{"cmd", "get"}, {"target", "ServerDataHandler.isInitilized"}})["value"], true);
   EXPECT_EQ(game.Send({{"cmd", "get"}, {"target", "NativeFunctionalities.webViewPage"}})["value"],

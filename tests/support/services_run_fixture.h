@@ -18,7 +18,7 @@ class ServicesRunTest : public ::testing::Test {
   using json = nlohmann::json;
 
   // Starts the server and the game and opens GamePlay with these stored values.
-  void StartRun(const std::vector<std::pair<const char*, int>>& prefs) {
+  void StartRun(const std::vector<std::pair<const char*, int>>& prefs, bool pastInterstitialGap = false) {
     ASSERT_TRUE(server.Start());
     game = std::make_unique<GameProcess>(
         std::vector<std::string>{"--headless", "--automation", "--data-dir", data.path(), "--services", server.BaseURL()});
@@ -28,6 +28,8 @@ class ServicesRunTest : public ::testing::Test {
       return Do({{"cmd", "scene"}})["scene"] == "Login";
     }));
     for (auto [key, value] : prefs) ASSERT_EQ(Do({{"cmd", "prefs.set"}, {"key", key}, {"int", value}})["ok"], true);
+    // Interstitials keep their gap after the menu ad; a run that wants one waits it out first.
+    if (pastInterstitialGap) ASSERT_EQ(Do({{"cmd", "advance"}, {"seconds", 121}})["ok"], true);
     ASSERT_EQ(Do({{"cmd", "load"}, {"scene", "GamePlay"}})["ok"], true);
   }
   void TearDown() override {

@@ -77,7 +77,20 @@ void LanguageHandler::Start() {
 }
 
 int LanguageHandler::currentLanguageIndex() const {
-  return sessionIndex_ ? *sessionIndex_ : Prefs::GetInt("LanguageIndex", 0);
+  if (sessionIndex_) return *sessionIndex_;
+  int stored = Prefs::GetInt("LanguageIndex", 0);
+  if (!TextReader::Instance || !TextReader::Instance->loaded()) return stored;
+  const int count = static_cast<int>(TextReader::Instance->allLanguages.size());
+  if (stored >= 0 && stored < count) return stored;
+  // A stored choice the table does not have (an older table, a damaged store) reads as the
+  // device's language, or English, and is left as it was.
+  int fallback = IndexOf(SystemLanguage::Name()).value_or(IndexOf("English").value_or(0));
+  if (loggedBadIndex_ != stored) {
+    Log::Warning("LanguageIndex " + std::to_string(stored) + " is not in the language table; showing " +
+                 (fallback < count ? TextReader::Instance->allLanguages[fallback].name : std::string("the keys")));
+    loggedBadIndex_ = stored;
+  }
+  return fallback;
 }
 
 void LanguageHandler::setCurrentLanguageIndex(int index) {
@@ -170,17 +183,24 @@ bool LanguageHandler::IsWords(const std::string& text) {
 }
 
 void LanguageHandler::ObserveTexts(Scene& scene) {
-  for (const auto& root : scene.roots()) {
-    for (::Text* text : root->GetComponentsInChildren<::Text>(true)) {
-      GameObject* g = text->gameObject;
-      if (g->GetComponent<Observer>() || !text->translatable || !IsWords(text->text)) continue;
-      Observer* observer = text->is3D ? static_cast<Observer*>(g->AddComponent<UITextObserver3D>())
-                                      : static_cast<Observer*>(g->AddComponent<UITextObserver>());
-      std::vector<std::string> numbers;
-      observer->key = KeyOf(text->text, numbers);
-      if (auto* label = dynamic_cast<UITextObserver*>(observer)) label->numbers = numbers;
-      else static_cast<UITextObserver3D*>(observer)->numbers = numbers;
-    }
+  for (const auto& root : scene.roots()) ObserveTexts(*root);
+}
+
+void LanguageHandler::ObserveTexts(GameObject& root) {
+  for (::Text* text : root.GetComponentsInChildren<::Text>(true)) {
+    GameObject* g = text->gameObject;
+    if (g->GetComponent<Observer>() || !text->translatable || !IsWords(text->text)) continue;
+    // The key comes from the built caption, before the new observer (which hears its text as
+    // it becomes active) writes over it.
+    std::vector<std::string> numbers;
+    std::string key = KeyOf(text->text, numbers);
+    Observer* observer = text->is3D ? static_cast<Observer*>(g->AddComponent<UITextObserver3D>())
+                                    : static_cast<Observer*>(g->AddComponent<UITextObserver>());
+    observer->key = key;
+    if (auto* label = dynamic_cast<UITextObserver*>(observer)) label->numbers = numbers;
+    else static_cast<UITextObserver3D*>(observer)->numbers = numbers;
+    // Outside a scene load nobody tells it again: it hears its own text now.
+    if (!isSceneLoading && _instance) observer->OnLanguageChanged(_instance->GetCurrentLanguageText(key));
   }
 }
 

@@ -15,6 +15,7 @@
 #include "platform/core/object.h"
 
 class Observer;
+class GameObject;
 class Scene;
 
 class LanguageHandler : public Component {
@@ -47,6 +48,9 @@ class LanguageHandler : public Component {
   static std::string Fill(std::string text, const std::vector<std::string>& numbers);
   // Gives every label under the scene's objects that shows words an observer of its own text.
   static void ObserveTexts(Scene& scene);
+  // The same for one object and its children: a screen built after its scene loaded (the
+  // replay's controls) speaks the language too.
+  static void ObserveTexts(GameObject& root);
   // The table key of a built caption: its digit runs become "{0}", "{1}"... (handed back in
   // `numbers`) and its line breaks "\\n". "BUY 5000" gives "BUY {0}" and {"5000"}.
   static std::string KeyOf(const std::string& text, std::vector<std::string>& numbers);
@@ -64,4 +68,5 @@ class LanguageHandler : public Component {
   std::optional<int> sessionIndex_;
   int loadedListener_ = 0, unloadedListener_ = 0;
   mutable bool missingTableLogged_ = false;
+  mutable std::optional<int> loggedBadIndex_;  // the out-of-table index last warned about
 };

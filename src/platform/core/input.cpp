@@ -25,6 +25,7 @@ float KeyAxis(const char* neg1, const char* neg2, const char* pos1, const char* 
 
 bool Input::GetKey(const std::string& key) { return S().held.count(key) > 0; }
 bool Input::GetKeyDown(const std::string& key) { return S().downThisFrame.count(key) > 0; }
+void Input::UseKeyDown(const std::string& key) { S().downThisFrame.erase(key); }
 bool Input::GetKeyUp(const std::string& key) { return S().upThisFrame.count(key) > 0; }
 
 float Input::GetAxis(const std::string& name) {

@@ -12,6 +12,9 @@ class Input {
   // "DownArrow", "LeftArrow", "RightArrow", "Tab", "Backspace", ...
   static bool GetKey(const std::string& key);
   static bool GetKeyDown(const std::string& key);
+  // The key's press of this frame has been answered: GetKeyDown is false for it from here on
+  // in this frame (the back key answers one page, the topmost).
+  static void UseKeyDown(const std::string& key);
   static bool GetKeyUp(const std::string& key);
   // "Horizontal" and "Vertical" in [-1, 1]: a scripted value if one is set, else from the keys
   // (arrows / WASD).

@@ -1,7 +1,10 @@
 #include "platform/native/native_alert_dialog.h"
 
+#include <vector>
+
 #include "platform/core/game_object.h"
 #include "platform/core/log.h"
+#include "platform/native/native_back_key.h"
 #include "platform/native/native_functionalities.h"
 #include "platform/core/registry.h"
 #include "platform/ui/button.h"
@@ -19,7 +22,18 @@ const bool registered = [] {
   return true;
 }();
 
+std::vector<Ref<NativeAlertDialog>>& Open() {
+  static std::vector<Ref<NativeAlertDialog>> open;
+  return open;
+}
+
 }  // namespace
+
+NativeAlertDialog* NativeAlertDialog::Topmost() {
+  auto& open = Open();
+  std::erase_if(open, [](const Ref<NativeAlertDialog>& d) { return !d || d->answered_; });
+  return open.empty() ? nullptr : open.back().get();
+}
 
 NativeAlertDialog* NativeAlertDialog::Show(const std::string& title, const std::string& message,
                                            const std::string& yesLabel, const std::string& noLabel,
@@ -48,6 +62,8 @@ NativeAlertDialog* NativeAlertDialog::Show(const std::string& title, const std::
       ->AddListener(yesLabel, answerWith("yes"));
   UiFactory::CreateButton(box, "NativeDialogNo", noLabel, {0.5f, 0}, {140, 30}, {240, 70}, {0.4f, 0.4f, 0.45f, 1})
       ->AddListener(noLabel, answerWith("no"));
+  Open().push_back(Ref<NativeAlertDialog>(dialog));
+  NativeBackKey::Hook();
   Log::Info("Native dialog: " + title + ": " + message + " [" + yesLabel + " / " + noLabel + "]");
   return dialog;
 }

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "platform/core/component.h"
+#include "platform/core/object.h"
 
 class GameObject;
 
@@ -17,6 +18,8 @@ class NativeAlertDialog : public Component {
                                  const std::string& noLabel, const std::string& receiver);
   // "yes" or "no", as a press of the matching button.
   void Answer(const std::string& result);
+  // The last dialog opened that is still waiting for its answer, or null.
+  static NativeAlertDialog* Topmost();
 
  private:
   bool answered_ = false;

@@ -189,6 +189,8 @@ void NativeFunctionalities::Call(const std::string& method, const Value::List& a
 
 bool NativeFunctionalities::CallBool(const std::string& method, const Value::List& args) {
   if (method == "isAppInstalled") return Installed(Arg(args, 0));
+  // The preloaded exit page has arrived and can be shown.
+  if (method == "isWebViewLoaded") return NativeWebView::IsReady();
   Log::Warning("Native helper has no method " + method + " answering yes or no");
   return false;
 }

@@ -25,7 +25,8 @@ class NativeFunctionalities {
  public:
   // Fire-and-forget call. A method this helper doesn't offer is logged and ignored.
   void Call(const std::string& method, const Value::List& args = {});
-  // A call that answers yes or no ("isAppInstalled": whether the package is in `installedApps`).
+  // A call that answers yes or no ("isAppInstalled": whether the package is in `installedApps`;
+  // "isWebViewLoaded": whether the preloaded exit page has arrived and can be shown).
   bool CallBool(const std::string& method, const Value::List& args = {});
 
   // Java system properties as the phone reports them; "os.arch" is the machine's processor

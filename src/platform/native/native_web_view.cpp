@@ -5,6 +5,7 @@
 #include "platform/core/game_object.h"
 #include "platform/core/log.h"
 #include "platform/core/registry.h"
+#include "platform/native/native_back_key.h"
 #include "platform/native/native_functionalities.h"
 #include "platform/sdk/sdk_requests.h"
 #include "platform/ui/button.h"
@@ -21,6 +22,7 @@ struct Loaded {
   std::string url;
   std::string receiver;
   bool ready = false;
+  bool arrived = false;  // the page itself came, not the stand-in for a failed one
   bool showWhenReady = false;
   NativeWebView::Page page;
 };
@@ -56,6 +58,7 @@ void Build() {
   auto* view = root->AddComponent<NativeWebView>();
   view->receiver = state.receiver;
   view->links = state.page.links;
+  NativeBackKey::Hook();
 
   GameObject* backdrop = UiFactory::CreatePanel(root, "Backdrop", {0.02f, 0.02f, 0.04f, 0.85f});
   GameObject* box = UiFactory::CreateImage(backdrop, "Page", {0.5f, 0.5f}, {0, 0}, {1100, 660}, {1, 1, 1, 1})->gameObject;
@@ -99,7 +102,7 @@ NativeWebView::Page NativeWebView::Parse(const std::string& html) {
 
 void NativeWebView::Preload(const std::string& url, const std::string& receiver) {
   Loaded& state = State();
-  state = Loaded{url, receiver, false, false, {}};
+  state = Loaded{url, receiver, false, false, false, {}};
   SdkRequests::Send("GET", url, "", "", [url](const SdkAnswer& answer) {
     Loaded& s = State();
     if (s.url != url) return;  // another page was preloaded since
@@ -108,6 +111,7 @@ void NativeWebView::Preload(const std::string& url, const std::string& receiver)
       s.page = Page{"Do you want to exit?", {}, {{"close", "Quit"}, {"no", "Keep playing"}}};
     } else {
       s.page = Parse(answer.body);
+      s.arrived = true;
     }
     s.ready = true;
     if (s.showWhenReady) Build();
@@ -123,6 +127,16 @@ void NativeWebView::Show() {
 void NativeWebView::Hide() {
   State().showWhenReady = false;
   if (GameObject* root = ShownRoot()) GameObject::Destroy(root);
+}
+
+bool NativeWebView::IsReady() {
+  const Loaded& s = State();
+  return s.ready && s.arrived && (!s.page.title.empty() || !s.page.paragraphs.empty()) && !s.page.links.empty();
+}
+
+NativeWebView* NativeWebView::Shown() {
+  GameObject* root = ShownRoot();
+  return root ? root->GetComponent<NativeWebView>() : nullptr;
 }
 
 bool NativeWebView::IsShown() { return ShownRoot() != nullptr || State().showWhenReady; }

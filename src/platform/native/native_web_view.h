@@ -28,6 +28,11 @@ class NativeWebView : public Component {
   static void Show();
   static void Hide();
   static bool IsShown();
+  // The page has arrived with something to show: a title or text and its links. A page that has
+  // not (still loading, or its address failed) is never shown; the exit dialog stands in.
+  static bool IsReady();
+  // The page on screen, or null.
+  static NativeWebView* Shown();
   static void Reset();
 
   std::string receiver;

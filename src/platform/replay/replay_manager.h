@@ -72,6 +72,9 @@ class ReplayManager : public Component {
   // The copy shown for track `index` in replay view, or null.
   GameObject* CopyOf(int index) const;
 
+  // The replay view's controls while they are on screen, or null.
+  GameObject* controls() const { return controls_.get(); }
+
   // Called once each time the replay view returns to live view.
   std::function<void()> onLiveView;
 

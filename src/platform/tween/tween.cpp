@@ -3,12 +3,20 @@
 #include <algorithm>
 #include <cctype>
 #include <string>
+#include <vector>
 
 #include "platform/core/game_object.h"
 #include "platform/core/log.h"
 #include "platform/core/time.h"
+#include "platform/ui/button.h"
 
 namespace {
+
+// Entrance moves of buttons, kept for ButtonsArriving; finished ones are dropped as it looks.
+std::vector<Ref<Tween>>& Arrivals() {
+  static std::vector<Ref<Tween>> list;
+  return list;
+}
 
 // Frame times add up in floats; a leg that is within this of its end counts as ended.
 constexpr double kEps = 1e-5;
@@ -183,6 +191,8 @@ Tween* Tween::Launch(const char* op, Kind kind, TweenTarget target, const TweenA
   t->kind_ = kind;
   t->from_ = from;
   t->ReadArgs(op, args);
+  if (!IsPunch(kind) && kind != Kind::Value && t->m_.loop == LoopType::None && obj->GetComponent<Button>())
+    Arrivals().push_back(Ref<Tween>(t));
   if (from) {
     // A second From on an object still on its way back returns to the same rest, not to
     // wherever the first one had got to.
@@ -227,6 +237,12 @@ void Tween::ReadArgs(const char* op, const TweenArgs& args) {
 void Tween::Stop(TweenTarget target) {
   if (GameObject* obj = target.get())
     for (Tween* t : obj->GetComponents<Tween>()) t->Stop();
+}
+
+bool Tween::ButtonsArriving() {
+  auto& list = Arrivals();
+  std::erase_if(list, [](const Ref<Tween>& t) { return !t || t->finished_; });
+  return std::any_of(list.begin(), list.end(), [](const Ref<Tween>& t) { return t->gameObject->activeInHierarchy(); });
 }
 
 int Tween::Count(TweenTarget target) {

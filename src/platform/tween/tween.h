@@ -79,6 +79,9 @@ class Tween : public Component {
   static void Stop(TweenTarget target);
   // Tweens on the object that are waiting or running.
   static int Count(TweenTarget target);
+  // True while a shown button is still on its way in (a move or scale that ends, waiting or
+  // running): a page whose buttons have not arrived yet.
+  static bool ButtonsArriving();
 
   void Stop();
   Kind kind() const { return kind_; }

@@ -17,6 +17,12 @@ bool BackButton::PressTopmost() {
   return false;
 }
 
+bool BackButton::AnyShown() {
+  for (const UiNode& node : UiLayout::Build(Screen::width, Screen::height))
+    if (auto* back = node.object->GetComponent<BackButton>(); back && back->enabled() && back->button) return true;
+  return false;
+}
+
 static const bool registered = [] {
   Registry::Class<BackButton>("BackButton").Field("button", &BackButton::button);
   return true;

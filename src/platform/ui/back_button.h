@@ -12,4 +12,6 @@ class BackButton : public Component {
 
   // Presses the back button of the topmost shown page that has one; false when none could be.
   static bool PressTopmost();
+  // A shown page or popup with a back button is on screen.
+  static bool AnyShown();
 };

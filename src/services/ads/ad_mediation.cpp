@@ -5,6 +5,10 @@
 
 #include "platform/core/log.h"
 #include "platform/core/routine.h"
+#include "platform/core/scene_manager.h"
+#include "platform/core/time.h"
+#include "platform/storage/prefs.h"
+#include "platform/tween/tween.h"
 #include "services/ads/ad_network_adapter.h"
 #include "services/ads/bridge_manager_velmora.h"
 #include "services/plugin_manager.h"
@@ -151,10 +155,49 @@ void PluginManager::AdvanceInterstitialSource() {
   RequestInterstitial(NextSource(InterstitialSlot(*this, *c)));
 }
 
+bool PluginManager::MayShowInterstitial() const {
+  // A new player learns the game first: nothing comes between them and the tutorial's end.
+  if (Prefs::GetInt("IsTutorialDone") != 1 || SceneManager::ActiveSceneName() == "TutorialScene") {
+    Log::Info("Interstitial held back: the tutorial is not done");
+    return false;
+  }
+  const BaseData* c = Configuration();
+  const double gap = c ? c->AdsDelay.InterstitialGapSeconds : BaseData{}.AdsDelay.InterstitialGapSeconds;
+  if (lastInterstitialAt_ && Time::realtimeSinceStartup - *lastInterstitialAt_ < gap) {
+    Log::Info("Interstitial held back: the last one was " +
+              std::to_string(static_cast<int>(Time::realtimeSinceStartup - *lastInterstitialAt_)) + " s ago");
+    return false;
+  }
+  return true;
+}
+
+void PluginManager::NoteInterstitialShown() { lastInterstitialAt_ = Time::realtimeSinceStartup; }
+
 void PluginManager::ShowInterstialAd() {
   if (!isInternetAvailable) return;
-  if (AdNetworkAdapter* adapter = AdNetworkAdapter::For(LoadedAd)) adapter->ShowInterstitial();
+  AdNetworkAdapter* adapter = AdNetworkAdapter::For(LoadedAd);
+  if (adapter) {
+    // A held-back ad stays ready for a later occasion.
+    if (!MayShowInterstitial()) return;
+    if (Tween::ButtonsArriving()) {
+      // Not over a page whose buttons are still coming in: the ad waits until they are there.
+      if (!waitingForButtons_) StartCoroutine(ShowWhenButtonsHaveArrived());
+      return;
+    }
+    adapter->ShowInterstitial();
+    NoteInterstitialShown();
+  }
   if (LoadedAd != ADS::LOADING) LoadedAd = ADS::NONE;
+}
+
+Routine PluginManager::ShowWhenButtonsHaveArrived() {
+  waitingForButtons_ = true;
+  // Entrance moves last a second or two; a page that keeps moving for longer gets no ad.
+  const double until = Time::unscaledTime + 5;
+  while (Tween::ButtonsArriving() && Time::unscaledTime < until) co_await WaitForNextFrame();
+  waitingForButtons_ = false;
+  if (Tween::ButtonsArriving()) Log::Info("Interstitial skipped: the page's buttons are still moving");
+  else ShowInterstialAd();
 }
 
 // --- rewarded videos -------------------------------------------------------------------------

@@ -61,7 +61,9 @@ void MenuAdHandler_Velmora::OnApplicationPause(bool paused) {
 void MenuAdHandler_Velmora::LoadMenuAd() {
   auto* data = ServerDataHandler::Instance.get();
   bool loaded = data && data->CommonData && data->BaseData;
-  if (loaded && !isAdLoaded) {
+  // The menu ad is an interstitial like the others: not for a new player, not right after one.
+  PluginManager* plugin = PluginManager::Instance.get();
+  if (loaded && !isAdLoaded && (!plugin || plugin->MayShowInterstitial())) {
     const auto& excluded = data->CommonData->MenuAd.excludeMenuAds;
     if (std::find(excluded.begin(), excluded.end(), GameConstants_Velmora::ApplicationPackageId) == excluded.end()) {
       TotalAdsCount = static_cast<int>(data->BaseData->MenuAds.size());
@@ -83,6 +85,7 @@ void MenuAdHandler_Velmora::LoadAd() {
       if (InBaseScene() && admob && admob->IsInterstitialLoaded()) {
         admob->ShowInterstialAd();  // its close goes on to the game
         isAdLoaded = true;
+        if (PluginManager::Instance) PluginManager::Instance->NoteInterstitialShown();
         // The start-up load also filled the game's slot; that ad is the one shown now.
         if (PluginManager::Instance && PluginManager::Instance->LoadedAd == ADS::ADMOB) PluginManager::Instance->LoadedAd = ADS::NONE;
         return;
@@ -118,6 +121,7 @@ Routine MenuAdHandler_Velmora::LoadVelmoraAd() {
     if (auto* rect = menuAd->gameObject->GetComponent<RectTransform>()) rect->sizeDelta = portrait ? Vector2{338, 600} : Vector2{600, 372};
   }
   if (MenuAd) MenuAd->SetActive(true);
+  if (PluginManager::Instance) PluginManager::Instance->NoteInterstitialShown();
   Log::Info("House ad shown for " + package);
   co_return;
 }

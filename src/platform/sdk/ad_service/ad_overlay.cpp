@@ -79,16 +79,14 @@ void AdOverlay::Refresh() {
   float left = std::max(0.f, duration - elapsed);
   if (progress_) progress_->fillAmount = duration > 0 ? std::min(1.f, elapsed / duration) : 1.f;
   std::string status;
-  bool closable = true;
   if (kind == AdKind::Rewarded) {
     status = watched ? "Reward earned - close the video" : "Reward in " + std::to_string(static_cast<int>(std::ceil(left))) + " s";
   } else {
-    closable = elapsed >= closableAfter;
     float wait = std::max(0.f, closableAfter - elapsed);
-    status = closable ? "" : "Close in " + std::to_string(static_cast<int>(std::ceil(wait))) + " s";
+    status = closable() ? "" : "Close in " + std::to_string(static_cast<int>(std::ceil(wait))) + " s";
   }
   if (status_) status_->text = status;
-  if (close_) close_->interactable = closable;
+  if (close_) close_->interactable = closable();
 }
 
 void AdOverlay::CloseNow() {

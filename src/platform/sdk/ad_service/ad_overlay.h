@@ -30,6 +30,9 @@ class AdOverlay : public Component {
   void CloseNow();
   // Plays the rest at once and closes.
   void Finish();
+  // The close button is awake: always for a rewarded video (an early close), for an
+  // interstitial once `closableAfter` has passed.
+  bool closable() const { return kind == AdKind::Rewarded || elapsed >= closableAfter; }
 
  private:
   void End(AdOutcome outcome);

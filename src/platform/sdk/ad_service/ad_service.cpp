@@ -5,6 +5,7 @@
 
 #include "platform/automation/automation.h"
 #include "platform/core/game_object.h"
+#include "platform/core/input.h"
 #include "platform/core/log.h"
 #include "platform/core/time.h"
 #include "platform/http/http_client.h"
@@ -184,6 +185,12 @@ void AdService::Decide(Pending& p, const Value& config) {
 }
 
 void AdService::BeginFrame() {
+  // While an ad covers the game the back key is the ad's, as on the phone: it closes an ad whose
+  // close button is awake and does nothing otherwise; the game under it never hears it.
+  if (overlay_ && Input::GetKeyDown("Escape")) {
+    Input::UseKeyDown("Escape");
+    if (overlay_->closable()) overlay_->CloseNow();
+  }
   std::vector<std::shared_ptr<Pending>> due;
   {
     std::lock_guard<std::mutex> guard(mu_);
