@@ -70,6 +70,7 @@ void LevelComplete::ShowLCPage() {
   _isplayeed = false;
   pageOpened_ = true;
   ResultsPage::ClosePauseOfRun();
+  ResultsPage::QuietRunVehicle();
   ResultsPage::Open(LCPage);
   HideVehicleControls();
 

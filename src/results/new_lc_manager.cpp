@@ -67,6 +67,7 @@ void NewLcManager::ShowLC() {
     Prefs::SetInt("TotalRampsUnlocked", std::min(clearedCount_, 18));
   }
   ResultsPage::ClosePauseOfRun();
+  ResultsPage::QuietRunVehicle();
   Show(completeSound, true);
   Show(controlsCanvas, false);
   ResultsPage::Open(levelClearObj);
@@ -108,6 +109,7 @@ void NewLcManager::ShowFinalLc() {
 
   doubleRewardPaid_ = false;
   ResultsPage::ClosePauseOfRun();
+  ResultsPage::QuietRunVehicle();
   ResultsPage::Open(lcObj);
   LcAnims();
   // Asked for once the page's buttons are on their way, so the ad waits until they are there.

@@ -32,6 +32,7 @@ void NewLfManager::ShowLF() {
   Show(lastCamera, true);
   doubleRewardPaid_ = false;
   ResultsPage::ClosePauseOfRun();
+  ResultsPage::QuietRunVehicle();
   ResultsPage::Open(lfObj);
   LcAnims();
   // A player still on the first ramp is spared the ad.

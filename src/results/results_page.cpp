@@ -2,7 +2,9 @@
 
 #include "platform/tween/tween.h"
 #include "platform/ui/ui_layout.h"
+#include "platform/vehicle/vehicle_controller.h"
 #include "results/level_complete.h"
+#include "run/kerrow_enter_exit_car.h"
 
 namespace ResultsPage {
 
@@ -14,6 +16,11 @@ void Open(const Ref<GameObject>& page) {
 
 void ClosePauseOfRun() {
   if (LevelComplete::obj) LevelComplete::obj->ClosePause();
+}
+
+void QuietRunVehicle() {
+  Kerrow_EnterExitCar* car = Kerrow_EnterExitCar::obj.get();
+  if (car && car->carController) car->carController->SetCanControl(false);
 }
 
 void GrowIn(const Ref<GameObject>& obj, float delay) {

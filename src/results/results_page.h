@@ -15,6 +15,8 @@ void Open(const Ref<GameObject>& page);
 // A results screen covers the run: the pause button goes, and a pause left open lets game time
 // run again.
 void ClosePauseOfRun();
+// Nobody drives the run's vehicle behind a results page: its engine falls silent with the music.
+void QuietRunVehicle();
 
 // A panel or reward button that grows in from nothing.
 void GrowIn(const Ref<GameObject>& obj, float delay);

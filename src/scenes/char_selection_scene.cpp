@@ -9,6 +9,7 @@
 #include "front_end/horizontal_scroll_snap.h"
 #include "front_end/purchase_confirm.h"
 #include "front_end/screen_kit.h"
+#include "platform/audio/scene_music.h"
 #include "platform/mesh/person_model.h"
 #include "platform/core/game_object.h"
 #include "platform/ui/button.h"
@@ -40,6 +41,8 @@ GameObject* Card(GameObject* parent, const std::string& name, float x) {
 
 void BuildCharSelectionScene(Scene&) {
   Scenery::Sun();
+  // The menu's music plays on through the screens that lead to a run.
+  SceneMusic::Add(*GameObject::Create("Music"), "synth/music_menu");
   Scenery::CameraAt("StageCamera", {0, 1.5f, -10}, {0, 0, 0}, {0.16f, 0.22f, 0.36f, 1});
 
   GameObject* canvas = UiFactory::CreateCanvas("Canvas");

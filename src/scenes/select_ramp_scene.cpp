@@ -1,3 +1,4 @@
+#include "platform/audio/scene_music.h"
 #include "scenes/select_ramp_scene.h"
 
 #include <string>
@@ -62,6 +63,7 @@ void BuildClassPage(GameObject* canvas, SelectRamp* ramps, Button*& back) {
 
 void BuildSelectRampScene(Scene&) {
   Scenery::Sun();
+  SceneMusic::Add(*GameObject::Create("Music"), "synth/music_menu");
   GameObject* previews = BuildPreviews();
   GameObject* camera = Scenery::CameraAt("PreviewCamera", {0, 0, 0}, {0, 0, 0}, {0.5f, 0.7f, 0.95f, 1});
   camera->AddComponent<RampPreviewCamera>()->previews = previews;

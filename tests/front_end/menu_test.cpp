@@ -1,4 +1,7 @@
 // The main menu, its daily bonus and its settings page, built by the real menu builder.
+#include "platform/audio/audio_source.h"
+#include "scenes/char_selection_scene.h"
+#include "scenes/select_ramp_scene.h"
 #include <string>
 
 #include "front_end/daily_bonus_manager.h"
@@ -223,6 +226,30 @@ TEST_F(MenuTest, TheBackKeyClosesAnOpenPageAndNeverQuitsTheMenu) {
   Engine::Get().Step(1);
   EXPECT_FALSE(Engine::Get().quitRequested());
   EXPECT_TRUE(Visible("MainPage"));
+}
+
+}  // namespace
+}  // namespace front_end_test
+
+namespace front_end_test {
+namespace {
+
+// The screens between the menu and a run carry the menu's music.
+TEST_F(MenuTest, TheDriverAndRampScreensPlayMusic) {
+  const struct {
+    const char* name;
+    SceneBuilder build;
+  } screens[] = {{"CharacterScreen", BuildCharSelectionScene}, {"RampScreen", BuildSelectRampScene}};
+  for (const auto& s : screens) {
+    SCOPED_TRACE(s.name);
+    Open(s.name, s.build);
+    GameObject* music = Obj("Music");
+    ASSERT_NE(music, nullptr);
+    AudioSource* source = music->GetComponent<AudioSource>();
+    ASSERT_NE(source, nullptr);
+    EXPECT_TRUE(source->isPlaying());
+    EXPECT_TRUE(source->loop);
+  }
 }
 
 }  // namespace

@@ -1,3 +1,4 @@
+#include <functional>
 #include "front_end/purchase_confirm.h"
 #include "platform/ui/text.h"
 #include "run/kerrow_enter_exit_player.h"
@@ -15,7 +16,9 @@
 #include "platform/replay/replay_manager.h"
 #include "platform/storage/data_folder.h"
 #include "replay/show_replay.h"
+#include "results/level_complete.h"
 #include "results/new_lc_manager.h"
+#include "results/new_lf_manager.h"
 #include "support/game_process.h"
 
 namespace {
@@ -310,6 +313,34 @@ TEST_F(ProbeTest, AReplayedRunSpawnsTheLastVehicleAtItsTemplatePlace) {
   EXPECT_TRUE(Player()->vh->GetComponent<Kerrow_EnterExitCar>()->isPlayerIn);
   EXPECT_FALSE(Shown("Canvas/LockPanel/DriveBtn"));
   GameManager::replay = false;
+}
+
+}  // namespace
+
+namespace {
+
+// Behind a results page nobody drives the run's vehicle: its engine falls silent with the music.
+TEST_F(ProbeTest, EveryResultsPageSilencesTheRunsVehicle) {
+  const struct {
+    const char* page;
+    std::function<void()> open;
+  } pages[] = {{"level clear", [] { NewLcManager::inst->ShowLC(); }},
+               {"level failed", [] { NewLfManager::inst->ShowLF(); }},
+               {"classic", [] { LevelComplete::obj->ShowLCPage(); }}};
+  for (const auto& p : pages) {
+    SCOPED_TRACE(p.page);
+    Load();
+    FaceParked("C1");
+    Obj("Canvas/LockPanel/DriveBtn")->GetComponent<Button>()->Press();
+    Engine::Get().Advance(0.5);
+    Kerrow_EnterExitCar* car = Kerrow_EnterExitCar::obj.get();
+    ASSERT_TRUE(car && car->carController);
+    ASSERT_TRUE(car->carController->canControl()) << "the player drives";
+    p.open();
+    Engine::Get().Advance(0.5);
+    EXPECT_FALSE(car->carController->canControl());
+    EXPECT_FALSE(Shown("Music/BGMusic"));
+  }
 }
 
 }  // namespace
