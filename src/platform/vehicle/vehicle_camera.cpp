@@ -155,7 +155,8 @@ void VehicleCamera::Chase(VehicleController& car) {
     room = low;
     reach = Vector3::Distance(eye, place);
   }
-  // Pulled in at once, let out again gently, so a rail or a pillar going by does not shake it.
+  // Pulled in at once, let out again gently, so a shape passing between the car and the view
+  // does not shake it.
   float needed = reach - room;
   shortfall_ = jump ? needed : std::max(needed, shortfall_ * std::exp(-4.0f * Time::deltaTime));
   float arm = std::max(0.0f, reach - shortfall_);
