@@ -7,6 +7,7 @@
 #include "platform/vehicle/vehicle_camera.h"
 #include "platform/vehicle/vehicle_controller.h"
 #include "results/level_complete.h"
+#include "run/ramp_path.h"
 
 RVehicleStarter::RVehicleStarter() {
   for (int n = 1; n <= 33; ++n) vehvalues[std::string("C").append(std::to_string(n))] = n - 1;
@@ -30,7 +31,10 @@ void RVehicleStarter::FollowVehicle(GameObject* vehicle) {
   if (!vehicle) return;
   if (Transform* sounds = vehicle->transform.Find("All Audio Sources")) LevelComplete::playercarsounds = sounds->gameObject();
   VehicleCamera* cam = carcamera ? carcamera->GetComponentInChildren<VehicleCamera>(true) : nullptr;
-  if (cam) cam->SetTarget(vehicle->GetComponentInChildren<VehicleController>(true));
+  if (!cam) return;
+  // The chase view looks down the ramp on show: found once, when the drive starts.
+  cam->road = RampPath::Active();
+  cam->SetTarget(vehicle->GetComponentInChildren<VehicleController>(true));
 }
 
 std::shared_ptr<const ObjectTemplate> RVehicleStarter::TemplateOf(const std::string& vname) const {

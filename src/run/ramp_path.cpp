@@ -4,6 +4,15 @@
 #include "platform/core/game_object.h"
 #include "platform/core/registry.h"
 
+bool RampPath::PointAhead(const Vector3& from, float metres, float reach, Vector3& ahead) const {
+  Spot best = Along(points, from, metres);
+  for (const auto& stage : stages)
+    if (Spot spot = Along(stage, from, metres); spot.off < best.off) best = spot;
+  if (!(best.off <= reach)) return false;
+  ahead = best.ahead;
+  return true;
+}
+
 RampPath* RampPath::Active() {
   RampPath* found = nullptr;
   Engine::Get().ForEachObject([&](GameObject& g) {

@@ -1,12 +1,12 @@
 #pragma once
 // The centre line of a ramp, from the start point over the kicker to the goal: what a driver
-// aims along. Each ramp object carries one.
+// aims along, and what the chase view looks down. Each ramp object carries one.
 #include <vector>
 
-#include "platform/core/component.h"
 #include "platform/core/math.h"
+#include "platform/vehicle/road_guide.h"
 
-class RampPath : public Component {
+class RampPath : public RoadGuide {
  public:
   std::vector<Vector3> points;
   // The speed the autopilot holds from each point on, metres per second (0: as fast as it goes).
@@ -20,6 +20,9 @@ class RampPath : public Component {
   }
 
   float PaceAt(std::size_t point) const { return point < paces.size() ? paces[point] : 0.0f; }
+
+  // Along whichever of the ramp's routes passes nearest `from`.
+  bool PointAhead(const Vector3& from, float metres, float reach, Vector3& ahead) const override;
 
   // The path of the ramp on show, or null.
   static RampPath* Active();

@@ -29,9 +29,10 @@ void UnFreeze::UnFreezeAll() {
   }
   ZoneSupport::Show(controlsObj, true);
   ZoneSupport::Show(fadecanvas, false);
+  // Off the carrier the usual chase view comes back.
   if (VehicleCamera* cam = VehicleCamera::FindFirst()) {
-    cam->height = 4;
-    cam->distance = 7.2f;
+    cam->height = VehicleCamera::kDefaultHeight;
+    cam->distance = VehicleCamera::kDefaultDistance;
   }
 }
 

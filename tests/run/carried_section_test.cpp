@@ -65,8 +65,8 @@ TEST_F(CarriedSectionTest, TheFerryCarriesTheCarAcrossAndLetsItDriveOffFacingThe
   EXPECT_EQ(rb->constraints, RigidbodyConstraints::None);
   EXPECT_FALSE(Shown("Canvas/FadeCanvas"));
   EXPECT_LT(Quaternion::Angle(car->transform.rotation(), Quaternion::Euler(0, 270, 0)), 1.0f);
-  EXPECT_EQ(VehicleCamera::FindFirst()->height, 4);
-  EXPECT_FLOAT_EQ(VehicleCamera::FindFirst()->distance, 7.2f);
+  EXPECT_EQ(VehicleCamera::FindFirst()->height, 4.5f) << "the usual chase view";
+  EXPECT_FLOAT_EQ(VehicleCamera::FindFirst()->distance, 10);
   float released = car->transform.position().x;
 
   // The car drives off the ferry onto the quay, and on over the last kicker into the goal.

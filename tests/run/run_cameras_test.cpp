@@ -17,6 +17,7 @@
 #include "run/cameras/stop_child_rotation.h"
 #include "run/cameras/stop_hood_cam_rotation.h"
 #include "run/check_trigger.h"
+#include "run/ramp_path.h"
 
 namespace {
 
@@ -136,6 +137,27 @@ TEST_F(RunCamerasTest, AChaseSettingsZoneSetsHeightAndDistanceForThePlayerOnly) 
   auto lines = Log::Since(mark);
   ASSERT_EQ(lines.size(), 1u);
   EXPECT_EQ(lines[0].text, "setcamvalue");
+}
+
+TEST_F(RunCamerasTest, TheRampPathGivesThePointAheadAlongWhicheverOfItsRoutesPassesNearest) {
+  auto* path = GameObject::Create("Ramp")->AddComponent<RampPath>();
+  path->points = {{0, 0, 0}, {0, 0, 100}};
+  path->stages = {{{100, 0, 0}, {100, 0, 50}}};
+  struct Case {
+    Vector3 from;
+    bool found;
+    Vector3 ahead;
+  };
+  const Case cases[] = {
+      {{1, 0, 5}, true, {0, 0, 15}},      // beside the main line
+      {{99, 1, 5}, true, {100, 0, 15}},   // on the stage route
+      {{50, 0, 5}, false, {}},            // 50 m from either: off the road
+  };
+  for (const Case& c : cases) {
+    Vector3 ahead;
+    ASSERT_EQ(path->PointAhead(c.from, 10, 25, ahead), c.found) << c.from.x;
+    if (c.found) EXPECT_LT(Vector3::Distance(ahead, c.ahead), 1e-4f) << c.from.x;
+  }
 }
 
 }  // namespace

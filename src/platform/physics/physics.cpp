@@ -24,3 +24,12 @@ bool Physics::Raycast(const Vector3& origin, const Vector3& direction, float max
   RaycastHit hit;
   return Raycast(origin, direction, hit, maxDistance, hitTriggers);
 }
+
+bool Physics::SphereCastStatic(const Vector3& origin, float radius, const Vector3& direction, RaycastHit& hit,
+                               float maxDistance) {
+  return PhysicsWorld::Get().SphereCastStatic(origin, radius, direction, maxDistance, hit);
+}
+
+bool Physics::CheckSphereStatic(const Vector3& position, float radius) {
+  return PhysicsWorld::Get().CheckSphereStatic(position, radius);
+}

@@ -31,4 +31,13 @@ class Physics {
                       float maxDistance = std::numeric_limits<float>::infinity(), bool hitTriggers = false);
   static bool Raycast(const Vector3& origin, const Vector3& direction,
                       float maxDistance = std::numeric_limits<float>::infinity(), bool hitTriggers = false);
+
+  // Static colliders only (the ramp, its scenery: nothing that moves), as a view wants.
+  // The first one a ball of `radius` meets on its way along the ray (radius 0: a ray), within a
+  // finite `maxDistance`. A ball that starts touching a collider does not see it. Boxes are met
+  // exactly, each as if grown by the radius on every side (at edges and corners a little early).
+  static bool SphereCastStatic(const Vector3& origin, float radius, const Vector3& direction, RaycastHit& hit,
+                               float maxDistance);
+  // Whether a ball of `radius` at `position` overlaps a static collider.
+  static bool CheckSphereStatic(const Vector3& position, float radius);
 };

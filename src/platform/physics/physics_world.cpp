@@ -700,6 +700,74 @@ bool PhysicsWorld::Raycast(const Vector3& origin, const Vector3& direction, floa
   return hit.collider != nullptr;
 }
 
+namespace {
+
+// Touches a shape: a contact at or inside the shape's surface.
+struct TouchCallback : btCollisionWorld::ContactResultCallback {
+  bool touched = false;
+  btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper*, int, int, const btCollisionObjectWrapper*, int,
+                           int) override {
+    if (cp.getDistance() < 0) touched = true;
+    return 0;
+  }
+};
+
+}  // namespace
+
+// Static colliders sit in their own group and look only for dynamic bodies: a query that asks
+// as a dynamic body for static ones alone sees the ramp and its scenery and nothing that moves.
+bool PhysicsWorld::SphereCastStatic(const Vector3& origin, float radius, const Vector3& direction, float maxDistance,
+                                    RaycastHit& hit) {
+  Sync();
+  Vector3 dir = direction.normalized();
+  if (dir == Vector3::zero() || !(maxDistance > 0) || !std::isfinite(maxDistance)) return false;
+  btVector3 from = ToBt(origin), to = ToBt(origin + dir * maxDistance);
+  const btCollisionObject* hitObject = nullptr;
+  btScalar share = 1;
+  int child = -1;
+  btVector3 point, normal;
+  if (radius > 0) {
+    SolidSweepCallback cb(from, to, radius);
+    cb.m_collisionFilterGroup = PhysicsGroup::Dynamic;
+    cb.m_collisionFilterMask = PhysicsGroup::Static;
+    btSphereShape ball(radius);
+    impl_->world.convexSweepTest(&ball, btTransform(btQuaternion::getIdentity(), from),
+                                 btTransform(btQuaternion::getIdentity(), to), cb);
+    if (!cb.hasHit()) return false;
+    hitObject = cb.m_hitCollisionObject, share = cb.m_closestHitFraction, child = cb.childIndex;
+    point = cb.m_hitPointWorld, normal = cb.m_hitNormalWorld;
+  } else {
+    SolidRayCallback cb(from, to);
+    cb.m_collisionFilterGroup = PhysicsGroup::Dynamic;
+    cb.m_collisionFilterMask = PhysicsGroup::Static;
+    impl_->world.rayTest(from, to, cb);
+    if (!cb.hasHit()) return false;
+    hitObject = cb.m_collisionObject, share = cb.m_closestHitFraction, child = cb.childIndex;
+    point = cb.m_hitPointWorld, normal = cb.m_hitNormalWorld;
+  }
+  auto* rec = static_cast<BodyRec*>(hitObject->getUserPointer());
+  if (!rec) return false;
+  hit.collider = rec->ColliderAt(child);
+  hit.rigidbody = nullptr;
+  hit.point = FromBt(point);
+  hit.normal = FromBt(normal.normalized());
+  hit.distance = float(share) * maxDistance;
+  return hit.collider != nullptr;
+}
+
+bool PhysicsWorld::CheckSphereStatic(const Vector3& position, float radius) {
+  Sync();
+  btSphereShape ball(std::max(radius, 0.001f));
+  btCollisionObject probe;
+  probe.setCollisionShape(&ball);
+  probe.setWorldTransform(btTransform(btQuaternion::getIdentity(), ToBt(position)));
+  TouchCallback cb;
+  cb.m_collisionFilterGroup = PhysicsGroup::Dynamic;
+  cb.m_collisionFilterMask = PhysicsGroup::Static;
+  impl_->world.contactTest(&probe, cb);
+  return cb.touched;
+}
+
 int PhysicsWorld::bodyCount() const { return int(impl_->records.size()); }
 
 int PhysicsWorld::activeBodyCount() const {

@@ -51,6 +51,8 @@ class PhysicsWorld : public EngineSystem {
   void Sync();
 
   bool Raycast(const Vector3& origin, const Vector3& direction, float maxDistance, bool hitTriggers, RaycastHit& hit);
+  bool SphereCastStatic(const Vector3& origin, float radius, const Vector3& direction, float maxDistance, RaycastHit& hit);
+  bool CheckSphereStatic(const Vector3& position, float radius);
 
   int bodyCount() const;
   int activeBodyCount() const;

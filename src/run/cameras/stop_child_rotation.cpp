@@ -10,8 +10,9 @@ void stopChildRotation::Awake() { obj = this; }
 void stopChildRotation::LateUpdate() {
   transform().SetRotation(rotation);
   transform().SetPosition(position + Vector3(35, 2, 10));
-  VehicleCamera* cam = VehicleCamera::FindFirst();
-  if (cam && cam->playerCar) transform().LookAt(cam->playerCar->transform().position());
+  // Looked for again only while there is none, never every frame.
+  if (!kerrowCamera) kerrowCamera = VehicleCamera::FindFirst();
+  if (kerrowCamera && kerrowCamera->playerCar) transform().LookAt(kerrowCamera->playerCar->transform().position());
 }
 
 static const bool registered = [] {

@@ -335,3 +335,51 @@ TEST_F(PhysicsWorldTest, InterpolatedBodiesMoveEveryFrameAndBodiesAtRestStandExa
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(PhysicsWorldTest, ABallCastMeetsStaticCollidersOnlyAndEachBoxAsIfGrownByItsRadius) {
+  Box("Wall", {0, 0, 10}, {4, 4, 2});
+  Box("Deck", {0, -2, 170}, {16, 4, 300});  // top at y 0 from z 20 on, as long as a ramp's descent
+  Body(Box("Crate", {0, 0, 5}, {1, 1, 1}))->useGravity = false;
+  Box("Zone", {0, 0, 3}, {2, 2, 2}, true);
+  GameObject* floor = GameObject::Create("Floor");
+  floor->transform.SetPosition({50, 0, 0});
+  auto* mesh = floor->AddComponent<MeshCollider>();
+  mesh->vertices = {{-10, 0, -10}, {10, 0, -10}, {10, 0, 10}, {-10, 0, 10}};
+  mesh->triangles = {0, 2, 1, 0, 3, 2};
+
+  struct Case {
+    const char* what;
+    Vector3 from, direction;
+    float radius, reach;
+    const char* hits;  // "" for none
+    float distance;
+  };
+  const Case cases[] = {
+      {"the wall's face, short by the radius, past the body and the trigger", {0, 0, 0}, {0, 0, 1}, 0.5f, 20, "Wall", 8.5f},
+      {"a ray of no radius reaches the face itself", {0, 0, 0}, {0, 0, 1}, 0, 20, "Wall", 9},
+      {"too short to reach it", {0, 0, 0}, {0, 0, 1}, 0.5f, 8, "", 0},
+      {"past the wall's edge by less than the radius", {2.3f, 0, 0}, {0, 0, 1}, 0.5f, 15, "Wall", 8.5f},
+      {"past it by more", {2.6f, 0, 0}, {0, 0, 1}, 0.5f, 15, "", 0},
+      {"passing over the long deck closer than the radius", {0, 0.7f, 200}, {0, -0.005f, 1}, 0.5f, 60, "Deck", 40},
+      {"starting within the deck's grown top, blind to it", {0, 0.3f, 200}, {0, -1, 0}, 0.5f, 5, "", 0},
+      {"down onto a triangle mesh", {50, 5, 0}, {0, -1, 0}, 0.5f, 10, "Floor", 4.5f},
+  };
+  for (const Case& c : cases) {
+    RaycastHit hit;
+    bool met = Physics::SphereCastStatic(c.from, c.radius, c.direction, hit, c.reach);
+    EXPECT_EQ(met ? hit.collider->gameObject->name : "", c.hits) << c.what;
+    if (met && c.distance > 0) EXPECT_NEAR(hit.distance, c.distance, 0.05f) << c.what;
+  }
+  RaycastHit hit;
+  ASSERT_TRUE(Physics::SphereCastStatic({0, 0, 0}, 0.5f, {0, 0, 1}, hit, 20));
+  EXPECT_NEAR(hit.point.z, 9.0f, 0.01f) << "where the ball touches the face";
+  EXPECT_NEAR(hit.normal.z, -1.0f, 0.01f);
+
+  EXPECT_TRUE(Physics::CheckSphereStatic({0, 0, 8.8f}, 0.5f)) << "touching the wall";
+  EXPECT_FALSE(Physics::CheckSphereStatic({0, 0, 8.4f}, 0.5f));
+  EXPECT_FALSE(Physics::CheckSphereStatic({0, 0, 5}, 0.2f)) << "inside the moving crate, which it does not see";
+}
+
+}  // namespace

@@ -196,8 +196,8 @@ TEST_F(SceneryZonesTest, ACarriedSectionTakesTheVehicleAlongAndReleasesItFacingT
   EXPECT_FALSE(rb->isKinematic);
   EXPECT_TRUE(Shown("DrivingControls"));
   EXPECT_FALSE(Shown("Fade"));
-  EXPECT_EQ(Cam()->height, 4);
-  EXPECT_FLOAT_EQ(Cam()->distance, 7.2f);
+  EXPECT_EQ(Cam()->height, 4.5f) << "the usual chase view";
+  EXPECT_FLOAT_EQ(Cam()->distance, 10);
   EXPECT_EQ(car->parent(), lift) << "released, but still on the carrier";
 }
 
