@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <limits>
+#include <vector>
 
 #include "game_state/game_manager.h"
 #include "game_state/purchase_checr.h"
@@ -126,23 +127,47 @@ void Autopilot::Walk() {
   }
   panelShownFor_ = 0;
 
+  // The vehicle asked for, or the nearest unlocked one while it is not among the parked ones (on
+  // ramp 2 the stunt vehicles are only parked at the last stop).
   GameObject* nearest = nullptr;
+  GameObject* asked = nullptr;
   float bestDistance = std::numeric_limits<float>::max();
   Vector3 me = player->transform().position();
+  std::vector<GameObject*> parkedVehicles;
   Engine::Get().ForEachObject([&](GameObject& g) {
     if (!g.activeInHierarchy()) return;
     auto* parked = g.GetComponent<Kerrow_EnterExitCar>();
     if (!parked || parked->isPlayerIn) return;
-    if (vehicle.empty() ? !Unlocked(g.name) : g.name != vehicle) return;
+    parkedVehicles.push_back(&g);
+    if (!vehicle.empty() && g.name == vehicle) asked = &g;
+    if (!Unlocked(g.name)) return;
     float d = Vector3::Distance(me, g.transform.position());
     if (d < bestDistance) bestDistance = d, nearest = &g;
   });
+  if (asked) nearest = asked;
   if (!nearest) {
     walker->moveInput = walker->turnInput = 0;
     return;
   }
   target = nearest->name;
-  Vector3 to = nearest->transform.position() - me;
+  Vector3 goal = nearest->transform.position();
+  // Round a parked vehicle that stands in the way, by the side nearer the line to the target.
+  Vector3 line = goal - me;
+  line.y = 0;
+  float length = line.magnitude();
+  if (length > 0.1f) {
+    Vector3 dir = line / length, side = {dir.z, 0, -dir.x};
+    float closest = length;
+    for (GameObject* other : parkedVehicles) {
+      if (other == nearest) continue;
+      Vector3 rel = other->transform.position() - me;
+      float along = rel.x * dir.x + rel.z * dir.z, across = rel.x * side.x + rel.z * side.z;
+      if (along < 0.5f || along > length - 1.0f || std::fabs(across) > 2.8f || along > closest) continue;
+      closest = along;
+      goal = other->transform.position() + side * (across > 0 ? -3.5f : 3.5f);
+    }
+  }
+  Vector3 to = goal - me;
   float yaw = YawTo(player->transform().forward(), {to.x, 0, to.z});
   walker->turnInput = Mathf::Clamp(yaw / 20.0f, -1.0f, 1.0f);
   walker->moveInput = std::fabs(yaw) < 25 ? 1.0f : 0.0f;

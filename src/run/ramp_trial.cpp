@@ -41,9 +41,9 @@ RampTrialResult RampTrial::Run(int number, const std::string& vehicle, double ma
       result.ending = "goal";
       break;
     }
-    // The classic ending: the stunt over and the car at rest opens the level-complete page.
+    // The classic ending: the stunt over and the car at rest opens the classic page. The car
+    // stopped short of the goal, so the ramp is not cleared.
     if (LevelComplete::obj && LevelComplete::obj->pageOpened()) {
-      result.cleared = true;
       result.ending = "rest";
       break;
     }

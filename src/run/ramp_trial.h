@@ -1,11 +1,12 @@
 #pragma once
 // One ramp played start to end by the autopilot in the gameplay scene, headless, at the engine's
 // fixed step: whether the vehicle reached the goal, and what happened on the way. The ramp
-// clearing test and the design bench both run it.
+// clearing test and the design bench both run it. Only the goal clears a ramp: a car that comes
+// to rest after the stunt has started opens the classic page, which is an ending of its own.
 #include <string>
 
 struct RampTrialResult {
-  bool cleared = false;
+  bool cleared = false;      // the goal was reached
   std::string ending;        // "goal", "rest" (the stunt over, the car at rest), "fall" (a fail zone) or "time"
   std::string vehicle;       // the vehicle driven
   double seconds = 0;        // game time from the scene opening to the ending

@@ -38,7 +38,7 @@ TEST_P(RampClearTest, TheAutopilotLandsInTheGoal) {
   auto t0 = std::chrono::steady_clock::now();
   RampTrialResult r = RampTrial::Run(c.ramp, c.vehicle);
   double cpu = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-  EXPECT_TRUE(r.cleared) << "Ramp" << c.ramp << " was not cleared with " << c.vehicle << ": ended by " << r.ending
+  EXPECT_EQ(r.ending, "goal") << "Ramp" << c.ramp << " was not cleared with " << c.vehicle << ": ended by " << r.ending
                          << " after " << r.seconds << " s at height " << r.lastY;
   RecordProperty("vehicle", c.vehicle);
   RecordProperty("game_seconds", std::to_string(r.seconds));
@@ -47,7 +47,7 @@ TEST_P(RampClearTest, TheAutopilotLandsInTheGoal) {
 
 const RampCase kCases[] = {{1, "C1"},  {2, "C1"},  {3, "C1"},  {4, "C1"},  {5, "C1"},  {6, "C1"},
                            {7, "C1"},  {8, "C1"},  {9, "C1"},  {10, "C1"}, {11, "C1"}, {12, "C1"},
-                           {13, "C1"}, {14, "C1"}, {15, "C1"}, {16, "C1"}, {17, "C2"}, {18, "C3"}};
+                           {13, "C1"}, {14, "C1"}, {15, "C1"}, {16, "C1"}, {17, "C2"}, {18, "C5"}};
 
 INSTANTIATE_TEST_SUITE_P(AllRamps, RampClearTest, ::testing::ValuesIn(kCases),
                          [](const ::testing::TestParamInfo<RampCase>& info) { return "Ramp" + std::to_string(info.param.ramp); });
