@@ -4,6 +4,9 @@
 // "fall" (a fail zone) and "time" (still going when the trial's time ran out) do not.
 //   ramp_clear_bench [--vehicle C1] [--ramps 1,5,18] [--find]
 //   ramp_clear_bench --table [--vehicles C1,C3|all] [--ramps 16-18] [--jobs 4]
+//   ramp_clear_bench --trace --vehicle C3 --ramps 18
+// Every trial seeds the random source with 1, or --seed N.
+// --trace prints the driven vehicle's place, speed and wheels on the ground every half second.
 // --find tries the vehicles from slowest to fastest on each ramp and names the first that clears.
 // --table drives every vehicle named (all 33 unless told) down every ramp named (all 18 unless
 // told) and prints a vehicle x ramp table, each cell the ending and its game time in seconds,
@@ -14,6 +17,8 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
+#include <functional>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -24,15 +29,24 @@
 #include <vector>
 
 #include "platform/core/engine.h"
+#include "platform/core/game_object.h"
 #include "platform/core/log.h"
 #include "platform/core/scene_manager.h"
 #include "platform/storage/data_folder.h"
 #include "platform/storage/prefs.h"
+#include "platform/vehicle/vehicle_controller.h"
+#include "game_state/game_manager.h"
+#include "platform/physics/physics.h"
+#include "platform/vehicle/vehicle_settings.h"
+#include "run/enter_start_stunts.h"
+#include "run/kerrow_enter_exit_car.h"
 #include "run/ramp_trial.h"
 #include "run/vehicle_templates.h"
 #include "scenes/gameplay_scene.h"
 
 namespace {
+
+uint64_t seed = 1;  // --seed: the random source of every trial
 
 // The vehicle names from slowest to fastest (by the table's top speed).
 std::vector<std::string> BySpeed() {
@@ -72,12 +86,29 @@ std::vector<std::string> ParseVehicles(const std::string& text) {
   return names;
 }
 
-RampTrialResult Trial(int ramp, const std::string& vehicle, double& cpu) {
+void Trace(double t) {
+  if (int(std::lround(t * 10)) % 5 != 0) return;
+  Kerrow_EnterExitCar* car = Kerrow_EnterExitCar::obj.get();
+  if (!car || !car->isPlayerIn || !car->carController) return;
+  VehicleController& c = *car->carController;
+  Vector3 p = c.transform().position(), up = c.transform().up();
+  std::printf("  t %5.1f  at %7.1f %7.1f %7.1f  speed %5.1f  wheels %d  up %.2f  throttle %.1f brake %.2f steer %5.2f\n", t, p.x,
+              p.y, p.z, c.speed(), c.groundedWheels(), up.y, c.throttleInput, c.brakeInput, c.steerInput);
+}
+
+// Each trial starts as a fresh game would: what a run leaves in the engine's and the game's
+// statics (the stunt started, the vehicle settings, the goal's gravity) must not carry over.
+RampTrialResult Trial(int ramp, const std::string& vehicle, double& cpu, bool trace = false) {
   Engine::Get().Reset();
   Prefs::DeleteAll();
+  VehicleSettings::Get().ResetToDefaults();
+  GameManager::replay = false;
+  GameManager::SelectedVehicle = "";
+  EnterStartStunts::startedstunts = false;
+  Physics::gravity = Physics::defaultGravity();
   SceneManager::Register("GamePlay", 10, BuildGameplayScene);
   auto t0 = std::chrono::steady_clock::now();
-  RampTrialResult r = RampTrial::Run(ramp, vehicle);
+  RampTrialResult r = RampTrial::Run(ramp, vehicle, 150, trace ? std::function<void(double)>(Trace) : nullptr, seed);
   cpu = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
   return r;
 }
@@ -180,7 +211,7 @@ int main(int argc, char** argv) {
   std::string vehicle = "C1";
   std::vector<std::string> vehicles;
   std::vector<int> ramps;
-  bool find = false, table = false;
+  bool find = false, table = false, trace = false;
   int jobs = 1;
   for (int i = 1; i < argc; ++i) {
     if (std::strcmp(argv[i], "--vehicle") == 0 && i + 1 < argc) vehicle = argv[++i];
@@ -189,10 +220,12 @@ int main(int argc, char** argv) {
     else if (std::strcmp(argv[i], "--jobs") == 0 && i + 1 < argc) jobs = std::max(1, std::atoi(argv[++i]));
     else if (std::strcmp(argv[i], "--find") == 0) find = true;
     else if (std::strcmp(argv[i], "--table") == 0) table = true;
+    else if (std::strcmp(argv[i], "--trace") == 0) trace = true;
+    else if (std::strcmp(argv[i], "--seed") == 0 && i + 1 < argc) seed = std::strtoull(argv[++i], nullptr, 10);
     else {
       std::fprintf(stderr,
-                   "usage: ramp_clear_bench [--vehicle C1] [--ramps 1,5,16-18] [--find]\n"
-                   "       ramp_clear_bench --table [--vehicles C1,C3|all] [--ramps 1,5,16-18] [--jobs N]\n");
+                   "usage: ramp_clear_bench [--vehicle C1] [--ramps 1,5,16-18] [--find] [--trace] [--seed N]\n"
+                   "       ramp_clear_bench --table [--vehicles C1,C3|all] [--ramps 1,5,16-18] [--jobs N] [--seed N]\n");
       return 2;
     }
   }
@@ -213,7 +246,7 @@ int main(int argc, char** argv) {
     RampTrialResult r;
     double cpu = 0;
     for (const std::string& v : tries) {
-      r = Trial(n, v, cpu);
+      r = Trial(n, v, cpu, trace);
       if (r.cleared) break;
     }
     failed += r.cleared ? 0 : 1;
