@@ -31,7 +31,7 @@ class VehicleController : public Component {
   float brakeDeceleration = 12;   // metres per second squared
   float brakeBalance = 0.7f;
   float rearBrakeGrip = 0.6f;
-  float lockedSteerGrip = 3;
+  float lockedSteerGrip = 5;
   // Under braking the body resists yawing faster than its front wheels steer it: that share of
   // the excess yaw rate is taken off per second.
   float brakeYawDamping = 6;
