@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <limits>
+#include <vector>
 
 #include "game_state/game_manager.h"
 #include "game_state/purchase_checr.h"
@@ -126,28 +127,47 @@ void Autopilot::Walk() {
   }
   panelShownFor_ = 0;
 
-  // The parked vehicles are the ones the character's guide knows: no search of the scene.
+  // The parked vehicles are the ones the character's guide knows: no search of the scene. The
+  // vehicle asked for, or the nearest owned one while it is not among them (on ramp 2 the stunt
+  // vehicles are only parked at the last stop).
   Vector3 me = player->transform().position();
   auto* guide = player->GetComponent<VehicleGuide>();
-  GameObject* nearest = nullptr;
-  if (guide && vehicle.empty()) {
-    nearest = VehicleGuide::NearestOwned(guide->spots, me);
-  } else if (guide) {
-    float bestDistance = std::numeric_limits<float>::max();
+  std::vector<GameObject*> parkedVehicles;
+  GameObject* asked = nullptr;
+  if (guide)
     for (const VehicleGuide::Spot& spot : guide->spots) {
       GameObject* g = spot.vehicle.get();
-      if (!g || !g->activeInHierarchy() || g->name != vehicle) continue;
+      if (!g || !g->activeInHierarchy()) continue;
       if (auto* parked = g->GetComponent<Kerrow_EnterExitCar>(); parked && parked->isPlayerIn) continue;
-      float d = Vector3::Distance(me, g->transform.position());
-      if (d < bestDistance) bestDistance = d, nearest = g;
+      parkedVehicles.push_back(g);
+      if (!vehicle.empty() && g->name == vehicle &&
+          (!asked || Vector3::Distance(me, g->transform.position()) < Vector3::Distance(me, asked->transform.position())))
+        asked = g;
     }
-  }
+  GameObject* nearest = asked ? asked : (guide ? VehicleGuide::NearestOwned(guide->spots, me) : nullptr);
   if (!nearest) {
     walker->moveInput = walker->turnInput = 0;
     return;
   }
   target = nearest->name;
-  Vector3 to = nearest->transform.position() - me;
+  Vector3 goal = nearest->transform.position();
+  // Round a parked vehicle that stands in the way, by the side nearer the line to the target.
+  Vector3 line = goal - me;
+  line.y = 0;
+  float length = line.magnitude();
+  if (length > 0.1f) {
+    Vector3 dir = line / length, side = {dir.z, 0, -dir.x};
+    float closest = length;
+    for (GameObject* other : parkedVehicles) {
+      if (other == nearest) continue;
+      Vector3 rel = other->transform.position() - me;
+      float along = rel.x * dir.x + rel.z * dir.z, across = rel.x * side.x + rel.z * side.z;
+      if (along < 0.5f || along > length - 1.0f || std::fabs(across) > 2.8f || along > closest) continue;
+      closest = along;
+      goal = other->transform.position() + side * (across > 0 ? -3.5f : 3.5f);
+    }
+  }
+  Vector3 to = goal - me;
   float yaw = YawTo(player->transform().forward(), {to.x, 0, to.z});
   walker->turnInput = Mathf::Clamp(yaw / 20.0f, -1.0f, 1.0f);
   walker->moveInput = std::fabs(yaw) < 25 ? 1.0f : 0.0f;

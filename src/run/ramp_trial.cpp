@@ -7,6 +7,7 @@
 
 #include "platform/core/engine.h"
 #include "platform/core/game_object.h"
+#include "platform/core/random.h"
 #include "platform/core/scene_manager.h"
 #include "platform/storage/prefs.h"
 #include "platform/vehicle/vehicle_controller.h"
@@ -14,8 +15,10 @@
 #include "run/autopilot.h"
 #include "run/kerrow_enter_exit_car.h"
 
-RampTrialResult RampTrial::Run(int number, const std::string& vehicle, double maxSeconds) {
+RampTrialResult RampTrial::Run(int number, const std::string& vehicle, double maxSeconds,
+                               const std::function<void(double)>& watch, uint64_t seed) {
   Engine& engine = Engine::Get();
+  Random::Seed(seed);
   for (auto [key, value] : {std::pair<const char*, int>{"IsTutorialDone", 1}, {"SelectedRamp", number}, {"SelectedChar", 1},
                             {"TotalRampsUnlocked", 18}, {"VehicleClassSelected", 1}, {"isPlayingTempLevel", 0}})
     Prefs::SetInt(key, value);
@@ -31,6 +34,7 @@ RampTrialResult RampTrial::Run(int number, const std::string& vehicle, double ma
   for (double t = 0; t < maxSeconds; t += step) {
     engine.Advance(step);
     result.seconds = t + step;
+    if (watch) watch(result.seconds);
     Kerrow_EnterExitCar* car = Kerrow_EnterExitCar::obj.get();
     if (car && car->isPlayerIn && car->carController) {
       result.topSpeed = std::max(result.topSpeed, std::fabs(car->carController->speed()));
@@ -41,9 +45,9 @@ RampTrialResult RampTrial::Run(int number, const std::string& vehicle, double ma
       result.ending = "goal";
       break;
     }
-    // The classic ending: the stunt over and the car at rest opens the level-complete page.
+    // The classic ending: the stunt over and the car at rest opens the classic page. The car
+    // stopped short of the goal, so the ramp is not cleared.
     if (LevelComplete::obj && LevelComplete::obj->pageOpened()) {
-      result.cleared = true;
       result.ending = "rest";
       break;
     }

@@ -69,7 +69,7 @@ void VehicleController::SetCanControl(bool value) {
     rb->allowSleep = !value;
     if (value) rb->WakeUp();
   }
-  if (!value) throttleInput = brakeInput = steerInput = 0, handbrakeInput = false;
+  if (!value) throttleInput = brakeInput = steerInput = 0;
 }
 
 void VehicleController::StartEngine() { engineRunning_ = true; }
@@ -97,7 +97,6 @@ float VehicleController::RestHeight() const {
 void VehicleController::ReadPlayerInput() {
   float v = Input::GetAxis("Vertical");
   steerInput = Input::GetAxis("Horizontal");
-  handbrakeInput = Input::GetKey("Space");
   throttleInput = v;
   brakeInput = 0;
   pitchInput = v;
@@ -106,6 +105,11 @@ void VehicleController::ReadPlayerInput() {
   if (v < 0 && speed() > 1.0f) {
     throttleInput = 0;
     brakeInput = -v;
+  }
+  // Space is the brake, whichever way the vehicle rolls.
+  if (Input::GetKey("Space")) {
+    throttleInput = 0;
+    brakeInput = 1;
   }
 }
 
@@ -157,18 +161,24 @@ void VehicleController::PreStep(float dt) {
   // Up to its top speed the engine also makes up for the air drag, so a flat road reaches it.
   float held = std::min(std::fabs(v), limit);
   float force = throttle * (maxEngineForce * headroom + std::max(rb->mass, 1.0f) * drag * held * held);
-  float brake = canControl_ ? Mathf::Clamp01(brakeInput) * maxBrakeForce : maxBrakeForce;
-  float rearBrake = brake + (canControl_ && handbrakeInput ? handbrakeForce : 0.0f);
+  float brake = canControl_ ? Mathf::Clamp01(brakeInput) : 1.0f;
 
   float speedShare = Mathf::Clamp01(std::fabs(v) / std::max(1.0f, maxSpeed));
   float targetSteer = (canControl_ ? Mathf::Clamp(steerInput, -1.0f, 1.0f) : 0.0f) * maxSteerAngle *
                       (1.0f - 0.75f * speedShare) * Mathf::Deg2Rad;
+  // Braking, the front tyres' grip goes on stopping: the turn they can still pull shrinks from
+  // what the tyres hold free rolling to `lockedSteerGrip` at full brake.
+  if (brake > 0 && std::fabs(v) > 1.0f && groundedWheels() > 0) {
+    float turnGrip = Mathf::Lerp(frictionSlip * 9.81f, lockedSteerGrip, brake);
+    float limit = std::atan(wheelBase * turnGrip / (v * v));
+    targetSteer = Mathf::Clamp(targetSteer, -limit, limit);
+  }
   steering_ = Mathf::MoveTowards(steering_, targetSteer, steerSpeed * dt);
   for (int i = 0; i < 4; ++i) {
     car.applyEngineForce(force * 0.25f, i);
-    car.setBrake(i < 2 ? brake : rearBrake, i);
     car.setSteeringValue(i < 2 ? steering_ : 0.0f, i);
   }
+  SetBrakes(brake, std::max(rb->mass, 1.0f), dt);
   car.updateVehicle(dt);
   updatedLastStep_ = true;
 
@@ -178,6 +188,7 @@ void VehicleController::PreStep(float dt) {
   if (grounded > 0) {
     btVector3 down = -body->getWorldTransform().getBasis().getColumn(1);
     body->applyCentralForce(down * (mass * downforce * float(vel.length2())));
+    if (canControl_ && brake > 0) SteadyUnderBraking(*rb, brake, v, dt);
   } else if (canControl_) {
     KeepUpright(*rb, dt);
   }
@@ -187,10 +198,42 @@ void VehicleController::PreStep(float dt) {
   if (canControl_ && !wheelModels.empty()) MoveWheelModels();
 }
 
+void VehicleController::SetBrakes(float brake, float mass, float dt) {
+  btRaycastVehicle& car = *wheels_->vehicle;
+  // The wheels' brakes take at most this much momentum off the vehicle per step, between them.
+  float perStep = mass * brakeDeceleration * dt;
+  float balance = Mathf::Clamp01(brakeBalance);
+  for (int i = 0; i < car.getNumWheels(); ++i) {
+    bool front = i < 2;
+    float share = 0.5f * (front ? balance : 1.0f - balance);
+    float impulse = brake * perStep * share;
+    if (!front) {
+      // What the tyre can hold with the load it carried at the last step (the car's nose dips
+      // under braking and the rear goes light).
+      const btWheelInfo& w = car.getWheelInfo(i);
+      float hold = float(w.m_wheelsSuspensionForce) * dt * frictionSlip;
+      if (w.m_raycastInfo.m_isInContact) impulse = std::min(impulse, rearBrakeGrip * hold);
+    }
+    car.setBrake(impulse, i);
+  }
+}
+
+void VehicleController::SteadyUnderBraking(Rigidbody& rb, float brake, float v, float dt) {
+  Vector3 up = gameObject->transform.up();
+  Vector3 w = rb.angularVelocity();
+  float yaw = Vector3::Dot(w, up);
+  // The yaw rate the steered front wheels ask for at this speed.
+  float asked = v * std::tan(steering_) / std::max(0.5f, wheelBase);
+  float excess = yaw - asked;
+  if (asked != 0 && excess * asked < 0) excess = 0;  // turning less than asked is understeer, not a spin
+  float take = Mathf::Clamp01(brakeYawDamping * brake * dt);
+  rb.SetAngularVelocity(w - up * (excess * take));
+}
+
 float VehicleController::Sliding() const {
   if (!canControl_ || groundedWheels() == 0) return 0;
   float share = Mathf::Clamp01(std::fabs(speed()) / std::max(1.0f, maxSpeed));
-  return Mathf::Clamp01((std::fabs(steerInput) * share - 0.3f) * 2 + (handbrakeInput ? share : 0.0f));
+  return Mathf::Clamp01((std::fabs(steerInput) * share - 0.3f) * 2 + Mathf::Clamp01(brakeInput) * share * 0.5f);
 }
 
 void VehicleController::KeepUpright(Rigidbody& rb, float dt) {

@@ -22,8 +22,19 @@ class VehicleController : public Component {
   float maxEngineForce = 9000;    // newtons at a standstill, shared by the driven wheels
   float maxReverseSpeed = 8;      // metres per second
   float maxSpeed = 34;            // metres per second the engine pulls up to (about 120 km/h)
-  float maxBrakeForce = 250;
-  float handbrakeForce = 400;
+  // The brake: full brake slows the vehicle by `brakeDeceleration` on level ground (about 1.2 g),
+  // `brakeBalance` of it on the front axle. The front tyres give up first: braked hard, they
+  // spend their grip on stopping and keep only `lockedSteerGrip` of sideways pull (metres per
+  // second squared of turn at full brake), so the vehicle runs on nearly straight; the rear
+  // brakes never ask more of a rear tyre than `rearBrakeGrip` of what its load lets it hold, so
+  // the rear keeps its sideways grip and the vehicle never swaps ends under braking.
+  float brakeDeceleration = 12;   // metres per second squared
+  float brakeBalance = 0.7f;
+  float rearBrakeGrip = 0.6f;
+  float lockedSteerGrip = 5;
+  // Under braking the body resists yawing faster than its front wheels steer it: that share of
+  // the excess yaw rate is taken off per second.
+  float brakeYawDamping = 6;
   float maxSteerAngle = 32;       // degrees at walking pace; less at speed
   float steerSpeed = 4;           // how fast the wheels turn towards the input, per second
   float downforce = 0.004f;       // extra grip: metres per second squared per (m/s) squared of speed
@@ -57,7 +68,6 @@ class VehicleController : public Component {
   float throttleInput = 0;  // -1 (reverse) .. 1
   float brakeInput = 0;     // 0 .. 1
   float steerInput = 0;     // -1 (left) .. 1 (right)
-  bool handbrakeInput = false;
   float pitchInput = 0;     // in the air: -1 (nose up) .. 1 (nose down)
   float rollInput = 0;      // in the air: -1 (left) .. 1 (right)
 
@@ -70,7 +80,7 @@ class VehicleController : public Component {
 
   float speed() const;          // metres per second along the vehicle's forward direction
   int groundedWheels() const;   // wheels touching the ground at the last step
-  // How hard the tyres slide (0..1): steering hard or the handbrake at speed, on the ground.
+  // How hard the tyres slide (0..1): steering or braking hard at speed, on the ground.
   float Sliding() const;
   bool inVehicleUpdate() const { return updatedLastStep_; }
   // Height of the origin above flat ground once the suspension has settled.
@@ -86,6 +96,8 @@ class VehicleController : public Component {
   void PreStep(float dt);
   void ReadPlayerInput();
   void KeepUpright(Rigidbody& rb, float dt);
+  void SetBrakes(float brake, float mass, float dt);
+  void SteadyUnderBraking(Rigidbody& rb, float brake, float v, float dt);
   void SetBodyGrip(btRigidBody& body);
   void ResetIfOverturned(float dt);
   void MoveWheelModels();
