@@ -72,18 +72,18 @@ INSTANTIATE_TEST_SUITE_P(HardestRamps, RampClearTest, ::testing::ValuesIn(kHarde
   return "Ramp" + std::to_string(info.param.ramp) + "With" + info.param.vehicle;
 });
 
-// A ramp whose road ends on the flat well before its goal: the autopilot brakes at the end of the
-// line and the car stands there, the stunt started. That opens the classic page; the ramp is not
-// cleared.
+// A ramp whose goal lies off to the side, out of reach, beside a long flat: the autopilot brakes
+// where the line passes nearest the goal and the car comes to rest on the road, the stunt
+// started. That opens the classic page; the ramp is not cleared.
 TEST_F(RampTrialTest, ACarAtRestShortOfTheGoalHasNotClearedTheRamp) {
   std::string file = folder.path() + "/short_ramp.json";
   std::ofstream(file) << R"({
     "name": "ShortRamp", "width": 16, "thickness": 4,
     "tracks": [{"name": "Descent", "start": [681, 2358, 450], "heading": 0, "pace": 20,
-                "segments": [[30, 0], [5, 4], [5, 8], [80, 10], [5, 5], [5, 2], [60, 0]]}],
+                "segments": [[30, 0], [5, 4], [5, 8], [80, 10], [5, 5], [5, 2], [200, 0]]}],
     "zones": [
       {"name": "StartStunts", "kind": "EnterStartStunts", "at": {"track": "Descent", "along": 60, "up": 0}, "size": [16, 12, 8]},
-      {"name": "Goal", "kind": "CompleteTriggerChecker", "position": [681, 2200, 1400], "size": [12, 8, 30], "delay": 2},
+      {"name": "Goal", "kind": "CompleteTriggerChecker", "position": [981, 2200, 620], "size": [12, 8, 30], "delay": 2},
       {"name": "CatchVolume", "kind": "CatchVolume"}
     ],
     "parked": []
@@ -92,7 +92,7 @@ TEST_F(RampTrialTest, ACarAtRestShortOfTheGoalHasNotClearedTheRamp) {
   ASSERT_FALSE(RampLayout::LoadFile(file, error).IsNull()) << error;
   RampLayout::PlayFile(file);
   RampTrialResult r = RampTrial::Run(1, "C1", 90);
-  EXPECT_EQ(r.ending, "rest");
+  EXPECT_EQ(r.ending, "rest") << "after " << r.seconds << " s at height " << r.lastY << ", top speed " << r.topSpeed;
   EXPECT_FALSE(r.cleared);
 }
 
