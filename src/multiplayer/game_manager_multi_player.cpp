@@ -12,6 +12,7 @@
 #include "platform/storage/prefs.h"
 #include "platform/vehicle/vehicle_camera.h"
 #include "platform/vehicle/vehicle_controller.h"
+#include "run/kerrow_enter_exit_car.h"
 #include "services/plugin_manager.h"
 
 namespace {
@@ -69,6 +70,9 @@ GameObject* GameManagerMultiPlayer::BuildCopy(const std::string& name, const Vec
   GameObject* copy = Instantiate(**it, position, rotation);
   if (!copy) return nullptr;
   copy->AddComponent<MultiPlayerVehicle>();
+  // A race has no getting in or out: the player is at the wheel from the start, and the run's
+  // enter/exit script would take the controls back every frame for want of a rider.
+  if (auto* enterExit = copy->GetComponent<Kerrow_EnterExitCar>()) GameObject::Destroy(enterExit);
   if (!isMine) {
     copy->name = name + " Opponent";
     // The other player's copy follows its states only: no engine, no body of its own.

@@ -148,6 +148,42 @@ TEST_F(RaceDriver, TwoPlayersRaceAndOnlyTheFirstIntoTheGoalWins) {
   EXPECT_EQ(first->Get("GameManagerMultiPlayer.localScore"), 0);
 }
 
+TEST_F(RaceDriver, TheArrowKeysDriveTheRaceCarAndTheOtherPlayerSeesItGo) {
+  auto first = Join();
+  ASSERT_TRUE(first->EnterRace());
+  auto second = Join();
+  ASSERT_TRUE(second->EnterRace());
+  for (Player* p : {first.get(), second.get()}) ASSERT_TRUE(p->RunUntil([&] { return p->Active("DrivingControls"); }));
+  auto own = [](Player& p) { return p.Get("GameManagerMultiPlayer.playObjRef")["position"]; };
+  auto opponent = [](Player& p) {
+    json found = p.Send({{"cmd", "find"}, {"name", "C1 Opponent"}})["objects"];
+    return found.empty() ? json() : found[0]["position"];
+  };
+
+  // The second player holds the up arrow, as on a keyboard, until the car has gone 5 m.
+  second->Send({{"cmd", "input"}, {"key", "UpArrow"}, {"down", true}});
+  ASSERT_TRUE(second->RunUntil([&] { return Distance(own(*second), kSpawn2) > 5; })) << own(*second);
+  second->Send({{"cmd", "input"}, {"key", "UpArrow"}, {"down", false}});
+  // States go out on the network's clock: the driver keeps playing while the other looks.
+  EXPECT_TRUE(first->RunUntil([&] {
+    second->Send({{"cmd", "frames"}, {"n", 2}});
+    json seen = opponent(*first);
+    return !seen.is_null() && Distance(seen, kSpawn2) > 5;
+  })) << opponent(*first);
+  // The first player's car has had no key and stands where it started.
+  EXPECT_LT(Distance(own(*first), kSpawn1), 1.0) << own(*first);
+
+  // And the other way round, with the letter keys.
+  first->Send({{"cmd", "input"}, {"key", "W"}, {"down", true}});
+  ASSERT_TRUE(first->RunUntil([&] { return Distance(own(*first), kSpawn1) > 5; })) << own(*first);
+  first->Send({{"cmd", "input"}, {"key", "W"}, {"down", false}});
+  EXPECT_TRUE(second->RunUntil([&] {
+    first->Send({{"cmd", "frames"}, {"n", 2}});
+    json seen = opponent(*second);
+    return !seen.is_null() && Distance(seen, kSpawn1) > 5;
+  })) << opponent(*second);
+}
+
 TEST_F(RaceDriver, APlayerLeavingTheRaceShowsTheToastToTheOther) {
   auto first = Join();
   ASSERT_TRUE(first->EnterRace());
