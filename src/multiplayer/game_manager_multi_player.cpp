@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "multiplayer/multi_player_vehicle.h"
+#include "platform/core/engine.h"
 #include "platform/core/game_object.h"
 #include "platform/core/log.h"
 #include "platform/core/registry.h"
@@ -27,7 +28,8 @@ void Show(const Ref<GameObject>& g, bool on) {
 // the other player's copy adds "ahead 0.120" while it is drawn past the newest state it has.
 std::string PoseLine(const char* who, const Transform& t, double at, double ahead = 0) {
   Vector3 p = t.position(), f = t.forward();
-  float heading = std::atan2(f.x, f.z) * Mathf::Rad2Deg + 0.0f;
+  float heading = std::atan2(f.x, f.z) * Mathf::Rad2Deg;
+  if (std::fabs(heading) < 0.05f) heading = 0;  // no "-0.0" for a car facing straight down the ramp
   char line[160];
   int n = std::snprintf(line, sizeof line, "Race pose: %s %.2f %.2f %.2f heading %.1f at %.3f", who, p.x, p.y, p.z, heading, at);
   if (ahead > 0 && n > 0 && n < int(sizeof line)) std::snprintf(line + n, sizeof line - n, " ahead %.3f", ahead);
@@ -65,6 +67,8 @@ void GameManagerMultiPlayer::Start() {
     return;
   }
   Transform& spawn = spawnpoints[k - 1]->transform;
+  startPosition_ = spawn.position();
+  startRotation_ = spawn.rotation();
   playObjRef = MultiplayerService::Instantiate(raceableVehicles[v - 1]->name, spawn.position(), spawn.rotation(), 0);
   if (MultiplayerService::IsMasterClient()) Show(waitingForAnotherPlayer, true);
 
@@ -157,6 +161,17 @@ void GameManagerMultiPlayer::RaceDecided(bool ownVehicleTookTheGoal) {
   } else {
     ShowLF();
   }
+}
+
+void GameManagerMultiPlayer::PutBackAtStart(GameObject& vehicle) {
+  Log::Info("Race: " + vehicle.name + " fell off the ramp and starts again");
+  vehicle.transform.SetPosition(startPosition_);
+  vehicle.transform.SetRotation(startRotation_);
+  if (auto* rb = vehicle.GetComponent<Rigidbody>()) {
+    rb->SetVelocity({0, 0, 0});
+    rb->SetAngularVelocity({0, 0, 0});
+  }
+  Engine::Get().NotifyTeleported(vehicle);
 }
 
 void GameManagerMultiPlayer::ShowLC() { ShowResult(lcobj, true); }

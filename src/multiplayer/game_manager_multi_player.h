@@ -42,6 +42,8 @@ class GameManagerMultiPlayer : public Component, public MultiplayerCallbacks {
   void ShowLF();
   // The first goal entry of the room reached this client: its own vehicle's wins the race.
   void RaceDecided(bool ownVehicleTookTheGoal);
+  // This player's vehicle fell off the ramp: back to its spawn point, upright and at rest.
+  void PutBackAtStart(GameObject& vehicle);
 
   void Update() override;
   void OnPlayerEnteredRoom(int actor) override;
@@ -62,5 +64,7 @@ class GameManagerMultiPlayer : public Component, public MultiplayerCallbacks {
   void Toast(const std::string& text);
   void LogPoses(double now);
   bool racing_ = false;
+  Vector3 startPosition_;
+  Quaternion startRotation_;
   double nextPoseLog_ = 0;
 };

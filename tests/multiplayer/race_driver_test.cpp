@@ -184,6 +184,28 @@ TEST_F(RaceDriver, TheArrowKeysDriveTheRaceCarAndTheOtherPlayerSeesItGo) {
   })) << opponent(*second);
 }
 
+// The race has no fail page: a car that falls off the ramp starts again at its spawn point.
+TEST_F(RaceDriver, ACarThatFallsOffTheRampStartsAgainAtItsSpawnPoint) {
+  auto player = Join();
+  ASSERT_TRUE(player->EnterRace());
+  struct Case {
+    const char* zone;
+    double at[3];
+  } cases[] = {{"FailZone", {681, 2188, 875}}, {"CatchVolume", {681, 2100, 760}}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.zone);
+    player->Send({{"cmd", "teleport"}, {"name", "C1"}, {"position", {c.at[0], c.at[1], c.at[2]}}, {"rotation", {0, 0, 180}}});
+    EXPECT_LT(Distance(player->Get("GameManagerMultiPlayer.playObjRef")["position"], c.at), 1.0);
+    EXPECT_TRUE(player->RunUntil([&] { return Distance(player->Get("GameManagerMultiPlayer.playObjRef")["position"], kSpawn1) < 1.0; }))
+        << player->Get("GameManagerMultiPlayer.playObjRef");
+  }
+  EXPECT_TRUE(player->Logged("C1 fell off the ramp and starts again"));
+  EXPECT_FALSE(player->Active("LfObj"));
+  EXPECT_EQ(player->Scene(), "GameManagerMultiPlayer");
+  json errors = player->Send({{"cmd", "log"}})["lines"];
+  for (auto& l : errors) EXPECT_NE(l["level"], "error") << l["text"];
+}
+
 TEST_F(RaceDriver, APlayerLeavingTheRaceShowsTheToastToTheOther) {
   auto first = Join();
   ASSERT_TRUE(first->EnterRace());
