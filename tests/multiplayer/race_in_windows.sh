@@ -114,5 +114,11 @@ done
 
 drive "$w1" "$one" "$two"
 drive "$w2" "$two" "$one"
+# A second more of each drawing the other on the move (the goal is far down the ramp).
+others() { grep -c "Race pose: other" "$1/game.log"; }
+seen1=$(others "$one") seen2=$(others "$two")
+more() { [ "$(others "$1")" -ge $(($2 + 5)) ]; }
+until_true 60 "more poses in $one" more "$one" "$seen1"
+until_true 60 "more poses in $two" more "$two" "$seen2"
 stop
 exit 0

@@ -132,12 +132,12 @@ TEST_F(RaceInWindows, BothCarsDriveOnTheKeysWithEngineSoundAndEachSeesTheOtherWh
     for (const Pose& p : side.seer.own) went = std::max(went, Distance(p, side.seer.own.front()));
     EXPECT_GT(went, 4.0) << "its car did not move";
 
-    // Every drawn pose of the other car that falls within that car's own record, up to 10 m/s.
+    // Every drawn pose of the other car that falls within that car's own record, up to 15 m/s.
     int compared = 0, onTheMove = 0;
     double worst = 0;
     for (const Pose& drawn : side.seer.other) {
       Pose truth;
-      if (!OwnPoseAt(side.driver.own, drawn.at, 10.0, truth)) continue;
+      if (!OwnPoseAt(side.driver.own, drawn.at, 15.0, truth)) continue;
       ++compared;
       if (Distance(truth, side.driver.own.front()) > 1) ++onTheMove;
       worst = std::max(worst, Distance(drawn, truth));
