@@ -1,8 +1,11 @@
 #include "multiplayer/game_manager_multi_player.h"
 
 #include <algorithm>
+#include <cmath>
+#include <cstdio>
 
 #include "multiplayer/multi_player_vehicle.h"
+#include "platform/core/engine.h"
 #include "platform/core/game_object.h"
 #include "platform/core/log.h"
 #include "platform/core/registry.h"
@@ -12,11 +15,25 @@
 #include "platform/storage/prefs.h"
 #include "platform/vehicle/vehicle_camera.h"
 #include "platform/vehicle/vehicle_controller.h"
+#include "run/kerrow_enter_exit_car.h"
 #include "services/plugin_manager.h"
 
 namespace {
 void Show(const Ref<GameObject>& g, bool on) {
   if (g) g->SetActive(on);
+}
+
+// "Race pose: own 677.00 2358.34 471.80 heading 0.0 at 81234.567": a vehicle's position, its
+// heading (degrees from +z, positive towards +x) and the network-clock time the pose stands for;
+// the other player's copy adds "ahead 0.120" while it is drawn past the newest state it has.
+std::string PoseLine(const char* who, const Transform& t, double at, double ahead = 0) {
+  Vector3 p = t.position(), f = t.forward();
+  float heading = std::atan2(f.x, f.z) * Mathf::Rad2Deg;
+  if (std::fabs(heading) < 0.05f) heading = 0;  // no "-0.0" for a car facing straight down the ramp
+  char line[160];
+  int n = std::snprintf(line, sizeof line, "Race pose: %s %.2f %.2f %.2f heading %.1f at %.3f", who, p.x, p.y, p.z, heading, at);
+  if (ahead > 0 && n > 0 && n < int(sizeof line)) std::snprintf(line + n, sizeof line - n, " ahead %.3f", ahead);
+  return line;
 }
 }  // namespace
 
@@ -50,6 +67,8 @@ void GameManagerMultiPlayer::Start() {
     return;
   }
   Transform& spawn = spawnpoints[k - 1]->transform;
+  startPosition_ = spawn.position();
+  startRotation_ = spawn.rotation();
   playObjRef = MultiplayerService::Instantiate(raceableVehicles[v - 1]->name, spawn.position(), spawn.rotation(), 0);
   if (MultiplayerService::IsMasterClient()) Show(waitingForAnotherPlayer, true);
 
@@ -69,7 +88,11 @@ GameObject* GameManagerMultiPlayer::BuildCopy(const std::string& name, const Vec
   GameObject* copy = Instantiate(**it, position, rotation);
   if (!copy) return nullptr;
   copy->AddComponent<MultiPlayerVehicle>();
+  // A race has no getting in or out: the player is at the wheel from the start, and the run's
+  // enter/exit script would take the controls back every frame for want of a rider.
+  if (auto* enterExit = copy->GetComponent<Kerrow_EnterExitCar>()) GameObject::Destroy(enterExit);
   if (!isMine) {
+    opponent = copy;
     copy->name = name + " Opponent";
     // The other player's copy follows its states only: no engine, no body of its own.
     if (auto* c = copy->GetComponent<VehicleController>()) c->SetEnabled(false);
@@ -80,6 +103,18 @@ GameObject* GameManagerMultiPlayer::BuildCopy(const std::string& name, const Vec
 
 void GameManagerMultiPlayer::Update() {
   if (MultiplayerService::InRoom()) localScore = MultiplayerService::GetScore(MultiplayerService::LocalActor());
+  double now = MultiplayerService::Clock();
+  if (racing_ && now >= nextPoseLog_) {
+    nextPoseLog_ = now + kPoseLogInterval;
+    LogPoses(now);
+  }
+}
+
+void GameManagerMultiPlayer::LogPoses(double now) {
+  if (playObjRef) Log::Info(PoseLine("own", playObjRef->transform, now));
+  if (!opponent) return;
+  auto* sync = opponent->GetComponent<NetworkTransformSync>();
+  if (sync && sync->shownAt() > 0) Log::Info(PoseLine("other", opponent->transform, sync->shownAt(), sync->shownAhead()));
 }
 
 void GameManagerMultiPlayer::StartCountDown() {
@@ -99,6 +134,7 @@ void GameManagerMultiPlayer::BeginRace() {
   Show(startGameMultiplayer, false);
   if (raceDecided) return;
   Show(drivingControls, true);
+  racing_ = true;
   GameObject* own = playObjRef.get();
   if (!own) return;
   auto* controller = own->GetComponent<VehicleController>();
@@ -127,10 +163,22 @@ void GameManagerMultiPlayer::RaceDecided(bool ownVehicleTookTheGoal) {
   }
 }
 
+void GameManagerMultiPlayer::PutBackAtStart(GameObject& vehicle) {
+  Log::Info("Race: " + vehicle.name + " fell off the ramp and starts again");
+  vehicle.transform.SetPosition(startPosition_);
+  vehicle.transform.SetRotation(startRotation_);
+  if (auto* rb = vehicle.GetComponent<Rigidbody>()) {
+    rb->SetVelocity({0, 0, 0});
+    rb->SetAngularVelocity({0, 0, 0});
+  }
+  Engine::Get().NotifyTeleported(vehicle);
+}
+
 void GameManagerMultiPlayer::ShowLC() { ShowResult(lcobj, true); }
 void GameManagerMultiPlayer::ShowLF() { ShowResult(lfObj, false); }
 
 void GameManagerMultiPlayer::ShowResult(const Ref<GameObject>& page, bool won) {
+  racing_ = false;
   Show(page, true);
   Show(drivingControls, false);
   MultiplayerService::LeaveRoom();
@@ -161,6 +209,7 @@ static const bool registered = [] {
       .Static("inst", &GameManagerMultiPlayer::inst)
       .Field("spawnpoints", &GameManagerMultiPlayer::spawnpoints)
       .Field("playObjRef", &GameManagerMultiPlayer::playObjRef)
+      .Field("opponent", &GameManagerMultiPlayer::opponent)
       .Field("drivingControls", &GameManagerMultiPlayer::drivingControls)
       .Field("followCamera", &GameManagerMultiPlayer::followCamera)
       .Field("waitingForAnotherPlayer", &GameManagerMultiPlayer::waitingForAnotherPlayer)

@@ -22,6 +22,7 @@ class GameManagerMultiPlayer : public Component, public MultiplayerCallbacks {
   std::vector<std::shared_ptr<const ObjectTemplate>> raceableVehicles;
   std::vector<Ref<GameObject>> spawnpoints;
   Ref<GameObject> playObjRef;
+  Ref<GameObject> opponent;  // the other player's copy, once it has come
   Ref<GameObject> drivingControls;
   Ref<GameObject> followCamera;
   Ref<GameObject> waitingForAnotherPlayer;
@@ -41,6 +42,8 @@ class GameManagerMultiPlayer : public Component, public MultiplayerCallbacks {
   void ShowLF();
   // The first goal entry of the room reached this client: its own vehicle's wins the race.
   void RaceDecided(bool ownVehicleTookTheGoal);
+  // This player's vehicle fell off the ramp: back to its spawn point, upright and at rest.
+  void PutBackAtStart(GameObject& vehicle);
 
   void Update() override;
   void OnPlayerEnteredRoom(int actor) override;
@@ -49,6 +52,9 @@ class GameManagerMultiPlayer : public Component, public MultiplayerCallbacks {
 
   static constexpr int kSceneViewID = 1;
   static constexpr int kPlayersPerRace = 2;
+  // While the race runs, both vehicles' poses go to the log this often (seconds of network
+  // clock): where this player's own vehicle is, and where the other's is drawn.
+  static constexpr double kPoseLogInterval = 0.2;
 
  private:
   GameObject* BuildCopy(const std::string& name, const Vector3& position, const Quaternion& rotation, bool isMine);
@@ -56,4 +62,9 @@ class GameManagerMultiPlayer : public Component, public MultiplayerCallbacks {
   void ShowStartSignal();
   void BeginRace();
   void Toast(const std::string& text);
+  void LogPoses(double now);
+  bool racing_ = false;
+  Vector3 startPosition_;
+  Quaternion startRotation_;
+  double nextPoseLog_ = 0;
 };

@@ -148,7 +148,11 @@ void CharInit::StartDrivePress() {
 }
 
 void CharInit::connect() {
+  // One press looks for one room; a second press (a double click) while it is on its way
+  // would ask the room server twice.
+  if (isConnecting) return;
   isConnecting = true;
+  Log::Info("Looking for a race on " + MultiplayerService::ServerAddress());
   if (MultiplayerService::IsConnected()) MultiplayerService::JoinRandomRoom();
   else MultiplayerService::ConnectUsingSettings(buildVersion);
 }
@@ -169,6 +173,7 @@ void CharInit::OnPlayerLeftRoom(int) { Log::Info("playerLeft"); }
 void CharInit::OnDisconnected(const std::string& cause) {
   Log::Warning("CharInit: disconnected: " + cause);
   // Nothing is on its way any more: the drive button can be pressed again.
+  isConnecting = false;
   if (loadingObj) loadingObj->SetActive(false);
 }
 

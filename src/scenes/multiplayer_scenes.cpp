@@ -5,6 +5,7 @@
 #include "multiplayer/complete_trigger_checker_multi_player.h"
 #include "multiplayer/game_manager_multi_player.h"
 #include "multiplayer/multi_player_ui_handler.h"
+#include "multiplayer/race_catch_zone.h"
 #include "run/pause_g_handler.h"
 #include "platform/core/game_object.h"
 #include "platform/core/scene.h"
@@ -13,6 +14,7 @@
 #include "platform/ui/text.h"
 #include "platform/ui/ui_factory.h"
 #include "run/complete_trigger_checker.h"
+#include "run/fail_trigger_checket.h"
 #include "run/ramp_layout.h"
 #include "run/vehicle_templates.h"
 #include "scenes/gameplay_scene.h"
@@ -36,8 +38,9 @@ GameObject* ResultPage(GameObject* canvas, const std::string& name, const std::s
   return page;
 }
 
-// The race ramp keeps its track and its goal, which becomes the race's goal; the single-player
-// zones (stunt start, fall-out) have no part in the race.
+// The race ramp keeps its track and its goal, which becomes the race's goal; the stunt start has
+// no part in the race, and a zone that would fail a run (the fall-out zone, the volume under the
+// whole ramp) puts the fallen vehicle back at its start instead.
 void PrepareRaceRamp(GameObject* ramp) {
   if (!ramp) return;
   for (auto* zone : ramp->GetComponentsInChildren<CompleteTriggerChecker>(true)) {
@@ -45,8 +48,12 @@ void PrepareRaceRamp(GameObject* ramp) {
     GameObject::Destroy(zone);
     goal->AddComponent<CompleteTriggerCheckerMultiPlayer>();
   }
-  for (const char* name : {"StartStunts", "FailZone"})
-    if (Transform* t = ramp->transform.Find(name)) GameObject::Destroy(t->gameObject());
+  for (auto* zone : ramp->GetComponentsInChildren<FailTriggerChecket>(true)) {
+    GameObject* catcher = zone->gameObject;
+    GameObject::Destroy(zone);
+    catcher->AddComponent<RaceCatchZone>();
+  }
+  if (Transform* t = ramp->transform.Find("StartStunts")) GameObject::Destroy(t->gameObject());
 }
 
 }  // namespace

@@ -148,6 +148,64 @@ TEST_F(RaceDriver, TwoPlayersRaceAndOnlyTheFirstIntoTheGoalWins) {
   EXPECT_EQ(first->Get("GameManagerMultiPlayer.localScore"), 0);
 }
 
+TEST_F(RaceDriver, TheArrowKeysDriveTheRaceCarAndTheOtherPlayerSeesItGo) {
+  auto first = Join();
+  ASSERT_TRUE(first->EnterRace());
+  auto second = Join();
+  ASSERT_TRUE(second->EnterRace());
+  for (Player* p : {first.get(), second.get()}) ASSERT_TRUE(p->RunUntil([&] { return p->Active("DrivingControls"); }));
+  auto own = [](Player& p) { return p.Get("GameManagerMultiPlayer.playObjRef")["position"]; };
+  auto opponent = [](Player& p) {
+    json found = p.Send({{"cmd", "find"}, {"name", "C1 Opponent"}})["objects"];
+    return found.empty() ? json() : found[0]["position"];
+  };
+
+  // The second player holds the up arrow, as on a keyboard, until the car has gone 5 m.
+  second->Send({{"cmd", "input"}, {"key", "UpArrow"}, {"down", true}});
+  ASSERT_TRUE(second->RunUntil([&] { return Distance(own(*second), kSpawn2) > 5; })) << own(*second);
+  second->Send({{"cmd", "input"}, {"key", "UpArrow"}, {"down", false}});
+  // States go out on the network's clock: the driver keeps playing while the other looks.
+  EXPECT_TRUE(first->RunUntil([&] {
+    second->Send({{"cmd", "frames"}, {"n", 2}});
+    json seen = opponent(*first);
+    return !seen.is_null() && Distance(seen, kSpawn2) > 5;
+  })) << opponent(*first);
+  // The first player's car has had no key and stands where it started.
+  EXPECT_LT(Distance(own(*first), kSpawn1), 1.0) << own(*first);
+
+  // And the other way round, with the letter keys.
+  first->Send({{"cmd", "input"}, {"key", "W"}, {"down", true}});
+  ASSERT_TRUE(first->RunUntil([&] { return Distance(own(*first), kSpawn1) > 5; })) << own(*first);
+  first->Send({{"cmd", "input"}, {"key", "W"}, {"down", false}});
+  EXPECT_TRUE(second->RunUntil([&] {
+    first->Send({{"cmd", "frames"}, {"n", 2}});
+    json seen = opponent(*second);
+    return !seen.is_null() && Distance(seen, kSpawn1) > 5;
+  })) << opponent(*second);
+}
+
+// The race has no fail page: a car that falls off the ramp starts again at its spawn point.
+TEST_F(RaceDriver, ACarThatFallsOffTheRampStartsAgainAtItsSpawnPoint) {
+  auto player = Join();
+  ASSERT_TRUE(player->EnterRace());
+  struct Case {
+    const char* zone;
+    double at[3];
+  } cases[] = {{"FailZone", {681, 2188, 875}}, {"CatchVolume", {681, 2100, 760}}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.zone);
+    player->Send({{"cmd", "teleport"}, {"name", "C1"}, {"position", {c.at[0], c.at[1], c.at[2]}}, {"rotation", {0, 0, 180}}});
+    EXPECT_LT(Distance(player->Get("GameManagerMultiPlayer.playObjRef")["position"], c.at), 1.0);
+    EXPECT_TRUE(player->RunUntil([&] { return Distance(player->Get("GameManagerMultiPlayer.playObjRef")["position"], kSpawn1) < 1.0; }))
+        << player->Get("GameManagerMultiPlayer.playObjRef");
+  }
+  EXPECT_TRUE(player->Logged("C1 fell off the ramp and starts again"));
+  EXPECT_FALSE(player->Active("LfObj"));
+  EXPECT_EQ(player->Scene(), "GameManagerMultiPlayer");
+  json errors = player->Send({{"cmd", "log"}})["lines"];
+  for (auto& l : errors) EXPECT_NE(l["level"], "error") << l["text"];
+}
+
 TEST_F(RaceDriver, APlayerLeavingTheRaceShowsTheToastToTheOther) {
   auto first = Join();
   ASSERT_TRUE(first->EnterRace());

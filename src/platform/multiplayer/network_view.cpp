@@ -61,7 +61,7 @@ void NetworkTransformSync::Update() {
   }
   Vector3 p;
   Quaternion r;
-  if (buffer_.Sample(now, p, r)) {
+  if (buffer_.Sample(now, p, r, &shownAt_, &shownAhead_)) {
     transform().SetPosition(p);
     transform().SetRotation(r);
   }

@@ -38,8 +38,15 @@ class NetworkTransformSync : public Component {
   void Start() override;
   void Update() override;
   void OnState(const room::Pose& pose);
+  // On another player's copy: the time on the owner's network clock that the pose shown now
+  // stands for; 0 before the first state.
+  double shownAt() const { return shownAt_; }
+  // How far that pose lies past the newest state (a guess along its velocity); 0 between states.
+  double shownAhead() const { return shownAhead_; }
 
  private:
   SnapshotBuffer buffer_;
   double nextSend_ = 0;
+  double shownAt_ = 0;
+  double shownAhead_ = 0;
 };

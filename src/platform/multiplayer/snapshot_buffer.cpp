@@ -27,13 +27,15 @@ void SnapshotBuffer::Add(const room::Pose& pose, double arrival) {
   while (snaps_.size() > kMaxSnaps) snaps_.pop_front();
 }
 
-bool SnapshotBuffer::Sample(double now, Vector3& position, Quaternion& rotation) const {
+bool SnapshotBuffer::Sample(double now, Vector3& position, Quaternion& rotation, double* shownAt, double* ahead) const {
   if (snaps_.empty()) return false;
+  if (ahead) *ahead = 0;
   double t = now - offset_ - delay;
   const room::Pose& first = snaps_.front();
   if (t <= first.time) {
     position = V(first.position);
     rotation = Q(first.rotation);
+    if (shownAt) *shownAt = first.time;
     return true;
   }
   for (std::size_t i = 1; i < snaps_.size(); ++i) {
@@ -43,12 +45,15 @@ bool SnapshotBuffer::Sample(double now, Vector3& position, Quaternion& rotation)
       float k = static_cast<float>((t - a.time) / (b.time - a.time));
       position = Vector3::LerpUnclamped(V(a.position), V(b.position), k);
       rotation = Quaternion::Slerp(Q(a.rotation), Q(b.rotation), k);
+      if (shownAt) *shownAt = t;
       return true;
     }
   }
   const room::Pose& last = snaps_.back();
-  float ahead = static_cast<float>(std::min(t - last.time, maxExtrapolate));
-  position = V(last.position) + V(last.velocity) * ahead;
+  double past = std::min(t - last.time, maxExtrapolate);
+  position = V(last.position) + V(last.velocity) * static_cast<float>(past);
   rotation = Q(last.rotation);
+  if (shownAt) *shownAt = last.time + past;
+  if (ahead) *ahead = past;
   return true;
 }

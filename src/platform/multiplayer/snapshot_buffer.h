@@ -15,8 +15,10 @@ class SnapshotBuffer {
 
   // A state that arrived at `arrival` on the receiver's clock.
   void Add(const room::Pose& pose, double arrival);
-  // The pose to show at `now`; false before the first state.
-  bool Sample(double now, Vector3& position, Quaternion& rotation) const;
+  // The pose to show at `now`; false before the first state. `shownAt`, when given, receives the
+  // time on the sender's clock that the pose stands for, and `ahead` how far (seconds) that lies
+  // past the newest state, where the pose is a guess along its velocity (0 between two states).
+  bool Sample(double now, Vector3& position, Quaternion& rotation, double* shownAt = nullptr, double* ahead = nullptr) const;
   bool empty() const { return snaps_.empty(); }
 
  private:

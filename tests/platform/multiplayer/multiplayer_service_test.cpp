@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <memory>
 #include <thread>
 
@@ -157,6 +159,63 @@ TEST_F(MultiplayerServiceTest, ObjectsOfTheOtherPlayerAreBuiltByTemplateAndGoWhe
   EXPECT_TRUE(RunUntil([] { return GameObject::Find("C2 Opponent") == nullptr; }));
   EXPECT_TRUE(MultiplayerService::IsMasterClient());
   EXPECT_EQ(MultiplayerService::PlayerCount(), 1);
+  MultiplayerService::SetTemplateFactory(nullptr);
+}
+
+// The other player's copy is drawn turned the way its owner says, whatever the heading: at its
+// instantiation and in every state that follows.
+TEST_F(MultiplayerServiceTest, TheOtherPlayersCopyIsDrawnWithTheHeadingItWasSent) {
+  MultiplayerService::SetTemplateFactory([](const std::string& name, const Vector3& p, const Quaternion& r, bool mine) {
+    GameObject* g = GameObject::Create(name + (mine ? "" : " Opponent"));
+    g->transform.SetPosition(p);
+    g->transform.SetRotation(r);
+    return g;
+  });
+  auto peer = RaceWithPeer();
+  auto headingOf = [](float degrees) {
+    float a = degrees * Mathf::Deg2Rad;
+    return Vector3{std::sin(a), 0, std::cos(a)};  // from +z towards +x
+  };
+  auto gap = [](const Vector3& a, const Vector3& b) {
+    return std::acos(std::clamp(Vector3::Dot(a.normalized(), b.normalized()), -1.0f, 1.0f)) * Mathf::Rad2Deg;
+  };
+
+  Quaternion facingRight = Quaternion::Euler(0, 90, 0);
+  Writer inst(Msg::Instantiate);
+  uint32_t view = peer->actor * room::kViewsPerPlayer + 1;
+  float pos[3] = {685, 10, 0}, rot[4] = {facingRight.x, facingRight.y, facingRight.z, facingRight.w};
+  inst.U32(peer->roomId).U32(view).Str("C1").Floats(pos, 3).Floats(rot, 4);
+  peer->Send(inst);
+  ASSERT_TRUE(RunUntil([] { return GameObject::Find("C1 Opponent") != nullptr; }, peer.get()));
+  Ref<GameObject> copy = GameObject::Find("C1 Opponent");
+  EXPECT_LT(gap(copy->transform.forward(), headingOf(90)), 3.0f);
+
+  // States at 20 a second, each heading held for a while; the copy comes round to each.
+  double sent = 0;
+  for (float heading : {0.0f, 90.0f, 180.0f, -90.0f, 30.0f, -135.0f}) {
+    SCOPED_TRACE(heading);
+    Quaternion r = Quaternion::Euler(0, heading, 0);
+    room::Pose pose;
+    float p[3] = {685, 10, 0}, q[4] = {r.x, r.y, r.z, r.w};
+    std::copy(p, p + 3, pose.position);
+    std::copy(q, q + 4, pose.rotation);
+    auto send = [&] {
+      double now = MultiplayerService::Clock();
+      if (now - sent < 0.05) return;
+      sent = now;
+      pose.time = now;
+      Writer w(Msg::State);
+      w.U32(peer->roomId).U32(view).PoseOf(pose);
+      peer->Send(w, room::kStateChannel);
+    };
+    EXPECT_TRUE(RunUntil([&] {
+      send();
+      return copy && gap(copy->transform.forward(), headingOf(heading)) < 3.0f;
+    }, peer.get()));
+    // And the drawn copy's forward, not only its rotation: the body faces where it goes.
+    ASSERT_TRUE(copy);
+    EXPECT_LT(gap(copy->transform.TransformDirection(Vector3::forward()), headingOf(heading)), 3.0f);
+  }
   MultiplayerService::SetTemplateFactory(nullptr);
 }
 

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <memory>
@@ -36,15 +37,23 @@ TEST(SnapshotBuffer, ShowsTheStateBetweenTheTwoAroundTheDelayedTimeAndBridgesALo
   struct Case {
     double now, x;
   } cases[] = {{0.30, 0.0}, {0.325, 0.25}, {0.37, 0.7}, {0.40, 1.0}, {0.45, 1.5}};
+  double shownAt = -1, ahead = -1;
   for (auto c : cases) {
-    ASSERT_TRUE(b.Sample(c.now, p, r));
+    ASSERT_TRUE(b.Sample(c.now, p, r, &shownAt, &ahead));
     EXPECT_NEAR(p.x, c.x, 1e-3) << "at " << c.now;
+    // The sender's time of what is shown: 0.2 s of link and 0.1 s of delay behind, between states.
+    EXPECT_NEAR(shownAt, std::max(0.0, c.now - 0.3), 1e-9) << "at " << c.now;
+    EXPECT_EQ(ahead, 0.0) << "at " << c.now;
   }
   // Run dry: carries on along the velocity for a moment, then holds.
-  ASSERT_TRUE(b.Sample(0.6, p, r));
+  ASSERT_TRUE(b.Sample(0.6, p, r, &shownAt, &ahead));
   EXPECT_NEAR(p.x, 2.0 + 10 * 0.1, 1e-3);
-  ASSERT_TRUE(b.Sample(5.0, p, r));
+  EXPECT_NEAR(shownAt, 0.3, 1e-9);
+  EXPECT_NEAR(ahead, 0.1, 1e-9);
+  ASSERT_TRUE(b.Sample(5.0, p, r, &shownAt, &ahead));
   EXPECT_NEAR(p.x, 2.0 + 10 * 0.25, 1e-3);
+  EXPECT_NEAR(shownAt, 0.45, 1e-9);
+  EXPECT_NEAR(ahead, 0.25, 1e-9);
 }
 
 TEST(SnapshotBuffer, ALateStateFallsIntoPlaceAndADuplicateIsIgnored) {

@@ -1,0 +1,11 @@
+#pragma once
+// Shell scripts for the tests that play the real game in a window under a virtual display.
+#include <chrono>
+#include <string>
+
+// Whether `tool` is a command on the PATH.
+bool OnPath(const std::string& tool);
+// Runs `script` with /bin/sh in its own process group; kills the group after `timeout`.
+// Answers the exit status (-1 killed by a signal, -2 timed out).
+int RunScript(const std::string& script, std::chrono::seconds timeout);
+std::string ReadFile(const std::string& path);
