@@ -163,10 +163,12 @@ void LevelComplete::OnRateClickOnPopup() {
 void LevelComplete::Reward2X() { _isplayeed = true; }
 
 // Coming back from the double-reward video keeps its button disabled and shows what was paid.
-// A run the player turns away from stops on its pause page, unless a page is already up.
+// A run the player turns away from stops on its pause page, unless a page is already up. The
+// way to a two-player race never pauses: the other player's game goes on all the same.
 void LevelComplete::OnApplicationFocus(bool hasFocus) {
   PauseGHandler* menu = PauseMenu();
-  if (!hasFocus && menu && !menu->isOpen() && !RunOutcome::Decided() && !BackButton::AnyShown()) {
+  bool race = Prefs::GetInt("IsPlayingMultiPlayerMode") == 1;
+  if (!hasFocus && !race && menu && !menu->isOpen() && !RunOutcome::Decided() && !BackButton::AnyShown()) {
     Log::Info("Focus lost: the run pauses");
     OnPauseClick();
   }

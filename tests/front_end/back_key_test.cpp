@@ -210,5 +210,15 @@ TEST_F(BackKeyTest, LosingTheWindowsFocusInARunOpensThePausePage) {
   EXPECT_FLOAT_EQ(Time::timeScale, 1);
 }
 
+TEST_F(BackKeyTest, OnTheWayToATwoPlayerRaceLosingTheFocusPausesNothing) {
+  Prefs::SetInt("IsPlayingMultiPlayerMode", 1);
+  Open("Run", [](Scene&) { BuildResultsScreens(UiFactory::CreateCanvas("Canvas")); });
+  Engine::Get().Advance(1.2);
+  Engine::Get().SendApplicationFocus(false);
+  Engine::Get().Step(1);
+  EXPECT_FALSE(Visible("PausePage"));
+  EXPECT_FLOAT_EQ(Time::timeScale, 1);
+}
+
 }  // namespace
 }  // namespace front_end_test
