@@ -278,7 +278,9 @@ TEST_F(AutomationTest, WaitRunsFramesUntilItsConditionHolds) {
     EXPECT_EQ(a["ok"], false) << a;
     EXPECT_NE(a["error"].get<std::string>().find("timed out"), std::string::npos) << a;
     ASSERT_TRUE(a.contains(c.field)) << a;
-    if (!c.lastSeen.is_null()) EXPECT_EQ(a[c.field], c.lastSeen) << a;
+    if (!c.lastSeen.is_null()) {
+      EXPECT_EQ(a[c.field], c.lastSeen) << a;
+    }
     EXPECT_GE(waited, 0.2);
   }
   EXPECT_EQ(Do({{"cmd", "wait"}})["ok"], false);
