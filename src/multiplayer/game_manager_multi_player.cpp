@@ -174,6 +174,16 @@ void GameManagerMultiPlayer::PutBackAtStart(GameObject& vehicle) {
   Engine::Get().NotifyTeleported(vehicle);
 }
 
+VehicleController* GameManagerMultiPlayer::OwnController() const {
+  GameObject* own = playObjRef.get();
+  return own ? own->GetComponent<VehicleController>() : nullptr;
+}
+
+bool GameManagerMultiPlayer::ownCarDriven() const {
+  VehicleController* controller = OwnController();
+  return controller && controller->canControl();
+}
+
 void GameManagerMultiPlayer::ShowLC() { ShowResult(lcobj, true); }
 void GameManagerMultiPlayer::ShowLF() { ShowResult(lfObj, false); }
 
@@ -181,6 +191,8 @@ void GameManagerMultiPlayer::ShowResult(const Ref<GameObject>& page, bool won) {
   racing_ = false;
   Show(page, true);
   Show(drivingControls, false);
+  // Nobody drives behind the result: the own car's engine falls silent.
+  if (VehicleController* controller = OwnController()) controller->SetCanControl(false);
   MultiplayerService::LeaveRoom();
   Prefs::SetInt("IsPlayingMultiPlayerMode", 0);
   if (PluginManager::Instance) {
@@ -221,6 +233,7 @@ static const bool registered = [] {
       .Field("localScore", &GameManagerMultiPlayer::localScore)
       .Op("StartCountDown", &GameManagerMultiPlayer::StartCountDown)
       .Op("ShowLC", &GameManagerMultiPlayer::ShowLC)
-      .Op("ShowLF", &GameManagerMultiPlayer::ShowLF);
+      .Op("ShowLF", &GameManagerMultiPlayer::ShowLF)
+      .Op("ownCarDriven", &GameManagerMultiPlayer::ownCarDriven);
   return true;
 }();

@@ -14,6 +14,7 @@
 
 class GameObject;
 class NetworkView;
+class VehicleController;
 
 class GameManagerMultiPlayer : public Component, public MultiplayerCallbacks {
  public:
@@ -40,6 +41,8 @@ class GameManagerMultiPlayer : public Component, public MultiplayerCallbacks {
   void StartCountDown();
   void ShowLC();
   void ShowLF();
+  // Whether the own car answers the controls (while the race is on).
+  bool ownCarDriven() const;
   // The first goal entry of the room reached this client: its own vehicle's wins the race.
   void RaceDecided(bool ownVehicleTookTheGoal);
   // This player's vehicle fell off the ramp: back to its spawn point, upright and at rest.
@@ -57,6 +60,7 @@ class GameManagerMultiPlayer : public Component, public MultiplayerCallbacks {
   static constexpr double kPoseLogInterval = 0.2;
 
  private:
+  VehicleController* OwnController() const;
   GameObject* BuildCopy(const std::string& name, const Vector3& position, const Quaternion& rotation, bool isMine);
   void ShowResult(const Ref<GameObject>& page, bool won);
   void ShowStartSignal();

@@ -143,6 +143,8 @@ TEST_F(RaceDriver, TwoPlayersRaceAndOnlyTheFirstIntoTheGoalWins) {
   for (Player* p : {first.get(), second.get()}) {
     EXPECT_EQ(p->Send({{"cmd", "prefs.get"}, {"key", "IsPlayingMultiPlayerMode"}})["value"], 0);
     EXPECT_FALSE(p->Active("DrivingControls"));
+    // Behind the result nobody drives: the car's engine falls silent.
+    EXPECT_EQ(p->Send({{"cmd", "call"}, {"target", "GameManagerMultiPlayer.ownCarDriven"}})["result"], false);
   }
   EXPECT_EQ(second->Get("GameManagerMultiPlayer.localScore"), 1);
   EXPECT_EQ(first->Get("GameManagerMultiPlayer.localScore"), 0);
