@@ -17,8 +17,13 @@ void CharacterPedestal::LateUpdate() {
   if (locked != dimmed_) Dim(locked);
   if (lockTag) lockTag->SetActive(locked);
   Camera* camera = Camera::main();
-  Rect at = spot->activeInHierarchy() ? UiLayout::ScreenRectOf(spot.get()) : Rect{};
-  Rect view = viewport ? UiLayout::ScreenRectOf(viewport.get()) : Rect{0, 0, float(Screen::width), float(Screen::height)};
+  // One layout of the screen gives both the card's and the strip's place.
+  Rect at, view{0, 0, float(Screen::width), float(Screen::height)};
+  if (spot->activeInHierarchy())
+    for (const UiNode& n : UiLayout::Build(Screen::width, Screen::height)) {
+      if (n.object == spot.get()) at = n.rect;
+      if (viewport && n.object == viewport.get()) view = n.rect;
+    }
   float cx = at.x + at.width * 0.5f;
   bool inView = camera && at.width > 0 && cx >= view.x && cx <= view.x + view.width;
   if (model->activeSelf() != inView) model->SetActive(inView);

@@ -34,12 +34,15 @@ void BuildPanelScene(Scene&) {
 
 class PurchaseChecrTest : public ::testing::Test {
  protected:
+  // The scene the panel stands in.
+  virtual SceneBuilder Builder() const { return BuildPanelScene; }
   void SetUp() override {
     Engine::Get().Reset();
     Prefs::DeleteAll();
     Log::SetEcho(false);
+    Toast::Clear();
     AnalyticsEvents::Clear();
-    SceneManager::Register("Panel", 0, BuildPanelScene);
+    SceneManager::Register("Panel", 0, Builder());
     SceneManager::LoadScene("Panel");
     Engine::Get().Step(2);
     panel = GameObject::FindAllByName("LockPanel").front();
@@ -138,29 +141,10 @@ void BuildAskingPanelScene(Scene& scene) {
     checr->handlingBars.emplace_back(GameObject::Create("Bar", checr->lockGroup.get())->AddComponent<RectTransform>());
 }
 
-class AskingPanelTest : public ::testing::Test {
+class AskingPanelTest : public PurchaseChecrTest {
  protected:
-  void SetUp() override {
-    Engine::Get().Reset();
-    Prefs::DeleteAll();
-    Log::SetEcho(false);
-    Toast::Clear();
-    AnalyticsEvents::Clear();
-    SceneManager::Register("AskingPanel", 0, BuildAskingPanelScene);
-    SceneManager::LoadScene("AskingPanel");
-    Engine::Get().Step(2);
-    panel = GameObject::FindAllByName("LockPanel").front();
-  }
-  void TearDown() override { Engine::Get().Reset(); }
-
-  PurchaseChecr* Open(const std::string& vehicle) {
-    PurchaseChecr::vname = vehicle;
-    panel->SetActive(false);
-    panel->SetActive(true);
-    return panel->GetComponent<PurchaseChecr>();
-  }
+  SceneBuilder Builder() const override { return BuildAskingPanelScene; }
   static bool Asking() { return PurchaseConfirm::inst && PurchaseConfirm::inst->isOpen(); }
-  GameObject* panel = nullptr;
 };
 
 TEST_F(AskingPanelTest, ThePanelNamesTheVehicleAndShowsItsHandlingAsBars) {

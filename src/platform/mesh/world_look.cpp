@@ -256,6 +256,19 @@ void Props(GameObject& ramp, const std::string& kind, const std::vector<Piece>& 
 
 // A few of a themed ramp's props on the top deck, along both sides clear of the parked rows,
 // at a size that fits there: what the player sees of the theme before the run.
+// Grass far below, to the edge of the view, centred on `at`.
+MeshRenderer* Grass(GameObject& parent, const Vector3& at) {
+  GameObject* ground = GameObject::Create("Ground", &parent);
+  ground->transform.SetPosition(at);
+  auto* g = ground->AddComponent<MeshRenderer>();
+  g->shape = MeshShape::Plane;
+  g->size = {6000, 1, 6000};
+  g->material.texture = "gen/grass";
+  g->material.textureScale = {300, 300};
+  g->castShadows = false;
+  return g;
+}
+
 void DeckProps(GameObject& ramp, const std::string& kind, GameObject& deck) {
   auto* top = deck.GetComponent<MeshRenderer>();
   if (!top) return;
@@ -344,14 +357,7 @@ void WorldLook::DressRamp(GameObject& ramp) {
   }
 
   // Grass far below, to the edge of the view.
-  GameObject* ground = GameObject::Create("Ground", &ramp);
-  ground->transform.SetPosition({centre.x, groundY, centre.z});
-  auto* g = ground->AddComponent<MeshRenderer>();
-  g->shape = MeshShape::Plane;
-  g->size = {6000, 1, 6000};
-  g->material.texture = "gen/grass";
-  g->material.textureScale = {300, 300};
-  g->castShadows = false;
+  MeshRenderer* g = Grass(ramp, {centre.x, groundY, centre.z});
 
   // A themed ramp's ground takes the theme's colour, and its props stand on it.
   if (auto* theme = ramp.GetComponent<WorldTheme>()) {
@@ -422,12 +428,5 @@ void WorldLook::DressArena(GameObject& arena, const Color& floorTint) {
     }
   }
   const Transform& t = floor->object->transform;
-  GameObject* ground = GameObject::Create("Ground", &arena);
-  ground->transform.SetPosition(t.position() - Vector3(0, kGroundBelow, 0));
-  auto* g = ground->AddComponent<MeshRenderer>();
-  g->shape = MeshShape::Plane;
-  g->size = {6000, 1, 6000};
-  g->material.texture = "gen/grass";
-  g->material.textureScale = {300, 300};
-  g->castShadows = false;
+  Grass(arena, t.position() - Vector3(0, kGroundBelow, 0));
 }

@@ -37,14 +37,14 @@ bool EnterBox(const btVector3& fromWorld, const btVector3& toWorld, const btTran
   return true;
 }
 
-}  // namespace
-
-bool SolidRayCallback::needsCollision(btBroadphaseProxy* proxy) const {
-  auto* obj = static_cast<const btCollisionObject*>(proxy->m_clientObject);
-  if (obj == ignore || !ClosestRayResultCallback::needsCollision(proxy)) return false;
+// Hands each box of `obj` (its shape, or the boxes of its compound) to `test` with the box's world
+// transform and child index (-1 for the shape itself); true when the object has other shapes
+// that Bullet should still test.
+template <class Test>
+bool VisitBoxes(const btCollisionObject* obj, Test&& test) {
   const btCollisionShape* shape = obj->getCollisionShape();
   if (shape->getShapeType() == BOX_SHAPE_PROXYTYPE) {
-    TestBox(obj, *static_cast<const btBoxShape*>(shape), obj->getWorldTransform(), -1);
+    test(*static_cast<const btBoxShape*>(shape), obj->getWorldTransform(), -1);
     return false;
   }
   if (shape->getShapeType() != COMPOUND_SHAPE_PROXYTYPE) return true;
@@ -53,12 +53,27 @@ bool SolidRayCallback::needsCollision(btBroadphaseProxy* proxy) const {
   for (int i = 0; i < compound->getNumChildShapes(); ++i) {
     const btCollisionShape* c = compound->getChildShape(i);
     if (c->getShapeType() == BOX_SHAPE_PROXYTYPE)
-      TestBox(obj, *static_cast<const btBoxShape*>(c), obj->getWorldTransform() * compound->getChildTransform(i), i);
+      test(*static_cast<const btBoxShape*>(c), obj->getWorldTransform() * compound->getChildTransform(i), i);
     else
       others = true;
   }
-  // Bullet then tests the whole compound again; the boxes' exact hits are already the closest.
   return others;
+}
+
+// Whether a result Bullet reports is a box inside a compound, which was tested exactly already.
+bool IsCompoundBox(const btCollisionShape* shape, int index) {
+  if (shape->getShapeType() != COMPOUND_SHAPE_PROXYTYPE || index < 0) return false;
+  auto* compound = static_cast<const btCompoundShape*>(shape);
+  return index < compound->getNumChildShapes() && compound->getChildShape(index)->getShapeType() == BOX_SHAPE_PROXYTYPE;
+}
+
+}  // namespace
+
+bool SolidRayCallback::needsCollision(btBroadphaseProxy* proxy) const {
+  auto* obj = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+  if (obj == ignore || !ClosestRayResultCallback::needsCollision(proxy)) return false;
+  // Bullet then tests the whole compound again; the boxes' exact hits are already the closest.
+  return VisitBoxes(obj, [&](const btBoxShape& box, const btTransform& world, int child) { TestBox(obj, box, world, child); });
 }
 
 bool SolidRayCallback::TestBox(const btCollisionObject* obj, const btBoxShape& box, const btTransform& world,
@@ -82,11 +97,7 @@ btScalar SolidRayCallback::addSingleResult(btCollisionWorld::LocalRayResult& r, 
   if (r.m_hitFraction <= btScalar(1e-6)) return m_closestHitFraction;
   const btCollisionShape* shape = r.m_collisionObject->getCollisionShape();
   int index = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
-  // Boxes inside a compound were tested exactly already.
-  if (shape->getShapeType() == COMPOUND_SHAPE_PROXYTYPE && index >= 0 &&
-      index < static_cast<const btCompoundShape*>(shape)->getNumChildShapes() &&
-      static_cast<const btCompoundShape*>(shape)->getChildShape(index)->getShapeType() == BOX_SHAPE_PROXYTYPE)
-    return m_closestHitFraction;
+  if (IsCompoundBox(shape, index)) return m_closestHitFraction;
   childIndex = index;
   return ClosestRayResultCallback::addSingleResult(r, normalInWorldSpace);
 }
@@ -94,22 +105,7 @@ btScalar SolidRayCallback::addSingleResult(btCollisionWorld::LocalRayResult& r, 
 bool SolidSweepCallback::needsCollision(btBroadphaseProxy* proxy) const {
   if (!ClosestConvexResultCallback::needsCollision(proxy)) return false;
   auto* obj = static_cast<const btCollisionObject*>(proxy->m_clientObject);
-  const btCollisionShape* shape = obj->getCollisionShape();
-  if (shape->getShapeType() == BOX_SHAPE_PROXYTYPE) {
-    TestBox(obj, *static_cast<const btBoxShape*>(shape), obj->getWorldTransform(), -1);
-    return false;
-  }
-  if (shape->getShapeType() != COMPOUND_SHAPE_PROXYTYPE) return true;
-  auto* compound = static_cast<const btCompoundShape*>(shape);
-  bool others = false;
-  for (int i = 0; i < compound->getNumChildShapes(); ++i) {
-    const btCollisionShape* c = compound->getChildShape(i);
-    if (c->getShapeType() == BOX_SHAPE_PROXYTYPE)
-      TestBox(obj, *static_cast<const btBoxShape*>(c), obj->getWorldTransform() * compound->getChildTransform(i), i);
-    else
-      others = true;
-  }
-  return others;
+  return VisitBoxes(obj, [&](const btBoxShape& box, const btTransform& world, int child) { TestBox(obj, box, world, child); });
 }
 
 void SolidSweepCallback::TestBox(const btCollisionObject* obj, const btBoxShape& box, const btTransform& world,
@@ -134,10 +130,7 @@ btScalar SolidSweepCallback::addSingleResult(btCollisionWorld::LocalConvexResult
   if (r.m_hitFraction <= btScalar(1e-6)) return m_closestHitFraction;
   const btCollisionShape* shape = r.m_hitCollisionObject->getCollisionShape();
   int index = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
-  if (shape->getShapeType() == COMPOUND_SHAPE_PROXYTYPE && index >= 0 &&
-      index < static_cast<const btCompoundShape*>(shape)->getNumChildShapes() &&
-      static_cast<const btCompoundShape*>(shape)->getChildShape(index)->getShapeType() == BOX_SHAPE_PROXYTYPE)
-    return m_closestHitFraction;
+  if (IsCompoundBox(shape, index)) return m_closestHitFraction;
   childIndex = index;
   return ClosestConvexResultCallback::addSingleResult(r, normalInWorldSpace);
 }

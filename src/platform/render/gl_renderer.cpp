@@ -20,6 +20,7 @@
 #include "platform/render/shadow_fit.h"
 #include "platform/core/time.h"
 #include "platform/ui/ui_painter.h"
+#include "platform/ui/ui_fonts.h"
 #include "platform/ui/ui_skin.h"
 
 namespace {
@@ -247,14 +248,13 @@ bool GlRenderer::Init() {
   ImGuiIO& io = ImGui::GetIO();
   io.IniFilename = nullptr;  // the overlay keeps no files
   io.LogFilename = nullptr;
-  static const ImWchar ranges[] = {0x0020, 0x024F, 0x0370, 0x03FF, 0x0400, 0x052F, 0x2000, 0x206F, 0x20A0, 0x20CF, 0};
   // The skin's body font first (ImGui's default), then its display font.
   ImFontConfig config;
   config.OversampleH = 1;
   const UiSkin& skin = UiSkin::Get();
   int loaded = 0;
   for (const std::string* path : {&skin.bodyFont, &skin.displayFont}) {
-    if (std::filesystem::exists(*path) && io.Fonts->AddFontFromFileTTF(path->c_str(), 40.0f, &config, ranges)) ++loaded;
+    if (std::filesystem::exists(*path) && io.Fonts->AddFontFromFileTTF(path->c_str(), kUiFontPixels, &config, kUiGlyphRanges)) ++loaded;
     else Log::Warning("UI font " + *path + " not found");
   }
   if (loaded == 0) {

@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "platform/core/log.h"
+#include "platform/ui/ui_fonts.h"
 #include "platform/ui/ui_skin.h"
 
 namespace {
@@ -17,8 +18,6 @@ struct Fonts {
   ImFont* display = nullptr;
 
   Fonts() {
-    // The same glyph ranges and base size as the window's interface layer.
-    static const ImWchar ranges[] = {0x0020, 0x024F, 0x0370, 0x03FF, 0x0400, 0x052F, 0x2000, 0x206F, 0x20A0, 0x20CF, 0};
     ImFontConfig config;
     config.OversampleH = 1;
     const UiSkin& skin = UiSkin::Get();
@@ -27,7 +26,7 @@ struct Fonts {
         Log::Warning("UI font " + path + " not found");
         return nullptr;
       }
-      return atlas.AddFontFromFileTTF(path.c_str(), 40.0f, &config, ranges);
+      return atlas.AddFontFromFileTTF(path.c_str(), kUiFontPixels, &config, kUiGlyphRanges);
     };
     body = load(skin.bodyFont);
     display = load(skin.displayFont);

@@ -27,8 +27,12 @@ void Break(std::string_view paragraph, float width, float size, const TextFit::M
     at = space + 1;
     if (word.empty()) continue;
     std::string joined = line.empty() ? std::string(word) : line + " " + std::string(word);
-    if (!line.empty() && measure(joined, size) > width) flush();
-    line = line.empty() ? std::string(word) : line + " " + std::string(word);
+    if (!line.empty() && measure(joined, size) > width) {
+      flush();
+      line = std::string(word);
+    } else {
+      line = std::move(joined);
+    }
     any = true;
   }
   if (any || out.lines.empty()) flush();
