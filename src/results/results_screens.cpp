@@ -4,6 +4,8 @@
 
 #include <string>
 
+#include "platform/audio/audio_source.h"
+#include "platform/audio/scene_music.h"
 #include "platform/core/game_object.h"
 #include "platform/core/math.h"
 #include "platform/render/particle_system.h"
@@ -86,6 +88,18 @@ Button* Bound(Component* target, const std::string& op, GameObject* parent, cons
   return button;
 }
 
+// A page's sounds: a one-shot as it opens (or as its hidden holder is shown), and a calm loop
+// under the page for as long as it stays open, quieter than the run's music was.
+GameObject* Jingle(GameObject* parent, const std::string& name, const std::string& clip, bool active) {
+  GameObject* holder = Node(name, parent, active);
+  holder->AddComponent<AudioSource>()->clip = clip;
+  return holder;
+}
+
+void PageMusic(GameObject* page) {
+  SceneMusic::Add(*Node("PageMusic", page), "synth/music_results")->volume = SceneMusic::kVolume * 0.6f;
+}
+
 void Confetti(const std::string& name, GameObject* parent, Color color) {
   auto* burst = Node(name, parent)->AddComponent<ParticleSystem>();
   burst->loop = false;
@@ -104,6 +118,7 @@ NewLcManager* BuildLevelComplete(GameObject* canvas) {
 
   GameObject* panel = nullptr;
   lc->levelClearObj = Popup(root, "LevelClear", panel);
+  PageMusic(lc->levelClearObj.get());
   Label(panel, "Title", "LEVEL CLEAR!", kTop, {0, -20}, {560, 70}, 48);
   Label(panel, "LevelClearCashCaption", "STUNT CASH", kCenter, {-130, 40}, {280, 60}, 34);
   lc->levelClearCashText = Label(panel, "LevelClearCashText", "0", kCenter, {140, 40}, {220, 60}, 44);
@@ -170,7 +185,8 @@ NewLcManager* BuildLevelComplete(GameObject* canvas) {
   Label(panel, "Message", "A new character is yours!", kTop, {0, -40}, {560, 120});
   BackOf(gift, Bound(lc, "UnlockCharPopUpClose", panel, "UnlockCharPopUpClose", "OK", kBottom, {0, 40}, {240, 80}));
 
-  lc->completeSound = Node("CompleteSound", root, false);
+  lc->completeSound = Jingle(root, "CompleteSound", "synth/jingle_win", false);
+  PageMusic(page);
   return lc;
 }
 
@@ -195,7 +211,8 @@ NewLfManager* BuildLevelFailed(GameObject* canvas) {
   Routed(lf, page, "ChangeRamp", "RAMPS", kBottom, {375, 40}, {220, 80}, kBlue);
   lf->backBtn = BackOf(page, Routed(lf, page, "Back", "BACK", kTopLeft, {30, -30}, {150, 70}, kGrey))->gameObject;
 
-  lf->completeSound = Node("FailSound", root, false);
+  lf->completeSound = Jingle(root, "FailSound", "synth/jingle_lose", false);
+  PageMusic(page);
   return lf;
 }
 
@@ -205,6 +222,8 @@ LevelComplete* BuildClassicPage(GameObject* canvas) {
 
   GameObject* page = Page(root, "LCPage", kDim);
   classic->LCPage = page;
+  Jingle(page, "CompleteSound", "synth/jingle_win", true);
+  PageMusic(page);
   classic->AwesomeImage = Panel(page, "AwesomeImage", kTop, {0, -30}, {520, 130}, kOrange);
   Label(classic->AwesomeImage.get(), "Caption", "AWESOME!", kCenter, {0, 0}, {500, 110}, 60);
   Label(page, "BonusCaption", "STUNT CASH", kCenter, {-140, 120}, {260, 50});

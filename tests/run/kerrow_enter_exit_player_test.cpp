@@ -1,10 +1,14 @@
+#include <algorithm>
 #include <functional>
+#include <set>
 #include "front_end/purchase_confirm.h"
 #include "platform/ui/text.h"
 #include "run/kerrow_enter_exit_player.h"
 
 #include "game_state/purchase_checr.h"
 #include "platform/sdk/game_analytics/analytics_events.h"
+#include "platform/audio/audio_device.h"
+#include "platform/audio/audio_source.h"
 #include "platform/character/third_person_controller.h"
 #include "platform/http/network_reachability.h"
 #include "platform/core/input.h"
@@ -319,14 +323,47 @@ TEST_F(ProbeTest, AReplayedRunSpawnsTheLastVehicleAtItsTemplatePlace) {
 
 namespace {
 
-// Behind a results page nobody drives the run's vehicle: its engine falls silent with the music.
-TEST_F(ProbeTest, EveryResultsPageSilencesTheRunsVehicle) {
+// Behind a results page nobody drives the run's vehicle: its engine falls silent with the run's
+// music, and the page has a sound of its own: a one-shot as it opens and a calm loop under it.
+TEST_F(ProbeTest, EveryResultsPageSilencesTheRunAndPlaysItsOwnSound) {
   const struct {
     const char* page;
     std::function<void()> open;
-  } pages[] = {{"level clear", [] { NewLcManager::inst->ShowLC(); }},
-               {"level failed", [] { NewLfManager::inst->ShowLF(); }},
-               {"classic", [] { LevelComplete::obj->ShowLCPage(); }}};
+    const char* jingle;
+    const char* music;
+  } pages[] = {{"level clear", [] { NewLcManager::inst->ShowLC(); }, "synth/jingle_win", "Canvas/NewLcManager/LevelClear/PageMusic"},
+               {"level complete",
+                [] {
+                  NewLcManager::inst->ShowLC();
+                  NewLcManager::inst->ShowFinalLc();
+                },
+                nullptr, "Canvas/NewLcManager/LC/PageMusic"},
+               {"level failed", [] { NewLfManager::inst->ShowLF(); }, "synth/jingle_lose", "Canvas/NewLfManager/LF/PageMusic"},
+               {"classic", [] { LevelComplete::obj->ShowLCPage(); }, "synth/jingle_win", "Canvas/LevelComplete/LCPage/PageMusic"}};
+  // Hears every clip started; a loop plays until it is stopped.
+  struct Ears : AudioDevice {
+    std::vector<std::string> started;
+    std::set<int> looping;
+    int Play(const std::string& clip, float, bool loop) override {
+      started.push_back(clip);
+      if (loop) looping.insert(int(started.size()));
+      return int(started.size());
+    }
+    void Stop(int voice) override { looping.erase(voice); }
+    bool IsPlaying(int voice) const override { return looping.count(voice) > 0; }
+    void SetVolume(int, float) override {}
+    void SetMaster(float, bool) override {}
+  } ears;
+  AudioDevice::SetCurrent(&ears);
+  auto heard = [&ears](std::size_t from, const std::string& clip) {
+    return std::find(ears.started.begin() + std::ptrdiff_t(from), ears.started.end(), clip) != ears.started.end();
+  };
+  auto looping = [this](const char* path) {
+    GameObject* holder = Obj(path);
+    if (!holder || !holder->activeInHierarchy()) return false;
+    AudioSource* source = holder->GetComponent<AudioSource>();
+    return source && source->loop && source->isPlaying();
+  };
   for (const auto& p : pages) {
     SCOPED_TRACE(p.page);
     Load();
@@ -336,11 +373,16 @@ TEST_F(ProbeTest, EveryResultsPageSilencesTheRunsVehicle) {
     Kerrow_EnterExitCar* car = Kerrow_EnterExitCar::obj.get();
     ASSERT_TRUE(car && car->carController);
     ASSERT_TRUE(car->carController->canControl()) << "the player drives";
+    std::size_t from = ears.started.size();
     p.open();
     Engine::Get().Advance(0.5);
     EXPECT_FALSE(car->carController->canControl());
     EXPECT_FALSE(Shown("Music/BGMusic"));
+    if (p.jingle) EXPECT_TRUE(heard(from, p.jingle)) << "the page opens with its one-shot";
+    EXPECT_TRUE(looping(p.music)) << "a calm loop plays under the page";
+    EXPECT_TRUE(heard(from, "synth/music_results"));
   }
+  AudioDevice::SetCurrent(nullptr);
 }
 
 }  // namespace

@@ -30,6 +30,24 @@ float Saw(float phase) { return 2 * (phase - std::floor(phase)) - 1; }
 // A note's frequency, semitones from A4.
 float Note(int semis) { return 440.0f * std::pow(2.0f, semis / 12.0f); }
 
+// A short fanfare: notes (semitones from A4) one after another, each ringing on under the next,
+// the last one held.
+std::vector<int16_t> Jingle(const std::vector<int>& notes, float step, float brightness) {
+  const float length = step * float(notes.size()) + 0.9f;
+  return Render(length, [&](float t, int) {
+    float v = 0;
+    for (std::size_t k = 0; k < notes.size(); ++k) {
+      float at = t - step * float(k);
+      if (at < 0) break;
+      bool last = k + 1 == notes.size();
+      float f = Note(notes[k] + 12);
+      float env = std::exp(-at * (last ? 2.2f : 5.0f)) * std::fmin(1.0f, at * 400);
+      v += 0.22f * env * (std::sin(kTau * f * t) + brightness * 0.35f * Saw(f * t) + 0.3f * std::sin(kTau * 2 * f * t));
+    }
+    return v;
+  });
+}
+
 // A short piece: a chord progression with a bass, a plucked arpeggio and a soft kick, looping.
 std::vector<int16_t> Music(float bpm, const std::vector<std::vector<int>>& chords, float brightness) {
   const float beat = 60.0f / bpm;
@@ -112,6 +130,11 @@ std::vector<int16_t> SoundSynth::Make(const std::string& clip) {
   }
   // Semitones from A4: C4 -9, D4 -7, E4 -5, F4 -4, G4 -2, A4 0, B4 2.
   if (name == "music_menu") return Music(96, {{-9, -5, -2}, {0, 3, 7}, {-4, 0, 3}, {-2, 2, 5}}, 0.3f);
+  // The results pages: a fanfare for a cleared ramp, a falling phrase for a failed one, and a calm
+  // loop under the page while the player reads it.
+  if (name == "jingle_win") return Jingle({-9, -5, -2, 3, -2, 3}, 0.12f, 1.0f);
+  if (name == "jingle_lose") return Jingle({-2, -4, -6, -9}, 0.22f, 0.2f);
+  if (name == "music_results") return Music(84, {{-9, -5, -2}, {-4, 0, 3}, {-12, -9, -5}, {-2, 2, 5}}, 0.15f);
   if (name == "music_run") return Music(128, {{-3, 0, 4}, {-8, -5, -1}, {-1, 2, 6}, {-10, -7, -3}}, 1.0f);
   return {};
 }

@@ -125,7 +125,7 @@ TEST_F(AudioTest, TheMixerPlaysStopsAndFollowsTheMasterVolumeEvenWithoutASoundCa
 }
 
 TEST_F(AudioTest, TheGameMakesItsOwnClipsAndTheMixerPlaysThemAtAPitch) {
-  for (const char* name : {"engine", "wind", "squeal", "thump", "explosion", "click", "music_menu", "music_run"}) {
+  for (const char* name : {"engine", "wind", "squeal", "thump", "explosion", "click", "music_menu", "music_run", "music_results", "jingle_win", "jingle_lose"}) {
     auto samples = SoundSynth::Make(std::string("synth/") + name);
     ASSERT_FALSE(samples.empty()) << name;
     EXPECT_EQ(samples.size() % 2, 0u) << "stereo";
