@@ -167,6 +167,16 @@ TEST_F(AutomationTest, SceneLoadInputAndFocusRequests) {
   a = Do({{"cmd", "teleport"}, {"name", "Crate"}, {"position", {5, 6, 7}}, {"rotation", {0, 90, 0}}});
   EXPECT_EQ(a["position"], json({5.0, 6.0, 7.0}));
   EXPECT_FALSE(Do({{"cmd", "teleport"}, {"name", "Crate"}, {"position", {5, 6}}})["ok"]);
+
+  // Turned over about its length, the crate answers its angles and an up that points down.
+  Do({{"cmd", "teleport"}, {"name", "Crate"}, {"position", {5, 6, 7}}, {"rotation", {0, 90, 180}}});
+  json crate = Do({{"cmd", "find"}, {"name", "Crate"}})["objects"][0];
+  const float expectRotation[3] = {0, 90, 180}, expectUp[3] = {0, -1, 0};
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_NEAR(crate["rotation"][i].get<float>(), expectRotation[i], 0.01f) << i;
+    EXPECT_NEAR(crate["up"][i].get<float>(), expectUp[i], 1e-4f) << i;
+  }
+  EXPECT_EQ(Do({{"cmd", "get"}, {"target", "Screen.inst"}})["value"]["up"], json({0.0, 1.0, 0.0}));
 }
 
 TEST_F(AutomationTest, PrefsLogAndToastRequests) {

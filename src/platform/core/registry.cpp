@@ -65,6 +65,10 @@ Value DescribeObject(const GameObject* obj) {
   r["active"] = obj->activeSelf();
   r["activeInHierarchy"] = obj->activeInHierarchy();
   r["position"] = ValueTraits<Vector3>::To(obj->transform.position());
+  // Euler angles in degrees and the world up of the object, so a script tells a vehicle upside
+  // down in a loop from one lying on its roof.
+  r["rotation"] = ValueTraits<Vector3>::To(obj->transform.eulerAngles());
+  r["up"] = ValueTraits<Vector3>::To(obj->transform.up());
   return r;
 }
 
