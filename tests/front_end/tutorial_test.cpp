@@ -3,6 +3,7 @@
 
 #include "front_end/tutorial_manager.h"
 #include "front_end_fixture.h"
+#include "platform/mesh/world_theme.h"
 #include "platform/physics/physics.h"
 #include "run/autopilot.h"
 #include "run/enter_start_stunts.h"
@@ -34,6 +35,19 @@ TEST_F(TutorialTest, TheHintsFollowOneAnotherFromTheWelcome) {
   EXPECT_TRUE(Visible("JoystickHint"));
   Press("JoystickOkBtn");
   EXPECT_FALSE(Visible("JoystickHint"));
+}
+
+// The tutorial's slope stands in the campaign's world: the meadow's road, grass and trees.
+TEST_F(TutorialTest, TheSlopeHasTheWorldsLook) {
+  Open("Tutorial", BuildTutorialScene);
+  GameObject* slope = Obj("TutorialRamp");
+  ASSERT_NE(slope, nullptr);
+  auto* look = slope->GetComponent<WorldTheme>();
+  ASSERT_NE(look, nullptr) << "a themed world, not a bare plane";
+  EXPECT_EQ(look->props, "trees");
+  const Color grass{0.38f, 0.58f, 0.26f, 1};
+  EXPECT_NEAR(look->ground.g, grass.g, 1e-3f);
+  EXPECT_NEAR(look->ground.r, grass.r, 1e-3f);
 }
 
 TEST_F(TutorialTest, TheAutopilotDrivesToTheGoalWhichRecordsTheTutorialAndLeadsToTheRamps) {
