@@ -31,7 +31,6 @@ class WorldLook {
 class RampLook : public Component {
  public:
   Ref<GameObject> deck;
-  bool dressed() const { return dressed_; }
   void OnEnable() override;
 
  private:

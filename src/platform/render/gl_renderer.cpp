@@ -261,9 +261,10 @@ bool GlRenderer::Init() {
     Log::Warning("No UI font found; texts use the built-in pixel font");
     io.Fonts->AddFontDefault();
   }
-  if (!ImGui_ImplOpenGL3_Init("#version 330 core") || !UploadFonts()) {
+  bool drawing = ImGui_ImplOpenGL3_Init("#version 330 core");
+  if (!drawing || !UploadFonts()) {
     Log::Error("The UI drawing layer couldn't start");
-    ImGui_ImplOpenGL3_Shutdown();
+    if (drawing) ImGui_ImplOpenGL3_Shutdown();
     ImGui::DestroyContext();
     return false;
   }
