@@ -145,6 +145,9 @@ void MeshBuilder::Append(const ShapeMesh& other, const Matrix4x4& t) {
 
 std::shared_ptr<const ShapeMesh> MeshBuilder::Finish() {
   mesh_.RecalculateBounds();
+  // Kept as long as something draws it: without the room the building grew into.
+  mesh_.vertices.shrink_to_fit();
+  mesh_.indices.shrink_to_fit();
   auto out = std::make_shared<const ShapeMesh>(std::move(mesh_));
   mesh_ = ShapeMesh();
   return out;

@@ -293,13 +293,20 @@ void WorldLook::Dress(GameObject& ramps, GameObject& deck) {
   if (Renderer::Current().isNull()) return;
   float lowest = deck.transform.position().y;
   for (auto& ramp : ramps.children()) {
-    DressRamp(*ramp);
-    if (auto* theme = ramp->GetComponent<WorldTheme>(); theme && WorldProps::IsKnown(theme->props))
-      DeckProps(*ramp, theme->props, deck);
+    ramp->AddComponent<RampLook>()->deck = &deck;
     if (ramp->name == "Ramp1")
       for (const Piece& p : Pieces(*ramp)) lowest = std::min(lowest, p.object->transform.position().y);
   }
   DressDeck(deck, lowest - kGroundBelow);
+}
+
+void RampLook::OnEnable() {
+  if (dressed_) return;
+  dressed_ = true;
+  WorldLook::DressRamp(*gameObject);
+  GameObject* top = deck.get();
+  if (auto* theme = gameObject->GetComponent<WorldTheme>(); top && theme && WorldProps::IsKnown(theme->props))
+    DeckProps(*gameObject, theme->props, *top);
 }
 
 void WorldLook::DressRamp(GameObject& ramp) {

@@ -94,10 +94,20 @@ void SafeCall(const char* what, Component* c, F&& fn) {
   }
 }
 
+// Bullet fills pools for its contact manifolds and pair algorithms when the world is made, 4096
+// of each unless told; a smaller pool costs nothing when it runs out, as Bullet then takes the
+// next one from the heap.
+btDefaultCollisionConstructionInfo Pools() {
+  btDefaultCollisionConstructionInfo info;
+  info.m_defaultMaxPersistentManifoldPoolSize = 512;
+  info.m_defaultMaxCollisionAlgorithmPoolSize = 512;
+  return info;
+}
+
 }  // namespace
 
 struct PhysicsWorld::Impl {
-  btDefaultCollisionConfiguration config;
+  btDefaultCollisionConfiguration config{Pools()};
   btCollisionDispatcher dispatcher{&config};
   btDbvtBroadphase broadphase;
   btSequentialImpulseConstraintSolver solver;

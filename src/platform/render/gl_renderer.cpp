@@ -261,8 +261,10 @@ bool GlRenderer::Init() {
     Log::Warning("No UI font found; texts use the built-in pixel font");
     io.Fonts->AddFontDefault();
   }
-  if (!ImGui_ImplOpenGL3_Init("#version 330 core")) {
+  bool drawing = ImGui_ImplOpenGL3_Init("#version 330 core");
+  if (!drawing || !UploadFonts()) {
     Log::Error("The UI drawing layer couldn't start");
+    if (drawing) ImGui_ImplOpenGL3_Shutdown();
     ImGui::DestroyContext();
     return false;
   }
@@ -270,6 +272,41 @@ bool GlRenderer::Init() {
   painter_ = std::make_unique<UiPainter>(textures_);
   ready_ = true;
   Renderer::SetCurrent(this);
+  return true;
+}
+
+bool GlRenderer::UploadFonts() {
+  ImGuiIO& io = ImGui::GetIO();
+  ImFontAtlas* fonts = io.Fonts;
+  // The drawing layer makes its shaders and buffers with a font texture of its own, four bytes
+  // a texel; it makes that one from a small stand-in atlas, and the stand-in's texture goes.
+  {
+    ImFontAtlas standIn;
+    io.Fonts = &standIn;
+    bool made = ImGui_ImplOpenGL3_CreateDeviceObjects();
+    ImGui_ImplOpenGL3_DestroyFontsTexture();
+    io.Fonts = fonts;
+    if (!made) return false;
+  }
+  // The interface's glyphs as one byte a texel, their coverage, read as white with that alpha.
+  unsigned char* pixels = nullptr;
+  int w = 0, h = 0;
+  fonts->GetTexDataAsAlpha8(&pixels, &w, &h);
+  if (!pixels) return false;
+  glGenTextures(1, &fontTex_);
+  glBindTexture(GL_TEXTURE_2D, fontTex_);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  const GLint whiteWithCoverage[4] = {GL_ONE, GL_ONE, GL_ONE, GL_RED};
+  glTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_RGBA, whiteWithCoverage);
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, w, h, 0, GL_RED, GL_UNSIGNED_BYTE, pixels);
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+  glBindTexture(GL_TEXTURE_2D, 0);
+  fonts->SetTexID(reinterpret_cast<ImTextureID>(static_cast<intptr_t>(fontTex_)));
+  // Drawing text needs the glyphs' places in the atlas only: the pixels and the font files go.
+  fonts->ClearTexData();
+  fonts->ClearInputData();
   return true;
 }
 
@@ -304,6 +341,8 @@ void GlRenderer::Shutdown() {
   if (shadowFbo_) glDeleteFramebuffers(1, &shadowFbo_);
   if (shadowTex_) glDeleteTextures(1, &shadowTex_);
   glDeleteTextures(1, &whiteTex_);
+  if (fontTex_) glDeleteTextures(1, &fontTex_);
+  fontTex_ = 0;
   glDeleteProgram(program_);
   glDeleteProgram(blendProgram_);
   glDeleteProgram(plainProgram_);

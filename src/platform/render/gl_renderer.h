@@ -38,6 +38,7 @@ class GlRenderer : public EngineSystem, public Renderer {
     int indexCount = 0;
   };
   bool BuildShaders();
+  bool UploadFonts();
   void BuildMeshes();
   MeshBuffers Upload(const ShapeMesh& shape);
   // The buffers of a batch's mesh: a primitive's, or a built mesh's, uploaded on first use.
@@ -60,7 +61,7 @@ class GlRenderer : public EngineSystem, public Renderer {
   int sceneW_ = 0, sceneH_ = 0;
   unsigned shadowFbo_ = 0, shadowTex_ = 0;
   int shadowSize_ = 0;
-  unsigned whiteTex_ = 0;
+  unsigned whiteTex_ = 0, fontTex_ = 0;
   int width_ = 1280, height_ = 720;
   RenderList list_;
   TextureCache textures_;
