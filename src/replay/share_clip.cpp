@@ -38,7 +38,7 @@ void ShareClip::OfferClip() {
     height = Screen::height;
   }
   // At the graphics quality the player chose, as the game is drawn.
-  if (!job_->Start(replay, clip_, width, height, fps, error, "", QualitySettings::GetQualityLevel())) {
+  if (!job_->Start(replay, clip_, width, height, fps, error, program, QualitySettings::GetQualityLevel())) {
     Log::Error("Clip not started: " + error);
     Toast::Show(LanguageHandler::Translate("The clip could not be made"));
     return;
