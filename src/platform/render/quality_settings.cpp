@@ -20,7 +20,7 @@ const std::array<QualityProfile, QualitySettings::kLevelCount> kProfiles = {{
 }};
 int level = QualitySettings::kDefaultLevel;
 bool overridden = false;
-QualityProfile override;
+QualityProfile overrideProfile;
 }  // namespace
 
 int QualitySettings::GetQualityLevel() { return level; }
@@ -36,10 +36,10 @@ const QualityProfile& QualitySettings::Profile(int l) {
   return kProfiles[l < 0 ? 0 : (l >= kLevelCount ? kLevelCount - 1 : l)];
 }
 
-const QualityProfile& QualitySettings::Current() { return overridden ? override : Profile(level); }
+const QualityProfile& QualitySettings::Current() { return overridden ? overrideProfile : Profile(level); }
 
 void QualitySettings::Override(const QualityProfile& profile) {
-  override = profile;
+  overrideProfile = profile;
   overridden = true;
 }
 
