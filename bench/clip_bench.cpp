@@ -4,7 +4,8 @@
 // the ffmpeg command line encoding the very frames of that clip (decoded beforehand, read from
 // memory) with the same settings (libx264, veryfast, crf 23, a key frame every 2 s, 2 B-frames,
 // yuv420p). Both figures come from one run, with the load average beside them.
-//   clip_bench [--seconds S (10)] [--quality LEVEL (2, the game's default)] [--size WxH (1280x720)] [--keep DIR]
+//   clip_bench [--seconds S (10)] [--quality LEVEL (2, the game's default; -1 none asked)] [--size WxH (1280x720)]
+//              [--game PATH (the game executable; default: the one beside the bench)] [--keep DIR]
 // Without a display it runs itself under xvfb-run with Mesa's software renderer.
 #include <fcntl.h>
 #include <spawn.h>
@@ -138,7 +139,8 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "clip_bench: %s\n", error.c_str());
     return 1;
   }
-  std::string game = std::filesystem::path(Self()).parent_path() / "jexaro";
+  std::string game = Arg(argc, argv, "--game", "");
+  if (game.empty()) game = std::filesystem::path(Self()).parent_path() / "jexaro";
   int code = 0;
 
   // The clip, as the CLIP button starts it and polls it.
@@ -189,7 +191,8 @@ int main(int argc, char** argv) {
   double bareCpu = ChildrenCpu() - cpu0;
   std::string after = LoadAverage();
 
-  std::printf("clip of a %.0f s replay at %s, %d fps, quality %d: %ld frames\n", seconds, size.c_str(), fps, quality, frames);
+  std::string level = quality >= 0 ? std::to_string(quality) : "not asked (the replay run's default)";
+  std::printf("clip of a %.0f s replay at %s, %d fps, quality %s: %ld frames\n", seconds, size.c_str(), fps, level.c_str(), frames);
   std::printf("  clip (CLIP's run)   wall %6.2f s   cpu %6.2f s   (load average %s)\n", clipWall, clipCpu, before.c_str());
   std::printf("  bare encoder        wall %6.2f s   cpu %6.2f s   (load average %s)\n", bareWall, bareCpu, middle.c_str());
   std::printf("  ratio clip / bare   wall %6.2f     cpu %6.2f     (goal: wall at most 1.50; load average after %s)\n",
