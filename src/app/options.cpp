@@ -12,7 +12,7 @@ bool ToInt(const std::string& s, long long& out) {
 const char* UsageText() {
   return "usage: jexaro [--headless] [--automation] [--data-dir DIR] [--scene NAME] [--seed N]\n"
          "              [--fps N] [--frames N] [--window WxH] [--screenshot FILE] [--services URL]\n"
-         "              [--autopilot] [--replay FILE [--video OUT.mp4]] [--rooms HOST:PORT]\n"
+         "              [--autopilot] [--replay FILE [--video OUT.mp4] [--quality N]] [--rooms HOST:PORT]\n"
          "              [--ramp FILE]\n"
          "              [--language NAME]\n"
          "  --headless        run without window, audio or real input\n"
@@ -31,6 +31,8 @@ const char* UsageText() {
          "                    (use --frames and --screenshot to take a frame of it)\n"
          "  --video OUT.mp4   (with --replay) render the replay off-screen to an H.264 clip at\n"
          "                    the window size and --fps, which must be 30 or 60\n"
+         "  --quality N       (with --replay) draw it at graphics quality N, 0 to 5 (the settings\n"
+         "                    page's low, medium and high are 2, 3 and 4; default 3)\n"
          "  --rooms HOST:PORT the room server of the two-player race (default 127.0.0.1:5055)\n"
          "  --ramp FILE       play the ramp file FILE in place of the selected ramp (starts at GamePlay)\n"
          "  --language NAME   show the interface in NAME (English, German, French, Spanish,\n"
@@ -87,6 +89,7 @@ bool ParseOptions(const std::vector<std::string>& args, Options& o, std::string&
     }
     else if (a == "--seed") { if (!number(0, INT64_MAX, n)) return false; o.seed = static_cast<uint64_t>(n); }
     else if (a == "--fps") { if (!number(1, 1000, n)) return false; o.fps = static_cast<int>(n); }
+    else if (a == "--quality") { if (!number(0, 5, n)) return false; o.quality = static_cast<int>(n); }
     else if (a == "--frames") { if (!number(0, 100000000, n)) return false; o.frames = static_cast<int>(n); }
     else if (a == "--window") {
       std::string v;
@@ -109,6 +112,10 @@ bool ParseOptions(const std::vector<std::string>& args, Options& o, std::string&
   if ((o.autopilot || !o.ramp.empty()) && o.scene.empty()) o.scene = "GamePlay";
   if (o.automation && !o.headless) {
     error = "--automation needs --headless";
+    return false;
+  }
+  if (o.quality >= 0 && o.replay.empty()) {
+    error = "--quality needs --replay FILE";
     return false;
   }
   if (!o.video.empty() && o.replay.empty()) {

@@ -18,6 +18,7 @@ struct Options {
   std::string servicesURL;        // base address of the publisher's services server (empty: default)
   std::string replay;             // play this kept replay file instead of the game
   std::string video;              // with replay: render it off-screen to this H.264 MP4 clip
+  int quality = -1;               // with replay: graphics quality level it is drawn at (-1: the default)
   std::string roomsAddress;        // HOST:PORT of the room server of the two-player race (empty: default)
   std::string ramp;               // a ramp file played in place of the selected ramp
   std::string language;           // interface language for this run ("German"); empty: the stored choice

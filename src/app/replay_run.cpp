@@ -1,11 +1,14 @@
 #include "app/replay_run.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <string>
 
 #include "platform/core/log.h"
 #include "platform/core/scene_manager.h"
 #include "platform/render/image_file.h"
+#include "platform/render/quality_settings.h"
 #include "platform/replay/replay_file.h"
 #include "platform/replay/replay_manager.h"
 #include "platform/replay/video_encoder.h"
@@ -21,10 +24,19 @@ int RunReplay(const Options& o) {
     return 2;
   }
   SetViewerReplay(std::move(recording), o.video.empty());
+  if (o.quality >= 0) QualitySettings::SetQualityLevel(o.quality);
 
   WindowRun run;
   run.width = o.windowWidth;
   run.height = o.windowHeight;
+  // A quality that draws the world smaller than the window and stretches it: the clip's window is
+  // that smaller size, drawn whole, and the encoder stretches each frame on its own thread.
+  if (QualityProfile q = QualitySettings::Current(); !o.video.empty() && q.renderScale < 1) {
+    run.width = std::max(64, int(std::lround(o.windowWidth * q.renderScale)));
+    run.height = std::max(64, int(std::lround(o.windowHeight * q.renderScale)));
+    q.renderScale = 1;
+    QualitySettings::Override(q);
+  }
   run.frames = o.frames;
   run.screenshot = o.screenshot;
   run.hidden = o.headless || !o.video.empty();
@@ -32,14 +44,15 @@ int RunReplay(const Options& o) {
   VideoEncoder clip;
   bool opened = false, failed = false;
   if (!o.video.empty()) {
-    run.onFrame = [&](const Pixels& frame) {
+    run.onFrame = [&](Pixels& frame) {
       // Only the frames of the replay itself: not the scene's first frame before it starts.
       if (!ReplayManager::inst || ReplayManager::inst->mode() != ReplayViewMode::Replay) return true;
-      if (!opened && !(opened = clip.Open(o.video, frame.width, frame.height, o.fps, error))) {
+      if (!opened && !(opened = clip.Open(o.video, o.windowWidth, o.windowHeight, o.fps, error, frame.width, frame.height))) {
         failed = true;
         return false;
       }
-      if (!clip.AddFrame(frame, error)) failed = true;
+      // The encoder takes the frame and turns it upright on its own thread.
+      if (!clip.AddFrame(frame, true, error)) failed = true;
       return !failed;
     };
   }

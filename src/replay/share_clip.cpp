@@ -5,6 +5,7 @@
 #include "front_end/language/language_handler.h"
 #include "platform/core/log.h"
 #include "platform/core/registry.h"
+#include "platform/render/quality_settings.h"
 #include "platform/render/screen.h"
 #include "platform/replay/clip_job.h"
 #include "platform/storage/prefs.h"
@@ -36,7 +37,8 @@ void ShareClip::OfferClip() {
     width = Screen::width;
     height = Screen::height;
   }
-  if (!job_->Start(replay, clip_, width, height, fps, error)) {
+  // At the graphics quality the player chose, as the game is drawn.
+  if (!job_->Start(replay, clip_, width, height, fps, error, program, QualitySettings::GetQualityLevel())) {
     Log::Error("Clip not started: " + error);
     Toast::Show(LanguageHandler::Translate("The clip could not be made"));
     return;

@@ -14,6 +14,7 @@ class ShareClip : public Component {
  public:
   static inline Ref<ShareClip> inst;
   int width = 1280, height = 720, fps = 30;
+  std::string program;  // the executable that makes the clip; empty: this game's own
 
   ShareClip();
   ~ShareClip() override;

@@ -58,19 +58,34 @@ class ReplayClipTest : public ::testing::Test {
   std::string replay = dir.path() + "/run.jxr";
 };
 
+// At the default quality the world is drawn at the window's size; at a lower one (the game's
+// default, "Simple") it is drawn smaller and the clip is stretched back to the window's size.
 TEST_F(ReplayClipTest, VideoWritesAnH264ClipOfTheReplayAtTheWindowSize) {
-  std::string clip = dir.path() + "/clip.mp4";
-  ASSERT_EQ(Game("--replay " + replay + " --video " + clip + " --fps 30 --window 320x240"), 0) << ReadAll(dir.path() + "/game.log");
-  std::string probe = Probe(clip);
-  EXPECT_NE(probe.find("codec_name=h264"), std::string::npos) << probe;
-  EXPECT_NE(probe.find("width=320"), std::string::npos) << probe;
-  EXPECT_NE(probe.find("height=240"), std::string::npos) << probe;
-  EXPECT_NE(probe.find("avg_frame_rate=30/1"), std::string::npos) << probe;
-  double duration = 0;
-  auto at = probe.find("duration=");
-  ASSERT_NE(at, std::string::npos) << probe;
-  duration = std::stod(probe.substr(at + 9));
-  EXPECT_NEAR(duration, 2.0, 0.1) << "the clip lasts as long as the replay";
+  for (const std::string quality : {"", " --quality 2"}) {
+    std::string clip = dir.path() + "/clip.mp4";
+    ASSERT_EQ(Game("--replay " + replay + " --video " + clip + " --fps 30 --window 320x240" + quality), 0)
+        << quality << ReadAll(dir.path() + "/game.log");
+    std::string probe = Probe(clip);
+    EXPECT_NE(probe.find("codec_name=h264"), std::string::npos) << quality << probe;
+    EXPECT_NE(probe.find("width=320"), std::string::npos) << quality << probe;
+    EXPECT_NE(probe.find("height=240"), std::string::npos) << quality << probe;
+    EXPECT_NE(probe.find("avg_frame_rate=30/1"), std::string::npos) << quality << probe;
+    double duration = 0;
+    auto at = probe.find("duration=");
+    ASSERT_NE(at, std::string::npos) << probe;
+    duration = std::stod(probe.substr(at + 9));
+    EXPECT_NEAR(duration, 2.0, 0.1) << quality << ": the clip lasts as long as the replay";
+
+    // The red box is in the clip's last picture, upright: above the picture's bottom edge.
+    std::string shot = dir.path() + "/last.png";
+    std::system(("ffmpeg -nostdin -v error -y -sseof -0.2 -i " + clip + " -frames:v 1 " + shot).c_str());
+    Pixels px;
+    ASSERT_TRUE(ImageFile::Load(shot, px)) << quality;
+    long red = 0;
+    for (std::size_t i = 0; i + 3 < px.rgba.size(); i += 4)
+      red += px.rgba[i] > 150 && px.rgba[i + 1] < 80 && px.rgba[i + 2] < 80;
+    EXPECT_GT(red, 200) << quality << ": the replayed red box is in the clip";
+  }
 }
 
 TEST_F(ReplayClipTest, HeadlessScreenshotsShowTheReplayAndBadFilesAreRefused) {

@@ -4,10 +4,15 @@
 // comes back when the replay is over.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
+#include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <thread>
 
 #include "front_end/language/language_handler.h"
+#include "platform/render/quality_settings.h"
 #include "platform/replay/replay_file.h"
 #include "platform/ui/button.h"
 #include "platform/ui/text.h"
@@ -15,11 +20,13 @@
 #include "platform/replay/replay_manager.h"
 #include "platform/storage/data_folder.h"
 #include "replay/run_replays.h"
+#include "replay/share_clip.h"
 #include "replay/show_replay.h"
 #include "results/new_lc_manager.h"
 #include "results/new_lf_manager.h"
 #include "run/gameplay_fixture.h"
 #include "support/game_process.h"
+#include "support/shell_script.h"
 
 namespace {
 
@@ -151,6 +158,57 @@ TEST_F(ShowReplayTest, TheClipButtonSaysSoWhenTheRampHasNoReplayYet) {
   std::size_t since = Toast::Count();
   ASSERT_TRUE(Obj("Canvas/NewLcManager/LC/ShareClip")->GetComponent<Button>()->Press());
   EXPECT_EQ(Toast::Since(since), std::vector<std::string>{"No replay to make a clip of"});
+}
+
+// While CLIP's clip is being made in the background, the replay on screen plays at its own
+// speed (two seconds of game time move it two seconds on), and the clip is drawn at the graphics
+// quality the player chose. The clip maker here writes down what it was asked and waits to be
+// let go, so the replay runs while it is busy.
+TEST_F(ShowReplayTest, AClipInTheMakingLeavesTheReplayOnScreenAtItsSpeedAndIsDrawnAtThePlayersQuality) {
+  QualitySettings::SetQualityLevel(4);
+  replay->StartRecording();
+  Seconds(3);
+  NewLcManager::inst->ShowLC();
+  Engine::Get().Step(1);
+  OpenFinalPage();
+  ASSERT_TRUE(std::filesystem::exists(RunReplays::LastPath(1)));
+  const std::string asked = folder.path() + "/asked.txt", release = folder.path() + "/release";
+  ASSERT_TRUE(ShareClip::inst);
+  ShareClip::inst->program = folder.path() + "/clip_maker.sh";
+  std::ofstream(ShareClip::inst->program) << "#!/bin/sh\nfor a in \"$@\"; do echo \"$a\"; done > " + asked + ".part\nmv " +
+                                                 asked + ".part " + asked + "\nwhile [ ! -e " + release +
+                                                 " ]; do sleep 0.02; done\n";
+  chmod(ShareClip::inst->program.c_str(), 0755);
+
+  std::size_t toasts = Toast::Count();
+  ASSERT_TRUE(Obj("Canvas/NewLcManager/LC/ShareClip")->GetComponent<Button>()->Press());
+  EXPECT_EQ(Toast::Since(toasts), std::vector<std::string>{"Making your clip..."});
+  for (auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+       !std::filesystem::exists(asked) && std::chrono::steady_clock::now() < deadline;)
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  ASSERT_TRUE(std::filesystem::exists(asked)) << "the clip maker started";
+
+  replay->ShowReplay();
+  Engine::Get().Step(60);  // the one-second hand-over
+  ASSERT_EQ(recorder->mode(), ReplayViewMode::Replay);
+  double start = recorder->playhead();
+  Engine::Get().Step(120);  // two seconds at 60 frames a second
+  EXPECT_NEAR(recorder->playhead() - start, 2.0, 1e-4) << "the replay on screen keeps its speed";
+  EXPECT_EQ(Toast::Since(toasts).size(), 1u) << "the clip is still being made";
+
+  std::ofstream(release) << "";
+  bool saved = false;
+  for (auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+       !saved && std::chrono::steady_clock::now() < deadline;) {
+    Engine::Get().Step(1);
+    for (const std::string& toast : Toast::Since(toasts)) saved |= toast.rfind("Clip saved:", 0) == 0;
+    if (!saved) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  EXPECT_TRUE(saved) << "the clip's toast comes once the maker is done";
+  std::string args = ReadFile(asked);
+  EXPECT_NE(args.find("--replay\n" + RunReplays::LastPath(1) + "\n"), std::string::npos) << args;
+  EXPECT_NE(args.find("--quality\n4\n"), std::string::npos) << args;
+  QualitySettings::Reset();
 }
 
 // The replay's own bar speaks the player's language, its worded buttons too.

@@ -19,6 +19,8 @@ const std::array<QualityProfile, QualitySettings::kLevelCount> kProfiles = {{
     {"Fantastic", 1.0f, 1500, true, 2048, 100},
 }};
 int level = QualitySettings::kDefaultLevel;
+bool overridden = false;
+QualityProfile overrideProfile;
 }  // namespace
 
 int QualitySettings::GetQualityLevel() { return level; }
@@ -34,7 +36,17 @@ const QualityProfile& QualitySettings::Profile(int l) {
   return kProfiles[l < 0 ? 0 : (l >= kLevelCount ? kLevelCount - 1 : l)];
 }
 
-void QualitySettings::Reset() { level = kDefaultLevel; }
+const QualityProfile& QualitySettings::Current() { return overridden ? overrideProfile : Profile(level); }
+
+void QualitySettings::Override(const QualityProfile& profile) {
+  overrideProfile = profile;
+  overridden = true;
+}
+
+void QualitySettings::Reset() {
+  level = kDefaultLevel;
+  overridden = false;
+}
 
 static const bool registered = [] {
   Registry::Class<QualitySettings>("QualitySettings")

@@ -20,7 +20,10 @@ class QualitySettings {
   // Out-of-range levels are clamped (with a warning), as a stored level from a newer build might be.
   static void SetQualityLevel(int level);
   static const QualityProfile& Profile(int level);
-  static const QualityProfile& Current() { return Profile(GetQualityLevel()); }
-  static void Reset();  // back to the default level
+  // The level's profile, or the one a run that draws for itself alone (a clip) has put in its
+  // place with Override.
+  static const QualityProfile& Current();
+  static void Override(const QualityProfile& profile);
+  static void Reset();  // back to the default level, without an override
   static constexpr int kDefaultLevel = 3;
 };

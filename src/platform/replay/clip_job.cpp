@@ -17,7 +17,7 @@ ClipJob::~ClipJob() {
 }
 
 bool ClipJob::Start(const std::string& replay, const std::string& clip, int width, int height, int fps,
-                    std::string& error, const std::string& program) {
+                    std::string& error, const std::string& program, int quality) {
   if (state_ == State::Running) {
     error = "a clip is being made";
     return false;
@@ -30,6 +30,7 @@ bool ClipJob::Start(const std::string& replay, const std::string& clip, int widt
   }
   std::vector<std::string> args = {exe, "--replay", replay, "--video", clip, "--fps", std::to_string(fps),
                                    "--window", std::to_string(width) + "x" + std::to_string(height)};
+  if (quality >= 0) args.insert(args.end(), {"--quality", std::to_string(quality)});
   std::vector<char*> argv;
   for (auto& a : args) argv.push_back(a.data());
   argv.push_back(nullptr);

@@ -14,9 +14,11 @@ class ClipJob {
   ClipJob(const ClipJob&) = delete;
   ClipJob& operator=(const ClipJob&) = delete;
 
-  // `program` empty: this game's own executable. False (with `error`) when it cannot start.
+  // `program` empty: this game's own executable. `quality` is the graphics quality level the
+  // clip is drawn at (the player's; below 0 the replay run's default). False (with `error`) when
+  // it cannot start.
   bool Start(const std::string& replay, const std::string& clip, int width, int height, int fps, std::string& error,
-             const std::string& program = "");
+             const std::string& program = "", int quality = -1);
   // Checks on the running job without waiting for it.
   State Poll();
   State state() const { return state_; }

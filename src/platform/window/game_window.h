@@ -34,8 +34,10 @@ class GameWindow {
   void Close();
   void PumpEvents();
   void Present();
-  // The frame just drawn, before Present: RGBA, top row first. False when nothing is open.
-  bool ReadFrame(Pixels& out) const;
+  // The frame just drawn, before Present: RGBA, top row first, or with `bottomRowFirst` the rows
+  // as OpenGL keeps them (and alpha as drawn), which spares the turn-over. `out`'s buffer is
+  // reused when it is of the size. False when nothing is open.
+  bool ReadFrame(Pixels& out, bool bottomRowFirst = false) const;
   // Frames a second of the display the window is on; 60 when the display does not say.
   int RefreshRate() const;
   void Resize(int width, int height);  // in window points

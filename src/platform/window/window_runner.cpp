@@ -41,6 +41,7 @@ int RunInWindow(const WindowRun& run, const std::function<void()>& start) {
   auto nextFrame = last;
   const auto opened = last;
   int n = 0;
+  Pixels frame;
   for (; !engine.quitRequested() && !(run.stop && *run.stop); ++n) {
     if (run.frames >= 0 && n >= run.frames) break;
     window.PumpEvents();
@@ -51,11 +52,9 @@ int RunInWindow(const WindowRun& run, const std::function<void()>& start) {
     last = now;
     if (run.frames >= 0 && n == run.frames - 1 && !run.screenshot.empty()) window.renderer().CaptureScreenshot(run.screenshot);
     engine.Frame(dt);
-    if (run.onFrame) {
-      Pixels frame;
-      if (!window.ReadFrame(frame) || !run.onFrame(frame)) break;
-    }
-    window.Present();
+    if (run.onFrame && (!window.ReadFrame(frame, true) || !run.onFrame(frame))) break;
+    // Nobody sees an off-screen window: its frames go to onFrame alone.
+    if (!(run.hidden && run.onFrame)) window.Present();
     if (run.frames < 0 && !run.hidden) {
       nextFrame += period;
       auto after = Clock::now();

@@ -18,8 +18,10 @@ struct WindowRun {
   std::string screenshot;
   const std::atomic<bool>* stop = nullptr;
   bool hidden = false;  // off-screen: the window is never shown
-  // Called with every frame once it is drawn; answering false stops the run.
-  std::function<bool(const Pixels&)> onFrame;
+  // Called with every frame once it is drawn, rows from the bottom as OpenGL keeps them; it may
+  // take the pixels and leave another buffer in their place for the next frame (one buffer serves
+  // every frame). Answering false stops the run. An off-screen run with it is never presented.
+  std::function<bool(Pixels&)> onFrame;
 };
 
 int RunInWindow(const WindowRun& run, const std::function<void()>& start);
