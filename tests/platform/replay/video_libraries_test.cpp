@@ -47,12 +47,13 @@ TEST(VideoLibrariesTest, AClipIsEncodedThroughTheLibrariesOpenedWhenItIsMade) {
   ASSERT_TRUE(encoder.Open(clip, 65, 48, 30, error)) << error;
   EXPECT_NE(Contents("/proc/self/maps").find("libavcodec.so"), std::string::npos);
   Pixels frame;
-  frame.width = 65;
-  frame.height = 48;
   for (int f = 0; f < 12; ++f) {
+    // The encoder hands back a spent buffer each time: every frame is filled afresh.
+    frame.width = 65;
+    frame.height = 48;
     frame.rgba.assign(std::size_t(frame.width) * frame.height * 4, 255);
     for (std::size_t i = 0; i < frame.rgba.size(); i += 4) frame.rgba[i] = uint8_t((i / 4 + f * 9) % 256);
-    ASSERT_TRUE(encoder.AddFrame(frame, error)) << error;
+    ASSERT_TRUE(encoder.AddFrame(frame, false, error)) << error;
   }
   ASSERT_TRUE(encoder.Close(error)) << error;
   EXPECT_EQ(encoder.framesWritten(), 12);
