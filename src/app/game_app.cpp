@@ -100,7 +100,7 @@ int RunGame(const Options& o) {
   }
 
   if (!o.replay.empty()) {
-    int code = RunReplay(o);
+    int code = RunReplay(o, &stopSignal);
     engine.Reset();
     Prefs::Close();
     return code;
@@ -120,6 +120,11 @@ int RunGame(const Options& o) {
   std::string first = o.scene.empty() ? SceneManager::NameOfBuildIndex(0) : o.scene;
   if (!SceneManager::IsRegistered(first)) {
     std::fprintf(stderr, "jexaro: unknown scene '%s'\n", first.c_str());
+    Prefs::Close();
+    return 2;
+  }
+  if (std::string why = Automation::WhyNotLoadable(first); !why.empty()) {
+    std::fprintf(stderr, "jexaro: the scene '%s' is not opened by name: %s\n", first.c_str(), why.c_str());
     Prefs::Close();
     return 2;
   }

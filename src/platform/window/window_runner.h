@@ -18,6 +18,8 @@ struct WindowRun {
   std::string screenshot;
   const std::atomic<bool>* stop = nullptr;
   bool hidden = false;  // off-screen: the window is never shown
+  // What the one line says to do where there is no display.
+  std::string withoutDisplay = "run it with --headless, or under a virtual display: xvfb-run -a jexaro";
   // Called with every frame once it is drawn; answering false stops the run.
   std::function<bool(const Pixels&)> onFrame;
 };
