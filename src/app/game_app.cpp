@@ -45,6 +45,8 @@ void CatchStopSignals() {
   action.sa_handler = OnSignal;
   sigemptyset(&action.sa_mask);
   for (int signal : {SIGINT, SIGTERM}) sigaction(signal, &action, nullptr);
+  // Past a file-size limit a write fails (EFBIG) as on a full disk, instead of ending the game.
+  std::signal(SIGXFSZ, SIG_IGN);
 }
 
 int RunHeadless(const Options& o) {
