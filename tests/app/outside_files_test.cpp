@@ -100,7 +100,8 @@ TEST(OutsideFiles, AReplayStopsAtSigtermOrSigintAsTheGameDoes) {
   for (const char* signal : {"TERM", "INT"}) {
     // Inside the virtual display: start the replay, wait until its scene has loaded, signal it
     // and keep its exit status. A replay that ignored the signal would play its ten minutes.
-    std::string log = dir.path() + "/replay.log", status = dir.path() + "/status";
+    // A log of its own for each run, so the wait never reads the one before.
+    std::string log = dir.path() + "/replay-" + signal + ".log", status = dir.path() + "/status-" + signal;
     std::string script = "LIBGL_ALWAYS_SOFTWARE=1 ASAN_OPTIONS=detect_leaks=0 " + std::string(JEXARO_BINARY) + " --data-dir " +
                          dir.path() + "/data --headless --replay " + dir.path() + "/run.jxr >" + log + " 2>&1 & p=$!; " +
                          "until grep -q \"Scene loaded: ReplayViewer\" " + log + " || ! kill -0 $p 2>/dev/null; do sleep 0.05; done; " +
