@@ -45,6 +45,8 @@ void CatchStopSignals() {
   action.sa_handler = OnSignal;
   sigemptyset(&action.sa_mask);
   for (int signal : {SIGINT, SIGTERM}) sigaction(signal, &action, nullptr);
+  // Past a file-size limit a write fails (EFBIG) as on a full disk, instead of ending the game.
+  std::signal(SIGXFSZ, SIG_IGN);
 }
 
 int RunHeadless(const Options& o) {
@@ -100,7 +102,7 @@ int RunGame(const Options& o) {
   }
 
   if (!o.replay.empty()) {
-    int code = RunReplay(o);
+    int code = RunReplay(o, &stopSignal);
     engine.Reset();
     Prefs::Close();
     return code;
@@ -120,6 +122,11 @@ int RunGame(const Options& o) {
   std::string first = o.scene.empty() ? SceneManager::NameOfBuildIndex(0) : o.scene;
   if (!SceneManager::IsRegistered(first)) {
     std::fprintf(stderr, "jexaro: unknown scene '%s'\n", first.c_str());
+    Prefs::Close();
+    return 2;
+  }
+  if (std::string why = Automation::WhyNotLoadable(first); !why.empty()) {
+    std::fprintf(stderr, "jexaro: the scene '%s' is not opened by name: %s\n", first.c_str(), why.c_str());
     Prefs::Close();
     return 2;
   }

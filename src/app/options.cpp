@@ -70,7 +70,13 @@ bool ParseOptions(const std::vector<std::string>& args, Options& o, std::string&
         return false;
       }
     }
-    else if (a == "--scene") { if (!value(o.scene)) return false; }
+    else if (a == "--scene") {
+      if (!value(o.scene)) return false;
+      if (o.scene.empty()) {
+        error = "--scene needs a scene name, got ''";
+        return false;
+      }
+    }
     else if (a == "--screenshot") { if (!value(o.screenshot)) return false; }
     else if (a == "--autopilot") o.autopilot = true;
     else if (a == "--language") { if (!value(o.language)) return false; }

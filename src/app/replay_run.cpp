@@ -15,7 +15,7 @@
 #include "platform/window/window_runner.h"
 #include "scenes/replay_viewer_scene.h"
 
-int RunReplay(const Options& o) {
+int RunReplay(const Options& o, const std::atomic<bool>* stop) {
   ReplayRecording recording;
   std::string error;
   if (!ReplayFile::Load(o.replay, recording, error)) {
@@ -40,6 +40,10 @@ int RunReplay(const Options& o) {
   run.frames = o.frames;
   run.screenshot = o.screenshot;
   run.hidden = o.headless || !o.video.empty();
+  run.stop = stop;
+  // Even off-screen a replay is drawn, which takes a display.
+  if (o.headless || !o.video.empty())
+    run.withoutDisplay = "a replay is drawn even when it is not shown; run it under a virtual display: xvfb-run -a jexaro";
 
   VideoEncoder clip;
   bool opened = false, failed = false;
@@ -57,6 +61,7 @@ int RunReplay(const Options& o) {
     };
   }
   int code = RunInWindow(run, [] { SceneManager::LoadScene("ReplayViewer"); });
+  if (stop && *stop) Log::Info("Stopped by a signal");
   if (o.video.empty()) return code;
   if (opened && !clip.Close(error)) failed = true;
   if (failed || !opened) {

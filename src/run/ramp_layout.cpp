@@ -29,6 +29,27 @@ constexpr float kCurvePiece = 4.0f;
 
 std::string playFile;  // a ramp file played in place of the selected ramp
 
+// What a ramp file may hold, far above any packaged ramp (the largest is 11 KB with 5 tracks, 94
+// pieces, 250 m segments and 49 scenery objects): past a bound a file is refused, not built for
+// minutes.
+constexpr std::uintmax_t kMaxFileBytes = 4u << 20;
+constexpr std::size_t kMaxTracks = 100;
+constexpr std::size_t kMaxSegments = 2000;      // of all tracks together
+constexpr double kMaxSegmentLength = 2000;      // metres
+constexpr std::size_t kMaxPieces = 10000;       // boxes the tracks are laid as
+constexpr double kMaxPitch = 90, kMaxTurn = 360, kMaxBank = 90;  // degrees
+constexpr double kMaxWidth = 200;               // road width and thickness, metres
+constexpr double kMaxGap = 2000;                // metres
+constexpr double kMaxCoordinate = 100000;       // metres from the world's origin
+constexpr double kMaxBoxSize = 10000;           // blocks, zones and scenery, metres
+constexpr std::size_t kMaxBlocks = 2000;
+constexpr std::size_t kMaxZones = 1000;
+constexpr std::size_t kMaxParked = 100;
+constexpr std::size_t kMaxScenery = 2000;       // with their children
+constexpr std::size_t kMaxKeyframes = 1000;     // of one scenery object
+constexpr std::size_t kMaxPathPoints = 10000;
+constexpr std::size_t kMaxStagePaths = 100;
+
 float Num(const Value& v, const char* key, float fallback) {
   return v[key].IsNumber() ? float(v[key].AsDouble()) : fallback;
 }
@@ -101,9 +122,22 @@ class Checker {
   explicit Checker(const Value& layout) : layout_(layout) {}
 
   std::string Run() {
+    if (std::string e = Layout(); !e.empty()) return e;
+    // The challenge parts are layouts of their own, built with the ramp.
+    for (auto [part, key] : {std::pair{"challengeRamp", "ramp"}, std::pair{"timedChallenge", "area"}}) {
+      if (!layout_[part].IsRecord()) continue;
+      std::string at = std::string(part) + "." + key;
+      if (!layout_[part][key].IsRecord()) return at + ": an object is expected";
+      if (std::string e = Checker(layout_[part][key]).Layout(); !e.empty()) return at + "." + e;
+    }
+    return "";
+  }
+
+ private:
+  std::string Layout() {
     if (!layout_.IsRecord()) return "the file is not a JSON object";
     for (const char* key : {"width", "thickness"})
-      if (!layout_[key].IsNull() && !Positive(layout_[key])) return std::string(key) + ": a positive number is expected";
+      if (!layout_[key].IsNull() && !Size(layout_[key], kMaxWidth)) return std::string(key) + ": " + SizeExpected(kMaxWidth);
     if (!layout_["color"].IsNull() && !Vec(layout_["color"])) return "color: three numbers are expected";
     if (std::string e = Theme(); !e.empty()) return e;
     // A part built from blocks alone (a challenge's arena) has no tracks; a whole ramp file must
@@ -112,6 +146,8 @@ class Checker {
       return "tracks: a list of tracks is expected";
     std::vector<std::string> names;
     const auto& tracks = layout_["tracks"].AsList();
+    if (tracks.size() > kMaxTracks) return "tracks: at most " + std::to_string(kMaxTracks) + " tracks are expected";
+    std::size_t segments = 0, pieces = 0;
     for (std::size_t i = 0; i < tracks.size(); ++i) {
       std::string at = "tracks[" + std::to_string(i) + "]";
       const Value& t = tracks[i];
@@ -121,27 +157,49 @@ class Checker {
         if (std::find(names.begin(), names.end(), t["after"].AsString()) == names.end())
           return at + ".after: no earlier track is named '" + t["after"].AsString() + "'";
         if (!t["gap"].IsNull() && !Numbers(t["gap"], 2, 3)) return at + ".gap: [forward, drop] or [forward, drop, side] is expected";
+        if (!t["gap"].IsNull() && !Within(t["gap"], kMaxGap)) return at + ".gap: " + WithinExpected(kMaxGap);
       } else if (!Vec(t["start"])) {
         return at + ".start: three numbers are expected";
+      } else if (!Within(t["start"], kMaxCoordinate)) {
+        return at + ".start: " + WithinExpected(kMaxCoordinate);
       }
-      if (!t["width"].IsNull() && !Positive(t["width"])) return at + ".width: a positive number is expected";
+      if (!t["width"].IsNull() && !Size(t["width"], kMaxWidth)) return at + ".width: " + SizeExpected(kMaxWidth);
       if (!t["color"].IsNull() && !Vec(t["color"])) return at + ".color: three numbers are expected";
       if (!t["segments"].IsList() || t["segments"].AsList().empty()) return at + ".segments: a list of segments is expected";
       const auto& segs = t["segments"].AsList();
-      for (std::size_t k = 0; k < segs.size(); ++k)
+      segments += segs.size();
+      if (segments > kMaxSegments) return at + ".segments: at most " + std::to_string(kMaxSegments) + " segments in all are expected";
+      for (std::size_t k = 0; k < segs.size(); ++k) {
+        std::string seg = at + ".segments[" + std::to_string(k) + "]";
         if (!Numbers(segs[k], 2, 4) || !(segs[k].AsList()[0].AsDouble() > 0))
-          return at + ".segments[" + std::to_string(k) + "]: [length, pitch, turn, bank] with a positive length is expected";
+          return seg + ": [length, pitch, turn, bank] with a positive length is expected";
+        const auto& v = segs[k].AsList();
+        double length = v[0].AsDouble(), turn = v.size() > 2 ? v[2].AsDouble() : 0.0;
+        if (length > kMaxSegmentLength) return seg + ": a length of at most " + Metres(kMaxSegmentLength) + " is expected";
+        if (std::fabs(v[1].AsDouble()) > kMaxPitch || std::fabs(turn) > kMaxTurn || (v.size() > 3 && std::fabs(v[3].AsDouble()) > kMaxBank))
+          return seg + ": a pitch and a bank of at most " + Degrees(kMaxPitch) + " and a turn of at most " + Degrees(kMaxTurn) + " are expected";
+        // A curve is laid as short straight pieces, each a box of its own.
+        pieces += turn != 0 ? std::size_t(std::ceil(length / kCurvePiece)) : 1;
+        if (pieces > kMaxPieces)
+          return seg + ": the tracks are laid as more than " + std::to_string(kMaxPieces) + " pieces (a curve takes one each " +
+                 Metres(kCurvePiece) + ")";
+      }
       names.push_back(name);
     }
     if (!layout_["blocks"].IsNull()) {
       if (!layout_["blocks"].IsList()) return "blocks: a list is expected";
       const auto& blocks = layout_["blocks"].AsList();
-      for (std::size_t i = 0; i < blocks.size(); ++i)
-        if (!Vec(blocks[i]["position"]) || !Vec(blocks[i]["size"]))
-          return "blocks[" + std::to_string(i) + "]: a position and a size are expected";
+      if (blocks.size() > kMaxBlocks) return "blocks: at most " + std::to_string(kMaxBlocks) + " blocks are expected";
+      for (std::size_t i = 0; i < blocks.size(); ++i) {
+        std::string at = "blocks[" + std::to_string(i) + "]";
+        if (!Vec(blocks[i]["position"]) || !Vec(blocks[i]["size"])) return at + ": a position and a size are expected";
+        if (!Within(blocks[i]["position"], kMaxCoordinate)) return at + ".position: " + WithinExpected(kMaxCoordinate);
+        if (!Within(blocks[i]["size"], kMaxBoxSize)) return at + ".size: " + WithinExpected(kMaxBoxSize);
+      }
     }
     if (!layout_["zones"].IsNull() && !layout_["zones"].IsList()) return "zones: a list of zones is expected";
     const auto& zones = layout_["zones"].AsList();
+    if (zones.size() > kMaxZones) return "zones: at most " + std::to_string(kMaxZones) + " zones are expected";
     for (std::size_t i = 0; i < zones.size(); ++i) {
       std::string at = "zones[" + std::to_string(i) + "]";
       const Value& z = zones[i];
@@ -158,6 +216,8 @@ class Checker {
           return at + "." + key + ".track: no track is named '" + (track.IsString() ? track.AsString() : "?") + "'";
       }
       if (!z["at"].IsRecord() && !Vec(z["position"])) return at + ".position: three numbers (or \"at\" a track) are expected";
+      if (!Within(z["size"], kMaxBoxSize)) return at + ".size: " + WithinExpected(kMaxBoxSize);
+      if (!z["at"].IsRecord() && !Within(z["position"], kMaxCoordinate)) return at + ".position: " + WithinExpected(kMaxCoordinate);
       // A carried section's zone names its carrier among the ramp's scenery.
       if (z["kind"].IsString() && z["kind"].AsString() == "MakeAnimtrue") {
         const Value& carrier = z["carrier"];
@@ -166,6 +226,8 @@ class Checker {
       }
     }
     const auto& scenery = layout_["scenery"].AsList();
+    std::size_t sceneryCount = 0;
+    if (std::string e = SceneryBounds(layout_["scenery"], "scenery", sceneryCount); !e.empty()) return e;
     for (std::size_t i = 0; i < scenery.size(); ++i) {
       const Value& track = scenery[i]["at"]["track"];
       if (scenery[i]["at"].IsRecord() && (!track.IsString() || std::find(names.begin(), names.end(), track.AsString()) == names.end()))
@@ -173,22 +235,44 @@ class Checker {
     }
     if (!layout_["parked"].IsNull()) {
       const auto& parked = layout_["parked"].AsList();
+      if (parked.size() > kMaxParked) return "parked: at most " + std::to_string(kMaxParked) + " parked vehicles are expected";
       for (std::size_t i = 0; i < parked.size(); ++i) {
         const Value& name = parked[i]["name"];
         if (!name.IsString() || !KnownVehicle(name.AsString()))
           return "parked[" + std::to_string(i) + "].name: there is no vehicle '" + (name.IsString() ? name.AsString() : "?") + "'";
         if (!Vec(parked[i]["position"])) return "parked[" + std::to_string(i) + "].position: three numbers are expected";
+        if (!Within(parked[i]["position"], kMaxCoordinate))
+          return "parked[" + std::to_string(i) + "].position: " + WithinExpected(kMaxCoordinate);
       }
     }
     if (!layout_["path"].IsNull()) {
       if (!layout_["path"].IsList() || layout_["path"].AsList().size() < 2) return "path: two points or more are expected";
+      if (layout_["path"].AsList().size() > kMaxPathPoints)
+        return "path: at most " + std::to_string(kMaxPathPoints) + " points are expected";
       for (std::size_t i = 0; i < layout_["path"].AsList().size(); ++i)
         if (!Vec(layout_["path"].AsList()[i])) return "path[" + std::to_string(i) + "]: three numbers are expected";
     }
+    const auto& stages = layout_["stagePaths"].AsList();
+    if (stages.size() > kMaxStagePaths) return "stagePaths: at most " + std::to_string(kMaxStagePaths) + " paths are expected";
+    for (std::size_t i = 0; i < stages.size(); ++i)
+      if (stages[i].AsList().size() > kMaxPathPoints)
+        return "stagePaths[" + std::to_string(i) + "]: at most " + std::to_string(kMaxPathPoints) + " points are expected";
     return "";
   }
 
- private:
+  // Scenery objects and their children, counted together; each one's keyframes and size.
+  static std::string SceneryBounds(const Value& entries, const std::string& at, std::size_t& count) {
+    const auto& list = entries.AsList();
+    for (std::size_t i = 0; i < list.size(); ++i) {
+      std::string here = at + "[" + std::to_string(i) + "]";
+      if (++count > kMaxScenery) return here + ": at most " + std::to_string(kMaxScenery) + " scenery objects in all are expected";
+      if (list[i]["keyframes"].AsList().size() > kMaxKeyframes)
+        return here + ".keyframes: at most " + std::to_string(kMaxKeyframes) + " keyframes are expected";
+      if (Vec(list[i]["size"]) && !Within(list[i]["size"], kMaxBoxSize)) return here + ".size: " + WithinExpected(kMaxBoxSize);
+      if (std::string e = SceneryBounds(list[i]["children"], here + ".children", count); !e.empty()) return e;
+    }
+    return "";
+  }
   std::string Theme() {
     const Value& theme = layout_["theme"];
     if (theme.IsNull()) return "";
@@ -217,7 +301,18 @@ class Checker {
       if (name == "C" + std::to_string(i)) return true;
     return false;
   }
-  static bool Positive(const Value& v) { return v.IsNumber() && v.AsDouble() > 0; }
+  static bool Size(const Value& v, double most) { return v.IsNumber() && v.AsDouble() > 0 && v.AsDouble() <= most; }
+  // Every number of the list no further than `most` from zero.
+  static bool Within(const Value& v, double most) {
+    for (auto& e : v.AsList())
+      if (e.IsNumber() && !(std::fabs(e.AsDouble()) <= most)) return false;
+    return true;
+  }
+  static std::string Metres(double m) { return Whole(m) + " m"; }
+  static std::string Degrees(double d) { return Whole(d) + " degrees"; }
+  static std::string Whole(double v) { return std::to_string(static_cast<long long>(v)); }
+  static std::string SizeExpected(double most) { return "a positive number of at most " + Metres(most) + " is expected"; }
+  static std::string WithinExpected(double most) { return "numbers of at most " + Metres(most) + " either way are expected"; }
   static bool Numbers(const Value& v, std::size_t least, std::size_t most) {
     if (!v.IsList() || v.AsList().size() < least || v.AsList().size() > most) return false;
     for (auto& e : v.AsList())
@@ -288,11 +383,17 @@ bool RampLayout::Check(const Value& layout, const std::string& file, std::string
 }
 
 Value RampLayout::LoadFile(const std::string& file, std::string& error) {
-  if (!DataFile::Exists(file)) {
-    error = "Ramp file " + file + ": no such file";
+  // Only a regular file of a bounded size is read: not a folder, nor a device that never ends.
+  std::string why;
+  Value layout = DataFile::LoadBounded(file, kMaxFileBytes, why);
+  if (layout.IsNull() && why.rfind(DataFile::NotJson, 0) == 0) {
+    error = "Ramp file " + file + ": the file is not a JSON object (" + why + ")";
     return {};
   }
-  Value layout = DataFile::Load(file);
+  if (layout.IsNull() && !why.empty()) {
+    error = "Ramp file " + file + ": " + why;
+    return {};
+  }
   // A ramp may be another ramp plus its own additions: "base" names the ramp it builds on, its
   // lists of pieces are added to the base's and its other settings replace the base's.
   if (layout.IsRecord() && !layout["base"].IsNull()) {

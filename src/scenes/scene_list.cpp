@@ -1,5 +1,7 @@
 #include "scenes/scene_list.h"
 
+#include "platform/automation/automation.h"
+
 #include "front_end/settings_handler.h"
 #include "platform/core/scene_manager.h"
 #include "scenes/base_scene.h"
@@ -34,6 +36,7 @@ void RegisterScenes() {
   SceneManager::Register("LevelSelection", 31, BuildLevelSelectionScene);
   SceneManager::Register("RenderDemo", 90, BuildRenderDemoScene);
   SceneManager::Register("ReplayViewer", 91, BuildReplayViewerScene);
+  Automation::KeepFromLoading("ReplayViewer", "it plays the replay given with --replay FILE and quits when it ends");
   SceneManager::Register("ForVideo", 92, BuildForVideoScene);
   // Whichever scene the game starts in, it draws and sounds as the player last set it.
   SettingsHandler::ApplyStoredLevels();

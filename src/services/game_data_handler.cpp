@@ -65,17 +65,20 @@ void GameDataHandler::InitGameData() { GameData = ::GameData{}; }
 void GameDataHandler::SetLocalData(const std::string& path, const ::GameData& record) {
   std::filesystem::path target(path);
   if (target.has_parent_path() && !DataFolder::Ensure(target.parent_path().string())) return;
-  // Written aside and renamed, so a crash mid-write never leaves half a record.
+  // Written aside and renamed once it is whole, so a crash or a full disk mid-write never leaves
+  // half a record: the file is checked after it is closed, when the last of it has been written.
   std::string part = path + ".part";
+  std::error_code ec;
   {
     std::ofstream out(part, std::ios::binary | std::ios::trunc);
     out << ToJson(record);
+    out.close();
     if (!out) {
-      Log::Error("GameData: cannot write " + part);
+      Log::Error("GameData: cannot write " + part + " (the disk may be full); " + path + " is kept as it was");
+      std::filesystem::remove(part, ec);
       return;
     }
   }
-  std::error_code ec;
   std::filesystem::rename(part, path, ec);
   if (ec) Log::Error("GameData: cannot save " + path + ": " + ec.message());
 }

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <sys/wait.h>
@@ -11,6 +12,7 @@
 #include "platform/core/engine.h"
 #include "platform/core/game_object.h"
 #include "platform/core/value.h"
+#include "platform/json/data_file.h"
 #include "platform/mesh/world_theme.h"
 #include "platform/render/camera.h"
 #include "platform/render/render_settings.h"
@@ -79,6 +81,118 @@ TEST(RampLayoutTest, AFaultyFileIsRefusedNamingTheFileAndTheField) {
   std::string error;
   EXPECT_TRUE(RampLayout::LoadFile(dir.path() + "/missing.json", error).IsNull());
   EXPECT_NE(error.find("missing.json"), std::string::npos);
+}
+
+// `n` copies of `item`, comma-separated, for a file that holds many of something.
+std::string Many(const std::string& item, int n) {
+  std::string out;
+  for (int i = 0; i < n; ++i) out += (i ? ", " : "") + item;
+  return out;
+}
+
+// The valid ramp with `from` replaced by `to`.
+std::string Changed(const std::string& from, const std::string& to) {
+  std::string text = kRamp;
+  EXPECT_NE(text.find(from), std::string::npos) << from;
+  if (text.find(from) != std::string::npos) text.replace(text.find(from), from.size(), to);
+  return text;
+}
+
+TEST(RampLayoutTest, EverySizeAndCountHasABoundAndAFilePastOneIsRefusedNamingTheField) {
+  const std::string parked = "{\"name\": \"C7\", \"position\": [0, 100, 5]}";
+  const std::string block = "{\"position\": [0, 0, 0], \"size\": [1, 1, 1]}";
+  const std::string zone = "{\"name\": \"Zone\", \"position\": [0, 0, 0], \"size\": [1, 1, 1]}";
+  struct Case {
+    std::string text;
+    std::string field;  // "" where the file is within every bound
+  } cases[] = {
+      // One segment 400 km long, and one a thousand times longer.
+      {Changed("[20, 0]", "[4e5, 0, 1]"), "tracks[0].segments[0]: a length of at most 2000 m is expected"},
+      {Changed("[20, 0]", "[1e9, 0, 1]"), "tracks[0].segments[0]: a length of at most 2000 m is expected"},
+      {Changed("[20, 0]", "[2000.5, 0]"), "tracks[0].segments[0]: a length of at most 2000 m is expected"},
+      {Changed("[20, 0]", "[2000, 0, 1]"), ""},
+      {Changed("[20, 0]", "[20, 91]"), "tracks[0].segments[0]: a pitch and a bank of at most 90 degrees and a turn of at most 360 degrees"},
+      {Changed("[20, 0]", "[20, 0, -361]"), "tracks[0].segments[0]: a pitch and a bank"},
+      {Changed("[20, 0]", "[20, 0, 0, 95]"), "tracks[0].segments[0]: a pitch and a bank"},
+      {Changed("[20, 0]", "[20, -90, 360, -90]"), ""},
+      {Changed("\"width\": 10", "\"width\": 201"), "width: a positive number of at most 200 m is expected"},
+      {Changed("\"thickness\": 2", "\"thickness\": 1e7"), "thickness: a positive number of at most 200 m is expected"},
+      {Changed("\"width\": 10", "\"width\": 200"), ""},
+      {Changed("[30, 5]", "[3000, 5]"), "tracks[1].gap: numbers of at most 2000 m either way are expected"},
+      {Changed("[0, 100, 0]", "[0, 1e6, 0]"), "tracks[0].start: numbers of at most 100000 m either way are expected"},
+      {Changed("[12, 8, 20]", "[12, 8, 20000]"), "zones[0].size: numbers of at most 10000 m either way are expected"},
+      {Changed("[0, 100, 5]", "[0, 100, -2e5]"), "parked[0].position: numbers of at most 100000 m either way are expected"},
+      // Counts, each just past its bound and at it (50,000 segments, 10,000 tracks, 50,000 blocks
+      // or 10,000 parked vehicles in a file under 600 KB hung the game).
+      {Changed("[[20, 0], [40, 10, 30, 8]]", "[" + Many("[20, 0]", 2001) + "]"), "tracks[0].segments: at most 2000 segments in all are expected"},
+      {Changed("[[20, 0], [40, 10, 30, 8]]", "[" + Many("[20, 0]", 1999) + "]"), ""},
+      {Changed("[[20, 0], [40, 10, 30, 8]]", "[" + Many("[2000, 0, 1]", 25) + "]"),
+       "tracks[0].segments[20]: the tracks are laid as more than 10000 pieces (a curve takes one each 4 m)"},
+      {Changed("\"tracks\": [", "\"tracks\": [" + Many("{\"start\": [0, 0, 0], \"segments\": [[5, 0]]}", 99) + ", "),
+       "tracks: at most 100 tracks are expected"},
+      {Changed("\"tracks\": [", "\"tracks\": [" + Many("{\"start\": [0, 0, 0], \"segments\": [[5, 0]]}", 98) + ", "), ""},
+      {Changed("\"parked\":", "\"blocks\": [" + Many(block, 2001) + "], \"parked\":"), "blocks: at most 2000 blocks are expected"},
+      {Changed("\"parked\":", "\"blocks\": [" + Many(block, 2000) + "], \"parked\":"), ""},
+      {Changed("[" + parked + "]", "[" + Many(parked, 101) + "]"), "parked: at most 100 parked vehicles are expected"},
+      {Changed("[" + parked + "]", "[" + Many(parked, 100) + "]"), ""},
+      {Changed("\"zones\": [", "\"zones\": [" + Many(zone, 1001) + ", "), "zones: at most 1000 zones are expected"},
+      {Changed("\"parked\":", "\"scenery\": [{\"name\": \"Fleet\", \"children\": [" + Many("{\"name\": \"Boat\"}", 2000) + "]}], \"parked\":"),
+       "scenery[0].children[1999]: at most 2000 scenery objects in all are expected"},
+      {Changed("\"parked\":", "\"path\": [" + Many("[0, 0, 0]", 10001) + "], \"parked\":"), "path: at most 10000 points are expected"},
+      // The challenge parts are refused like the rest of the file.
+      {Changed("\"parked\":", "\"challengeRamp\": {\"ramp\": {\"tracks\": [{\"start\": [0, 0, 0], \"segments\": [[4e5, 0, 1]]}]}}, \"parked\":"),
+       "challengeRamp.ramp.tracks[0].segments[0]: a length of at most 2000 m is expected"},
+      {Changed("\"parked\":", "\"challengeRamp\": {\"invitation\": {}}, \"parked\":"), "challengeRamp.ramp: an object is expected"},
+      {Changed("\"parked\":", "\"timedChallenge\": {\"area\": {\"blocks\": [{\"position\": [0, 0, 0]}]}}, \"parked\":"),
+       "timedChallenge.area.blocks[0]: a position and a size are expected"},
+      {Changed("\"parked\":", "\"timedChallenge\": {\"area\": {\"zones\": [{\"name\": \"Star\", \"kind\": \"Comet\", \"size\": [1, 1, 1]}]}}, \"parked\":"),
+       "timedChallenge.area.zones[0].kind: there is no zone kind 'Comet'"},
+      {Changed("\"parked\":", "\"timedChallenge\": {\"area\": {\"blocks\": [" + block + "]}}, \"parked\":"), ""},
+  };
+  TempDir dir;
+  std::string path = dir.path() + "/big.json";
+  for (const Case& c : cases) {
+    std::ofstream(path, std::ios::trunc) << c.text;
+    std::string error;
+    Value layout = RampLayout::LoadFile(path, error);
+    if (c.field.empty()) {
+      EXPECT_FALSE(layout.IsNull()) << error;
+      continue;
+    }
+    EXPECT_TRUE(layout.IsNull()) << c.field;
+    EXPECT_EQ(error.rfind("Ramp file " + path + ": ", 0), 0u) << error;
+    EXPECT_NE(error.find(c.field), std::string::npos) << error;
+  }
+}
+
+TEST(RampLayoutTest, OnlyARegularFileOfAtMostFourMegabytesIsRead) {
+  TempDir dir;
+  std::string big = dir.path() + "/big.json";
+  std::ofstream(big) << kRamp;
+  std::filesystem::resize_file(big, (4u << 20) + 1);  // sparse: the size alone refuses it
+  struct Case {
+    std::string file, error;
+  } cases[] = {
+      {dir.path(), "Ramp file " + dir.path() + ": not a regular file"},
+      {"/dev/zero", "Ramp file /dev/zero: not a regular file"},
+      {big, "Ramp file " + big + ": the file is larger than 4 MB"},
+      {dir.path() + "/none.json", "Ramp file " + dir.path() + "/none.json: no such file"},
+  };
+  for (const Case& c : cases) {
+    std::string error;
+    EXPECT_TRUE(RampLayout::LoadFile(c.file, error).IsNull()) << c.file;
+    EXPECT_EQ(error, c.error);
+  }
+}
+
+TEST(RampLayoutTest, EveryPackagedRampIsWithinTheBounds) {
+  for (int n = 1; n <= RampLayout::Count; ++n) {
+    std::string error;
+    EXPECT_FALSE(RampLayout::LoadFile(RampLayout::FileFor(n), error).IsNull()) << n << ": " << error;
+  }
+  std::string error;
+  Value tutorial = DataFile::LoadBounded(DataFile::AssetPath("ramps/tutorial.json"), 4u << 20, error);
+  EXPECT_TRUE(RampLayout::Check(tutorial, "tutorial.json", error)) << error;
 }
 
 TEST(RampLayoutTest, SegmentsTurnTheTrackAndAGapStartsTheNextTrackAwayFromTheEnd) {

@@ -215,6 +215,7 @@ json Answer(const json& req) {
   } else if (cmd == "load") {
     std::string scene = NeedString(req, "scene");
     if (!SceneManager::IsRegistered(scene)) throw Failure{"unknown scene " + scene};
+    if (std::string why = Automation::WhyNotLoadable(scene); !why.empty()) throw Failure{"scene " + scene + " is not opened by name: " + why};
     SceneManager::LoadScene(scene);
     if (!Automation::RunUntilSceneStarted(scene)) throw Failure{"scene " + scene + " did not become active"};
     a["scene"] = SceneManager::ActiveSceneName();
@@ -352,6 +353,20 @@ json Answer(const json& req) {
 }  // namespace
 
 void Automation::AddCommand(const std::string& cmd, CommandHandler handler) { ExtraCommands()[cmd] = std::move(handler); }
+
+namespace {
+std::map<std::string, std::string>& KeptFromLoading() {
+  static std::map<std::string, std::string> scenes;
+  return scenes;
+}
+}  // namespace
+
+void Automation::KeepFromLoading(const std::string& scene, const std::string& why) { KeptFromLoading()[scene] = why; }
+
+std::string Automation::WhyNotLoadable(const std::string& scene) {
+  auto it = KeptFromLoading().find(scene);
+  return it == KeptFromLoading().end() ? "" : it->second;
+}
 
 bool Automation::RunUntilSceneStarted(const std::string& scene, int maxFrames) {
   Engine& engine = Engine::Get();

@@ -35,4 +35,10 @@ class Automation {
   // fills the answer's fields, and answers false with `error` set to refuse it.
   using CommandHandler = std::function<bool(const Value& request, Value::Record& answer, std::string& error)>;
   static void AddCommand(const std::string& cmd, CommandHandler handler);
+
+  // A scene that is not opened by name (it needs what the command line gives it): "load" and
+  // --scene refuse it, saying `why`.
+  static void KeepFromLoading(const std::string& scene, const std::string& why);
+  // Why `scene` is not opened by name; "" when it may be.
+  static std::string WhyNotLoadable(const std::string& scene);
 };

@@ -1,17 +1,18 @@
 #include "platform/core/log.h"
 
 #include <cstdio>
+#include <deque>
 
 namespace {
 std::mutex& Mutex() {
   static std::mutex m;
   return m;
 }
-std::vector<LogLine>& Lines() {
-  static std::vector<LogLine> lines;
+std::deque<LogLine>& Lines() {
+  static std::deque<LogLine> lines;
   return lines;
 }
-std::size_t& Base() {  // line number of Lines()[0] after a Clear
+std::size_t& Base() {  // line number of Lines()[0] after a Clear or once old lines are let go
   static std::size_t base = 0;
   return base;
 }
@@ -48,6 +49,10 @@ void Log::Write(LogLevel level, const std::string& text) {
   if (observer) observer(level, text);
   auto& lines = Lines();
   lines.push_back({Base() + lines.size(), level, text});
+  if (lines.size() > Log::kKeptLines) {
+    lines.pop_front();
+    ++Base();
+  }
   if (Echo()) std::fprintf(stderr, "[%s] %s\n", LevelName(level), text.c_str());
 }
 

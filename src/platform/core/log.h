@@ -1,6 +1,7 @@
 #pragma once
 // The engine's log: every line goes to stderr and into an in-memory list that tests and the
-// automation driver read back by line number.
+// automation driver read back by line number. The list keeps the last kKeptLines lines (hours of
+// play), so a long session's log does not grow without end; line numbers go on counting.
 #include <cstddef>
 #include <mutex>
 #include <string>
@@ -16,12 +17,13 @@ struct LogLine {
 
 class Log {
  public:
+  static constexpr std::size_t kKeptLines = 20000;
   static void Info(const std::string& text);
   static void Warning(const std::string& text);
   static void Error(const std::string& text);
   static void Write(LogLevel level, const std::string& text);
 
-  // Lines from number `since` on (all lines ever written, in order).
+  // Kept lines from number `since` on, in order.
   static std::vector<LogLine> Since(std::size_t since);
   static std::size_t Count();
   // True when a line containing `fragment` was written at or after line `since`.

@@ -8,6 +8,7 @@
 #include <fstream>
 #include <iterator>
 
+#include "platform/core/bounded_file.h"
 #include "platform/render/shape_mesh.h"
 
 namespace {
@@ -22,7 +23,13 @@ constexpr char kMagic[4] = {'J', 'X', 'R', 'P'};
 constexpr std::size_t kHeader = 4 + 2 + 4;
 constexpr std::size_t kSampleBytes = 12 + 8 + 1;
 constexpr std::size_t kShapeBytes = 1 + 4 * (3 + 4 + 3 + 3 + 3) + 4;
-constexpr uint32_t kMaxSamples = 10'000'000;
+// Bounds of what a replay may claim, well above what the recorder writes (one sample each physics
+// step, ten minutes at most): a file past one is refused before anything is made of it.
+constexpr uint32_t kMaxSamples = 1'000'000;       // samples of a whole recording
+constexpr float kMinInterval = 0.001f;             // seconds between two samples
+constexpr float kMaxInterval = 1.0f;
+constexpr double kMaxSeconds = 3600;               // from the first sample to the last
+constexpr std::uintmax_t kMaxFileBytes = 64u << 20;
 
 uint32_t Crc32(const uint8_t* data, std::size_t n) {
   static const auto table = [] {
@@ -176,7 +183,8 @@ bool ReplayFile::Decode(const std::vector<uint8_t>& bytes, ReplayRecording& out,
   ReplayRecording r;
   r.interval = in.F32();
   uint32_t samples = in.U32();
-  if (!in.ok || !std::isfinite(r.interval) || r.interval <= 0 || samples > kMaxSamples) {
+  if (!in.ok || !(r.interval >= kMinInterval && r.interval <= kMaxInterval) || samples > kMaxSamples ||
+      (samples > 1 ? (samples - 1) * double(r.interval) : 0.0) > kMaxSeconds) {
     error = "the file is damaged (bad header)";
     return false;
   }
@@ -228,6 +236,11 @@ bool ReplayFile::Decode(const std::vector<uint8_t>& bytes, ReplayRecording& out,
     error = "the file is damaged (a track does not fit)";
     return false;
   }
+  // The recording lasts as long as its tracks hold samples: a count beyond them would only play
+  // an empty stretch.
+  int held = 0;
+  for (const ReplayTrack& t : r.tracks) held = std::max(held, t.firstSample + int(t.samples.size()));
+  r.sampleCount = std::min(r.sampleCount, held);
   for (std::size_t i = 0; i < r.tracks.size(); ++i)
     if (auto it = r.info.find(ModelKey(i)); it != r.info.end()) {
       r.tracks[i].model = it->second;
@@ -264,12 +277,11 @@ bool ReplayFile::Save(const std::string& path, const ReplayRecording& recording,
 }
 
 bool ReplayFile::Load(const std::string& path, ReplayRecording& out, std::string& error) {
-  std::ifstream f(path, std::ios::binary);
-  if (!f) {
-    error = "cannot open " + path;
+  std::vector<uint8_t> bytes;
+  if (!BoundedFile::Read(path, kMaxFileBytes, bytes, error)) {
+    error = error == BoundedFile::NoSuchFile || error == BoundedFile::CannotOpen ? "cannot open " + path : path + ": " + error;
     return false;
   }
-  std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
   if (!Decode(bytes, out, error)) {
     error = path + ": " + error;
     return false;

@@ -13,7 +13,9 @@
 //       samples, each: 3 f32 position, 4 i16 rotation (x 32767), u8 visible
 //
 // A file that is not a replay, cut short, damaged or written by a newer version is refused with
-// a one-line reason; reading never trusts a count the file's length cannot hold.
+// a one-line reason; reading never trusts a count the file's length cannot hold. Only a regular
+// file of a bounded size is read, its samples, interval and length have bounds, and a recording
+// lasts as long as its tracks hold samples, whatever its header claims.
 #include <cstdint>
 #include <string>
 #include <vector>

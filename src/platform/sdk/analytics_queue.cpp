@@ -71,12 +71,18 @@ void AnalyticsQueue::Load() {
   if (loadedFrom_.empty()) return;
   std::ifstream in(FilePath());
   std::string line;
+  bool torn = false;
   while (std::getline(in, line)) {
     Value ignored;
     std::string error;
-    if (Json::Parse(line, ignored, error) && ignored.IsRecord()) pending_.push_back(line);  // a torn last line is dropped
+    if (Json::Parse(line, ignored, error) && ignored.IsRecord()) pending_.push_back(line);
+    else torn = true;  // a torn last line is dropped
+    if (in.eof()) torn = true;  // no newline after it: the next event would be appended to it
   }
   while (pending_.size() > kMaxPending) pending_.pop_front();
+  // The outbox is written again without what was torn, so events appended later stand on lines
+  // of their own.
+  if (torn) Rewrite();
 }
 
 std::size_t AnalyticsQueue::Pending() {
@@ -109,11 +115,18 @@ void AnalyticsQueue::Rewrite() {
   if (loadedFrom_.empty()) return;
   std::error_code ec;
   std::filesystem::create_directories(loadedFrom_ + "/analytics", ec);
+  // Renamed over the outbox only once it is whole: checked after it is closed (a full disk shows
+  // only then).
   std::string part = FilePath() + ".part";
   {
     std::ofstream out(part, std::ios::trunc);
     for (const std::string& line : pending_) out << line << '\n';
-    if (!out) return;
+    out.close();
+    if (!out) {
+      Log::Error(sink_ + " analytics: cannot write " + part + " (the disk may be full); the outbox is kept as it was");
+      std::filesystem::remove(part, ec);
+      return;
+    }
   }
   std::filesystem::rename(part, FilePath(), ec);
 }

@@ -42,6 +42,9 @@ constexpr uint64_t kWritesPerNudge = 1000;
 // The store's format version, kept in the file header. Rewriting it is also the cheapest write
 // there is: one page, which is all it takes to start the WAL over.
 constexpr const char* kRewriteVersion = "PRAGMA user_version = 1";
+// The mark of the game's preference stores in the file header ("JXRO"); stores written before
+// the mark carry format version 1 and the preference table alone.
+constexpr int32_t kApplicationId = 0x4A58524F;
 
 // The writer waits for the checkpointer's restart write (one page and a header flush), or for
 // another program holding the file. SQLite's own busy handler sleeps a whole millisecond at the
@@ -290,6 +293,21 @@ OpenFailure Store::Attach(const std::string& file) {
   if ((rc = Query(db, "PRAGMA quick_check", &check)) != SQLITE_OK) return fail(rc, Describe(db));
   if (check != "ok") return fail(SQLITE_CORRUPT, "quick_check: " + check);
 
+  // Only a new, empty database or a store of ours is taken: another program's database (or one
+  // that a stray WAL of another database makes look so) is no preference store.
+  std::string others, own, application, version;
+  if ((rc = Query(db, "SELECT count(*) FROM sqlite_master WHERE type = 'table' AND name <> 'prefs'", &others)) != SQLITE_OK ||
+      (rc = Query(db, "SELECT count(*) FROM sqlite_master WHERE type = 'table' AND name = 'prefs'", &own)) != SQLITE_OK ||
+      (rc = Query(db, "PRAGMA application_id", &application)) != SQLITE_OK ||
+      (rc = Query(db, "PRAGMA user_version", &version)) != SQLITE_OK)
+    return fail(rc, Describe(db));
+  const bool fresh = others == "0" && own == "0" && application == "0";
+  const bool marked = application == std::to_string(kApplicationId) && own == "1";
+  const bool unmarked = application == "0" && own == "1" && others == "0" && version == "1";
+  if (!fresh && !marked && !unmarked)
+    return fail(SQLITE_NOTADB, "not a preference store: " + (own == "1" ? "application id " + application + ", version " + version
+                                                                        : others + " tables of something else"));
+
   // fval has no declared type: REAL affinity would store -0.0 as the integer 0.
   const char* schema =
       "CREATE TABLE IF NOT EXISTS prefs(key TEXT PRIMARY KEY NOT NULL, type INTEGER NOT NULL, ival INTEGER, "
@@ -314,6 +332,7 @@ OpenFailure Store::Attach(const std::string& file) {
   // Folds in whatever a killed run left in the WAL and starts it over while slowness is fine, so
   // the game's first write does not flush a WAL header.
   if ((rc = sqlite3_wal_checkpoint_v2(db, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr)) != SQLITE_OK ||
+      (!marked && (rc = Query(db, ("PRAGMA application_id = " + std::to_string(kApplicationId)).c_str())) != SQLITE_OK) ||
       (rc = Query(db, kRewriteVersion)) != SQLITE_OK)
     return fail(rc, Describe(db));
   sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
@@ -442,6 +461,38 @@ std::string MoveAside(const std::string& file, std::string& error) {
   return target;
 }
 
+// Renames a WAL (and its shared memory) that is not the store's to one unused "stray-" name;
+// answers the new WAL name, or empty when it could not be moved.
+std::string MoveStrayWal(const std::string& file, std::string& error) {
+  std::string base = file + ".stray-" + std::to_string(static_cast<long long>(std::time(nullptr)));
+  std::string target = base;
+  std::error_code ec;
+  for (int n = 2; fs::exists(fs::symlink_status(target + "-wal", ec)) || fs::exists(fs::symlink_status(target + "-shm", ec)); ++n)
+    target = base + "." + std::to_string(n);
+  for (const char* suffix : {"-wal", "-shm"}) {
+    if (!fs::exists(fs::symlink_status(file + suffix, ec))) continue;
+    fs::rename(file + suffix, target + suffix, ec);
+    if (ec) {
+      error = "cannot rename " + file + suffix + ": " + ec.message();
+      return "";
+    }
+  }
+  return target + "-wal";
+}
+
+// Puts a WAL moved by MoveStrayWal back beside its file.
+void PutBackWal(const std::string& file, const std::string& movedWal) {
+  std::string base = movedWal.substr(0, movedWal.size() - 4);
+  std::error_code ec;
+  for (const char* suffix : {"-wal", "-shm"})
+    if (fs::exists(fs::symlink_status(base + suffix, ec))) fs::rename(base + suffix, file + suffix, ec);
+}
+
+bool HasWal(const std::string& file) {
+  std::error_code ec;
+  return fs::is_regular_file(file + "-wal", ec) && fs::file_size(file + "-wal", ec) > 0;
+}
+
 // Only a file that is damaged or no store of ours is moved aside. A full disk, an I/O error,
 // missing rights or a busy file say nothing about the file: it stays, for a later run to read.
 bool IsDamage(int code) { return code == SQLITE_CORRUPT || code == SQLITE_NOTADB; }
@@ -457,16 +508,40 @@ bool Prefs::Open(const std::string& dataDir) {
     return false;
   }
   const std::string file = (fs::path(dataDir) / kFileName).string();
+  std::error_code ec;
+  std::string error;
+  // A WAL without its database belongs to no store here (SQLite would drop it unseen): it is kept
+  // aside, and the store starts empty as it would have.
+  if (HasWal(file) && !(fs::is_regular_file(file, ec) && fs::file_size(file, ec) > 0)) {
+    std::string moved = MoveStrayWal(file, error);
+    if (moved.empty())
+      Log::Error("Preference store " + file + " has a WAL without its database beside it and " + error);
+    else
+      Log::Warning("Preference store " + file + " is missing; a WAL without its database was beside it, moved it to " + moved);
+  }
   OpenFailure failure = store.Attach(file);
   if (failure.code == SQLITE_OK) return true;
 
-  std::error_code ec;
+  // A stray WAL of another database can make a sound store look damaged or foreign: the file is
+  // tried again without it, and only a file that fails alone is moved aside (WAL and all).
+  if (IsDamage(failure.code) && HasWal(file) && fs::is_regular_file(file, ec)) {
+    std::string moved = MoveStrayWal(file, error);
+    if (!moved.empty()) {
+      OpenFailure alone = store.Attach(file);
+      if (alone.code == SQLITE_OK) {
+        Log::Warning("Preference store " + file + " read wrong with the WAL beside it (" + failure.reason +
+                     "), which is not its own; moved the WAL to " + moved + " and kept the store");
+        return true;
+      }
+      PutBackWal(file, moved);
+    }
+  }
+
   if (!IsDamage(failure.code) || !fs::exists(fs::symlink_status(file, ec))) {
     Log::Error("Cannot open preference store " + file + " (" + failure.reason +
                "); it is left as it is, and progress made in this run will not be saved");
     return false;
   }
-  std::string error;
   std::string moved = MoveAside(file, error);
   if (moved.empty()) {
     Log::Error("Preference store " + file + " is unreadable (" + failure.reason + ") and " + error +

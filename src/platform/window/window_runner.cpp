@@ -22,7 +22,7 @@ int RunInWindow(const WindowRun& run, const std::function<void()>& start) {
   settings.audio = !run.hidden;
   std::string error;
   if (!window.Open(settings, error)) {
-    std::fprintf(stderr, "jexaro: %s; run it with --headless, or under a virtual display: xvfb-run -a jexaro\n", error.c_str());
+    std::fprintf(stderr, "jexaro: %s; %s\n", error.c_str(), run.withoutDisplay.c_str());
     return 3;
   }
   Engine& engine = Engine::Get();

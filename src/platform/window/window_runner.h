@@ -18,6 +18,8 @@ struct WindowRun {
   std::string screenshot;
   const std::atomic<bool>* stop = nullptr;
   bool hidden = false;  // off-screen: the window is never shown
+  // What the one line says to do where there is no display.
+  std::string withoutDisplay = "run it with --headless, or under a virtual display: xvfb-run -a jexaro";
   // Called with every frame once it is drawn, rows from the bottom as OpenGL keeps them; it may
   // take the pixels and leave another buffer in their place for the next frame (one buffer serves
   // every frame). Answering false stops the run. An off-screen run with it is never presented.

@@ -2,10 +2,16 @@
 // not a replay or from a newer version is refused with a reason instead of crashing.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cmath>
+#include <cstring>
+#include <filesystem>
 #include <fstream>
 
 #include "platform/replay/replay_file.h"
+#include "support/allocation_meter.h"
 #include "support/game_process.h"
 
 namespace {
@@ -29,6 +35,65 @@ ReplayRecording DrivenRun(double seconds) {
   }
   r.tracks = {car, driver};
   return r;
+}
+
+// A replay written byte by byte as the format lays it out, so that a test says exactly what a
+// faulty file holds; `File()` seals it with its header and checksum like a sound file.
+class HandMade {
+ public:
+  HandMade(float interval, uint32_t samples) {
+    F32(interval);
+    U32(samples);
+    U16(0);  // no notes
+  }
+  // A track of `claimed` samples from `first` that holds `held` of them, drawn as `shapes`.
+  void Track(uint32_t first, uint32_t claimed, uint32_t held, const std::vector<uint8_t>& shapes = {0}) {
+    Str("C7");
+    U8(1);
+    U32(first);
+    U32(claimed);
+    U16(uint16_t(shapes.size()));
+    for (uint8_t shape : shapes) {
+      U8(shape);
+      for (int i = 0; i < 16; ++i) F32(i == 6 || (i >= 7 && i < 13) ? 1.0f : 0.0f);  // identity, unit scale and size
+      for (int i = 0; i < 4; ++i) U8(255);
+    }
+    for (uint32_t k = 0; k < held; ++k) {
+      F32(0); F32(100 - float(k)); F32(float(k));
+      U16(0); U16(0); U16(0); U16(32767);
+      U8(1);
+    }
+  }
+  void Tracks(uint16_t n) { U16(n); }
+  std::vector<uint8_t> File() const {
+    std::vector<uint8_t> out = {'J', 'X', 'R', 'P', 1, 0};
+    for (int i = 0; i < 4; ++i) out.push_back(uint8_t(payload_.size() >> (8 * i)));
+    out.insert(out.end(), payload_.begin(), payload_.end());
+    uint32_t crc = 0xFFFFFFFFu;
+    for (uint8_t b : payload_) {
+      crc ^= b;
+      for (int k = 0; k < 8; ++k) crc = (crc & 1) ? 0xEDB88320u ^ (crc >> 1) : crc >> 1;
+    }
+    crc ^= 0xFFFFFFFFu;
+    for (int i = 0; i < 4; ++i) out.push_back(uint8_t(crc >> (8 * i)));
+    return out;
+  }
+
+ private:
+  void U8(uint8_t v) { payload_.push_back(v); }
+  void U16(uint16_t v) { U8(uint8_t(v)); U8(uint8_t(v >> 8)); }
+  void U32(uint32_t v) { U16(uint16_t(v)); U16(uint16_t(v >> 16)); }
+  void F32(float v) { uint32_t u; std::memcpy(&u, &v, 4); U32(u); }
+  void Str(const std::string& s) { U16(uint16_t(s.size())); payload_.insert(payload_.end(), s.begin(), s.end()); }
+  std::vector<uint8_t> payload_;
+};
+
+// One track of `held` samples under a header of `samples` at `interval`.
+std::vector<uint8_t> OneTrack(float interval, uint32_t samples, uint32_t held) {
+  HandMade file(interval, samples);
+  file.Tracks(1);
+  file.Track(0, held, held);
+  return file.File();
 }
 
 std::string Refusal(const std::vector<uint8_t>& bytes) {
@@ -94,6 +159,113 @@ TEST(ReplayFileTest, DamagedForeignAndNewerFilesAreRefusedWithTheirReason) {
   ReplayRecording lying = DrivenRun(2);
   lying.tracks[0].firstSample = 50;
   EXPECT_EQ(Refusal(ReplayFile::Encode(lying)), "the file is damaged (a track does not fit)");
+}
+
+TEST(ReplayFileTest, EveryShapeTheFormatKeepsReadsBackAndAnyOtherCodeIsRefused) {
+  // Box, wedge, cylinder, sphere, capsule and plane are codes 0 to 5; a built mesh (6) is kept as
+  // the box around it, so no file holds it.
+  for (uint8_t code = 0; code <= 5; ++code) {
+    HandMade file(0.02f, 3);
+    file.Tracks(1);
+    file.Track(0, 3, 3, {0, code});
+    ReplayRecording out;
+    std::string error;
+    ASSERT_TRUE(ReplayFile::Decode(file.File(), out, error)) << int(code) << ": " << error;
+    ASSERT_EQ(out.tracks.size(), 1u);
+    ASSERT_EQ(out.tracks[0].look.size(), 2u);
+    EXPECT_EQ(int(out.tracks[0].look[1].shape), int(code));
+  }
+  for (uint8_t code : {uint8_t(6), uint8_t(7), uint8_t(255)}) {
+    HandMade file(0.02f, 3);
+    file.Tracks(1);
+    file.Track(0, 3, 3, {0, code});
+    EXPECT_EQ(Refusal(file.File()), "the file is damaged (a track does not fit)") << int(code);
+  }
+}
+
+TEST(ReplayFileTest, ATrackThatClaimsMoreSamplesThanItHoldsIsRefusedBeforeRoomIsMadeForThem) {
+  if (!AllocationMeter::available()) GTEST_SKIP() << "needs the address sanitizer's allocation hooks";
+  // A few hundred bytes that claim a million samples (21 MB of them) and hold three.
+  HandMade file(0.001f, 1'000'000);
+  file.Tracks(1);
+  file.Track(0, 1'000'000, 3);
+  std::vector<uint8_t> bytes = file.File();
+  ASSERT_LT(bytes.size(), 1024u);
+  AllocationMeter meter;
+  EXPECT_EQ(Refusal(bytes), "the file is damaged (a track does not fit)");
+  EXPECT_LT(meter.largest(), 64u * 1024) << "nothing the size of the claimed samples is made";
+}
+
+TEST(ReplayFileTest, TheHeaderIsRefusedPastTheBoundsOfSamplesIntervalAndLength) {
+  struct Case {
+    float interval;
+    uint32_t samples;
+    bool reads;
+  } cases[] = {
+      {0.001f, 1'000'000, true},   // the most samples a recording holds
+      {0.001f, 1'000'001, false},
+      {0.001f, 2, true},           // the shortest interval
+      {0.0009f, 2, false},
+      {1.0f, 3601, true},          // an hour from the first sample to the last
+      {1.0f, 3602, false},
+      {1.01f, 2, false},           // a second at most between two samples
+      {3e38f, 2, false},
+      {0.0f, 2, false},
+      {-0.02f, 2, false},
+      {std::nanf(""), 2, false},
+      {INFINITY, 2, false},
+  };
+  for (const Case& c : cases) {
+    std::vector<uint8_t> bytes = OneTrack(c.interval, c.samples, 2);
+    ReplayRecording out;
+    std::string error;
+    EXPECT_EQ(ReplayFile::Decode(bytes, out, error), c.reads) << c.interval << " s, " << c.samples << " samples: " << error;
+    if (!c.reads) {
+      EXPECT_EQ(error, "the file is damaged (bad header)") << c.interval << " s, " << c.samples;
+    }
+  }
+}
+
+TEST(ReplayFileTest, ARecordingLastsAsLongAsItsTracksHoldSamples) {
+  // A sound header that claims far more than the tracks hold plays what they hold.
+  HandMade file(0.02f, 150'000);
+  file.Tracks(2);
+  file.Track(0, 100, 100);
+  file.Track(20, 130, 130);
+  ReplayRecording out;
+  std::string error;
+  ASSERT_TRUE(ReplayFile::Decode(file.File(), out, error)) << error;
+  EXPECT_EQ(out.sampleCount, 150);
+  EXPECT_NEAR(out.duration(), 2.98, 1e-6);
+
+  HandMade empty(0.02f, 150'000);
+  empty.Tracks(0);
+  ASSERT_TRUE(ReplayFile::Decode(empty.File(), out, error)) << error;
+  EXPECT_TRUE(out.empty());
+}
+
+TEST(ReplayFileTest, OnlyARegularFileOfBoundedSizeIsRead) {
+  TempDir dir;
+  ReplayRecording back;
+  std::string error;
+  EXPECT_FALSE(ReplayFile::Load(dir.path(), back, error));
+  EXPECT_EQ(error, dir.path() + ": not a regular file");
+  EXPECT_FALSE(ReplayFile::Load("/dev/zero", back, error));
+  EXPECT_EQ(error, "/dev/zero: not a regular file");
+  std::string fifo = dir.path() + "/pipe.jxr";
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  EXPECT_FALSE(ReplayFile::Load(fifo, back, error)) << "refused at once, without waiting for a writer";
+  EXPECT_EQ(error, fifo + ": not a regular file");
+
+  // 64 MB is the most a replay file holds (a sparse file: nothing is written).
+  std::string big = dir.path() + "/big.jxr";
+  std::ofstream(big) << "JXRP";
+  std::filesystem::resize_file(big, (64u << 20) + 1);
+  EXPECT_FALSE(ReplayFile::Load(big, back, error));
+  EXPECT_EQ(error, big + ": the file is larger than 64 MB");
+  std::filesystem::resize_file(big, 64u << 20);
+  EXPECT_FALSE(ReplayFile::Load(big, back, error));
+  EXPECT_EQ(error, big + ": replay version 0 is not one this build reads (it reads up to 1)") << "read, then refused for what it holds";
 }
 
 TEST(ReplayFileTest, SaveAndLoadGoThroughTheFileAndNameItInTheirErrors) {

@@ -434,6 +434,115 @@ TEST_F(PrefsTest, UnreadableFileIsMovedAsideAndTheGameStartsEmpty) {
   }
 }
 
+// The WAL another preference store left while it was open (holding `key` = `value`), as a stray
+// copy of it would lie beside this store.
+std::string ForeignWal(const std::string& folder, const std::string& key, int value) {
+  std::string other = folder + "/elsewhere.db";
+  sqlite3* db = nullptr;
+  EXPECT_EQ(sqlite3_open(other.c_str(), &db), SQLITE_OK);
+  std::string sql =
+      "PRAGMA page_size=1024; PRAGMA journal_mode=WAL; PRAGMA wal_autocheckpoint=0; "
+      "CREATE TABLE prefs(key TEXT PRIMARY KEY NOT NULL, type INTEGER NOT NULL, ival INTEGER, fval, sval TEXT) WITHOUT ROWID; "
+      "REPLACE INTO prefs VALUES('" + key + "', 0, " + std::to_string(value) + ", NULL, NULL);";
+  EXPECT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(db);
+  std::string wal = ReadBytes(other + "-wal");
+  EXPECT_GT(wal.size(), 1024u) << "the rows are in the WAL, not yet in the file";
+  sqlite3_close(db);
+  fs::remove(other);
+  fs::remove(other + "-wal");
+  fs::remove(other + "-shm");
+  return wal;
+}
+
+TEST_F(PrefsTest, AStrayWalWithoutItsDatabaseIsMovedAsideAndNotApplied) {
+  std::string other = dir + "/other";
+  fs::create_directories(other);
+  WriteBytes(file + "-wal", ForeignWal(other, "VudozUdopAvailCash", 999999));
+  const std::string stray = ReadBytes(file + "-wal");
+  const std::size_t since = Log::Count();
+  ASSERT_TRUE(Prefs::Open(dir));
+  EXPECT_EQ(Prefs::GetInt("VudozUdopAvailCash", 5), 5) << "nothing of another store is adopted";
+  EXPECT_TRUE(Prefs::All().empty());
+  std::vector<fs::path> aside;
+  for (const auto& item : fs::directory_iterator(dir))
+    if (item.path().filename().string().starts_with("prefs.db.stray-") && item.path().string().ends_with("-wal"))
+      aside.push_back(item.path());
+  ASSERT_EQ(aside.size(), 1u);
+  EXPECT_TRUE(ReadBytes(aside[0]) == stray) << "kept as found";
+  bool said = false;
+  for (const LogLine& line : Log::Since(since))
+    said = said || (line.level == LogLevel::Warning && line.text.find(aside[0].string()) != std::string::npos &&
+                    line.text.find("without its database") != std::string::npos);
+  EXPECT_TRUE(said);
+  Prefs::SetInt("VudozUdopAvailCash", 3);
+  Reopen();
+  EXPECT_EQ(Prefs::GetInt("VudozUdopAvailCash"), 3);
+}
+
+TEST_F(PrefsTest, AStrayWalOfAnotherDatabaseBesideTheStoreIsMovedAsideAndTheStoreKept) {
+  ASSERT_TRUE(Prefs::Open(dir));
+  Prefs::SetInt("VudozUdopAvailCash", 100);
+  Prefs::SetString("SelectedChar", "3");
+  Prefs::Close();
+  std::string other = dir + "/other";
+  fs::create_directories(other);
+  WriteBytes(file + "-wal", ForeignWal(other, "VudozUdopAvailCash", 999999));
+  const std::string stray = ReadBytes(file + "-wal");
+  const std::size_t since = Log::Count();
+  ASSERT_TRUE(Prefs::Open(dir));
+  EXPECT_EQ(Prefs::GetInt("VudozUdopAvailCash"), 100) << "the player's progress stays";
+  EXPECT_EQ(Prefs::GetString("SelectedChar"), "3");
+  std::vector<fs::path> aside;
+  for (const auto& item : fs::directory_iterator(dir))
+    if (item.path().filename().string().starts_with("prefs.db.stray-") && item.path().string().ends_with("-wal"))
+      aside.push_back(item.path());
+  ASSERT_EQ(aside.size(), 1u);
+  EXPECT_TRUE(ReadBytes(aside[0]) == stray);
+  bool said = false;
+  for (const LogLine& line : Log::Since(since))
+    said = said || (line.level == LogLevel::Warning && line.text.find(aside[0].string()) != std::string::npos);
+  EXPECT_TRUE(said);
+  EXPECT_TRUE(MovedAside().empty());
+  Reopen();
+  EXPECT_EQ(Prefs::GetInt("VudozUdopAvailCash"), 100);
+}
+
+TEST_F(PrefsTest, ADatabaseOfSomethingElseIsMovedAsideNotAdopted) {
+  const char* others[] = {
+      "CREATE TABLE scores(name TEXT, points INTEGER); INSERT INTO scores VALUES('ana', 12);",
+      "PRAGMA application_id = 1234; CREATE TABLE prefs(key TEXT PRIMARY KEY NOT NULL, type INTEGER NOT NULL, ival INTEGER, "
+      "fval, sval TEXT) WITHOUT ROWID;",
+  };
+  for (const char* sql : others) {
+    SCOPED_TRACE(sql);
+    Prefs::Close();
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    Exec(file, sql);
+    const std::string found = ReadBytes(file);
+    const std::size_t since = Log::Count();
+    ASSERT_TRUE(Prefs::Open(dir));
+    EXPECT_TRUE(Prefs::All().empty());
+    const std::vector<fs::path> moved = MovedAside();
+    ASSERT_EQ(moved.size(), 1u);
+    EXPECT_TRUE(ReadBytes(moved[0]) == found) << "the other database is kept whole";
+    EXPECT_TRUE(ErrorLoggedSince(since, "not a preference store"));
+    EXPECT_TRUE(ErrorLoggedSince(since, moved[0].string()));
+  }
+  // The game's own store, written before stores carried their mark, is still its own.
+  Prefs::Close();
+  fs::remove_all(dir);
+  fs::create_directories(dir);
+  Exec(file,
+       "CREATE TABLE prefs(key TEXT PRIMARY KEY NOT NULL, type INTEGER NOT NULL, ival INTEGER, fval, sval TEXT) WITHOUT ROWID; "
+       "INSERT INTO prefs VALUES('VudozUdopAvailCash', 0, 4200, NULL, NULL); PRAGMA user_version = 1;");
+  ASSERT_TRUE(Prefs::Open(dir));
+  EXPECT_EQ(Prefs::GetInt("VudozUdopAvailCash"), 4200);
+  EXPECT_TRUE(MovedAside().empty());
+  Reopen();
+  EXPECT_EQ(Prefs::GetInt("VudozUdopAvailCash"), 4200) << "and stays so once it carries the mark";
+}
+
 TEST_F(PrefsTest, AFullDiskOrAnIoErrorAtOpenLeavesTheStoreWhereItIs) {
   struct Fault {
     const char* name;

@@ -1,5 +1,6 @@
 #include "platform/sdk/game_analytics/game_analytics.h"
 
+#include <filesystem>
 #include <fstream>
 
 #include "platform/sdk/analytics_queue.h"
@@ -15,6 +16,11 @@ std::string& LogFile() {
 // gone: "<kind>\t<status>\t<id>[\t<value>]".
 void Append(const std::string& line) {
   if (LogFile().empty()) return;
+  // Past its size cap the file becomes "<file>.1" (replacing the one before) and starts over, so
+  // the last hours of events are kept and no more.
+  std::error_code ec;
+  if (std::filesystem::file_size(LogFile(), ec) >= GameAnalytics::kMaxLogBytes && !ec)
+    std::filesystem::rename(LogFile(), LogFile() + ".1", ec);
   std::ofstream out(LogFile(), std::ios::app);
   if (out) out << line << '\n';
 }
