@@ -7,12 +7,20 @@
 // Anything malformed, too deep, of an unknown sink or past a cap is refused with a 4xx and the
 // reason, and what was stored before stays. Every store is bounded: events and crash reports per
 // installation, and installations in all.
+// The statements are prepared once; what the caps need (events and crash reports per
+// installation) is counted as it is stored, so a request costs the same however much is kept.
+// Batches that arrive together are written in one transaction: while one commit is on its way to
+// the disk the next batches gather, and each request is answered once its own batch is committed.
+#include <condition_variable>
 #include <cstddef>
 #include <mutex>
 #include <string>
+#include <unordered_map>
+#include <utility>
 #include <vector>
 
 struct sqlite3;
+struct sqlite3_stmt;
 
 class Collector {
  public:
@@ -54,10 +62,34 @@ class Collector {
   static const std::vector<std::string>& Sinks();
 
  private:
+  struct Usage {
+    std::size_t events = 0, crashes = 0;
+  };
+  // One request's validated batch, waiting for the commit that carries it.
+  struct Batch {
+    std::string sink, installation;
+    std::vector<std::pair<std::string, std::string>> events;  // name, event as JSON
+    Answer answer;
+    bool done = false;
+  };
+  struct Statements;
+
+  bool Prepare();
+  // Counts what the store already holds, once at opening.
+  void LoadUsage();
+  // Writes every batch of `group` that fits its caps in one transaction; the answers say which.
+  void WriteGroup(const std::vector<Batch*>& group);
+  // True when the installation is known or there is room for it (then it is known from now on).
   bool KnownInstallation(const std::string& installation);
-  std::size_t CountWhere(const std::string& sql, const std::string& arg);
 
   Limits limits_;
   sqlite3* db_ = nullptr;
-  std::mutex mu_;
+  std::mutex mu_;  // the database, its statements and the counters
+  Statements* st_ = nullptr;
+  std::unordered_map<std::string, Usage> usage_;  // installation -> what it has stored
+
+  std::mutex queueMu_;
+  std::condition_variable committed_;
+  std::vector<Batch*> queue_;
+  bool writing_ = false;
 };

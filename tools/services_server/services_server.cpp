@@ -5,7 +5,10 @@
 
 #include <httplib.h>
 
+#include <climits>
+#include <cstdlib>
 #include <ctime>
+#include <sys/stat.h>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -56,20 +59,27 @@ class RequestEngine : public httplib::Server {
 
 namespace {
 
+// The path with every link followed, or nullopt when it does not lead anywhere.
+std::optional<std::string> RealPath(const std::string& path) {
+  char buf[PATH_MAX];
+  if (!realpath(path.c_str(), buf)) return std::nullopt;
+  return std::string(buf);
+}
+
 // A regular file inside `root`, links followed only as long as they stay inside it.
-std::optional<std::string> ReadServedFile(const std::filesystem::path& root, const std::filesystem::path& path) {
-  std::error_code ec;
-  std::filesystem::path realRoot = std::filesystem::canonical(root, ec);
-  if (ec) return std::nullopt;
-  std::filesystem::path real = std::filesystem::canonical(path, ec);
-  if (ec) return std::nullopt;
-  std::filesystem::path inside = real.lexically_relative(realRoot);
-  if (inside.empty() || *inside.begin() == ".." || !std::filesystem::is_regular_file(real, ec)) return std::nullopt;
-  std::ifstream in(real, std::ios::binary);
+std::optional<std::string> ReadServedFile(const std::string& root, const std::string& path) {
+  auto realRoot = RealPath(root), real = RealPath(path);
+  if (!realRoot || !real || real->size() <= realRoot->size() + 1 || real->compare(0, realRoot->size(), *realRoot) != 0 ||
+      (*real)[realRoot->size()] != '/')
+    return std::nullopt;
+  struct stat info {};
+  if (stat(real->c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return std::nullopt;
+  std::ifstream in(*real, std::ios::binary);
   if (!in) return std::nullopt;
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
+  std::string body(static_cast<std::size_t>(info.st_size), '\0');
+  in.read(body.data(), static_cast<std::streamsize>(body.size()));
+  body.resize(static_cast<std::size_t>(in.gcount()));
+  return body;
 }
 
 std::string ReplaceAll(std::string text, const std::string& from, const std::string& to) {
@@ -97,7 +107,7 @@ ServicesServer::ServicesServer(Settings settings)
       engine_(std::make_unique<RequestEngine>()),
       gate_(std::make_unique<ConnectionGate>(settings_.limits, [this](const std::string& request, const std::string& ip, int port) {
         return engine_->Answer(request, ip, port);
-      })),
+      }, settings_.doors)),
       adNetworks_(std::make_unique<AdNetworkRoutes>(settings_.dataDir)),
       social_(std::make_unique<SocialService>(settings_.dataDir, [this] { return DocumentBaseURL(); })) {
   engine_->set_payload_max_length(settings_.limits.maxBodyBytes);
@@ -190,7 +200,7 @@ void ServicesServer::Route() {
       return;
     }
     std::filesystem::path path = std::filesystem::path(settings_.dataDir) / folder / name;
-    auto body = ReadServedFile(settings_.dataDir, path);
+    auto body = ReadServedFile(settings_.dataDir, path.string());
     if (!body) {
       res.status = 404;
       res.set_content("not found\n", "text/plain; charset=utf-8");

@@ -39,6 +39,7 @@ class ServicesServer {
     std::optional<std::string> fixedTime;  // answer of /time; the machine's local time when unset
     std::string baseURL;                  // the address written into documents; http://host:port when empty
     ConnectionGate::Limits limits;
+    int doors = 0;                        // threads reading and answering requests; 0: 8
     std::size_t maxGames = 1024;          // install counter: distinct games counted, the rest refused
     std::string storePath = ":memory:";   // SQLite file of what the collector keeps
     Collector::Limits collectorLimits;
