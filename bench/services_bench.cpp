@@ -189,6 +189,8 @@ void BenchCollect(int clients, double seconds, const std::vector<long>& sizes) {
     ServicesServer::Settings settings{DataDir(), std::nullopt};
     settings.storePath = path;
     settings.collectorLimits.maxInstallations = 1000000;
+    settings.collectorLimits.maxStoreBytes = std::size_t{1} << 40;
+    settings.collectorLimits.maxNewInstallationsPerMinute = 1000000;
     ServicesServer server(settings);
     if (!server.collector().ok() || !server.Start()) continue;
 

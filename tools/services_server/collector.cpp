@@ -109,15 +109,16 @@ struct Collector::Statements {
         last(db, "SELECT sink, installation, name, event FROM events ORDER BY id DESC LIMIT 30"),
         eventsOfSink(db, "SELECT sink, installation, name, event FROM events WHERE sink = ? ORDER BY id"),
         crashesOf(db, "SELECT report FROM crashes WHERE installation = ? ORDER BY id"),
-        pushRows(db, "SELECT installation, app, model FROM push ORDER BY installation") {}
+        pushRows(db, "SELECT installation, app, model FROM push ORDER BY installation"),
+        pageCount(db, "PRAGMA page_count") {}
   bool ok() const {
     for (const Statement* s : {&begin, &commit, &rollback, &insertEvent, &insertCrash, &insertPush, &insertInstallation,
-                               &counts, &last, &eventsOfSink, &crashesOf, &pushRows})
+                               &counts, &last, &eventsOfSink, &crashesOf, &pushRows, &pageCount})
       if (!s->ok()) return false;
     return true;
   }
   Statement begin, commit, rollback, insertEvent, insertCrash, insertPush, insertInstallation, counts, last, eventsOfSink,
-      crashesOf, pushRows;
+      crashesOf, pushRows, pageCount;
 };
 
 const std::vector<std::string>& Collector::Sinks() {
@@ -134,6 +135,9 @@ Collector::Collector(const std::string& storePath, Limits limits) : limits_(limi
   }
   sqlite3_busy_timeout(db_, 1000);
   Exec(db_, "PRAGMA journal_mode=WAL");
+  // The write-ahead log is cut back to this after each checkpoint, so the file beside the store
+  // stays small whatever went through it.
+  Exec(db_, "PRAGMA journal_size_limit=4194304");
   bool schema =
       Exec(db_,
            "CREATE TABLE IF NOT EXISTS events (id INTEGER PRIMARY KEY, sink TEXT NOT NULL, installation TEXT NOT NULL, "
@@ -173,17 +177,45 @@ void Collector::LoadUsage() {
        [&](sqlite3_stmt* s) { usage_[Column(s, 0)].events = static_cast<std::size_t>(sqlite3_column_int64(s, 1)); });
   each("SELECT installation, COUNT(*) FROM crashes GROUP BY installation",
        [&](sqlite3_stmt* s) { usage_[Column(s, 0)].crashes = static_cast<std::size_t>(sqlite3_column_int64(s, 1)); });
+  crashBytes_ = 0;
+  each("SELECT TOTAL(LENGTH(CAST(report AS BLOB))) FROM crashes",
+       [&](sqlite3_stmt* s) { crashBytes_ = static_cast<std::size_t>(sqlite3_column_int64(s, 0)); });
+  each("PRAGMA page_size", [&](sqlite3_stmt* s) { pageSize_ = static_cast<std::size_t>(sqlite3_column_int64(s, 0)); });
 }
 
-bool Collector::KnownInstallation(const std::string& installation) {
-  if (usage_.count(installation)) return true;
-  if (usage_.size() >= limits_.maxInstallations) return false;
-  if (!st_->insertInstallation.Run({installation})) return false;
+std::optional<Collector::Answer> Collector::CheckRoom(std::size_t bytes, std::size_t pending) {
+  std::size_t pages = 0;
+  st_->pageCount.Run({}, [&](sqlite3_stmt* s) { pages = static_cast<std::size_t>(sqlite3_column_int64(s, 0)); });
+  // Rows take about twice their text in the store's pages, with the index beside them.
+  if (pages * pageSize_ + 2 * (pending + bytes) > limits_.maxStoreBytes)
+    return Answer{507, "the store is full (cap of " + std::to_string(limits_.maxStoreBytes) + " bytes)"};
+  return std::nullopt;
+}
+
+std::optional<Collector::Answer> Collector::AdmitInstallation(const std::string& installation, const std::string& client) {
+  if (usage_.count(installation)) return std::nullopt;
+  if (usage_.size() >= limits_.maxInstallations) return Answer{429, "too many installations"};
+  // New installations are counted per client address and minute; the table of addresses forgets
+  // the ones whose minute is over once it grows, and turns new addresses away while it is full.
+  auto now = std::chrono::steady_clock::now();
+  auto over = [&](const Window& w) { return now - w.start >= std::chrono::minutes(1); };
+  constexpr std::size_t kMaxAddresses = 65536;
+  if (newInstallations_.size() >= 4096 && !newInstallations_.count(client))
+    for (auto it = newInstallations_.begin(); it != newInstallations_.end();) it = over(it->second) ? newInstallations_.erase(it) : std::next(it);
+  if (newInstallations_.size() >= kMaxAddresses && !newInstallations_.count(client))
+    return Answer{429, "too many new installations: try again in a minute"};
+  Window& window = newInstallations_[client];
+  if (window.count == 0 || over(window)) window = {now, 0};
+  if (window.count >= limits_.maxNewInstallationsPerMinute)
+    return Answer{429, "more than " + std::to_string(limits_.maxNewInstallationsPerMinute) +
+                           " new installations a minute from this address"};
+  if (!st_->insertInstallation.Run({installation})) return Answer{503, "the store refused the installation"};
+  ++window.count;
   usage_[installation];
-  return true;
+  return std::nullopt;
 }
 
-Collector::Answer Collector::Collect(const std::string& body) {
+Collector::Answer Collector::Collect(const std::string& body, const std::string& client) {
   if (!db_) return {503, "no store"};
   if (TooDeep(body, kMaxDepth)) return {400, "malformed JSON: nested deeper than " + std::to_string(kMaxDepth)};
   json doc = json::parse(body, nullptr, false);
@@ -202,6 +234,7 @@ Collector::Answer Collector::Collect(const std::string& body) {
   Batch batch;
   batch.sink = sink;
   batch.installation = installation;
+  batch.client = client;
   batch.events.reserve(events.size());
   for (const json& e : events) batch.events.emplace_back(e["name"].get<std::string>(), e.dump());
 
@@ -230,6 +263,7 @@ void Collector::WriteGroup(const std::vector<Batch*>& group) {
   std::lock_guard<std::mutex> lock(mu_);
   std::string now = std::to_string(std::time(nullptr));
   bool began = st_->begin.Run(), failed = !began;
+  std::size_t pending = 0;  // bytes of this group so far
   for (Batch* b : group) {
     if (failed) break;
     auto known = usage_.find(b->installation);
@@ -238,10 +272,17 @@ void Collector::WriteGroup(const std::vector<Batch*>& group) {
       b->answer = {429, "installation over its cap of " + std::to_string(limits_.maxEventsPerInstallation) + " events"};
       continue;
     }
-    if (!KnownInstallation(b->installation)) {
-      b->answer = {429, "too many installations"};
+    std::size_t bytes = 0;
+    for (const auto& [name, event] : b->events) bytes += b->sink.size() + b->installation.size() + name.size() + event.size() + 32;
+    if (auto full = CheckRoom(bytes, pending)) {
+      b->answer = *full;
       continue;
     }
+    if (auto refused = AdmitInstallation(b->installation, b->client)) {
+      b->answer = *refused;
+      continue;
+    }
+    pending += bytes;
     for (const auto& [name, event] : b->events)
       if (!st_->insertEvent.Run({b->sink, b->installation, name, event, now})) failed = true;
     usage_[b->installation].events += b->events.size();
@@ -256,7 +297,7 @@ void Collector::WriteGroup(const std::vector<Batch*>& group) {
     if (b->answer.status == 200 || b->answer.text.empty()) b->answer = {503, "the store refused the batch"};
 }
 
-Collector::Answer Collector::StoreCrash(const std::string& installation, const std::string& body) {
+Collector::Answer Collector::StoreCrash(const std::string& installation, const std::string& body, const std::string& client) {
   std::lock_guard<std::mutex> lock(mu_);
   if (!db_) return {503, "no store"};
   if (!ValidInstallation(installation)) return {400, "installation missing or not 1-64 letters, digits, - or _"};
@@ -265,14 +306,18 @@ Collector::Answer Collector::StoreCrash(const std::string& installation, const s
   auto known = usage_.find(installation);
   if (known != usage_.end() && known->second.crashes >= limits_.maxCrashesPerInstallation)
     return {429, "installation over its cap of " + std::to_string(limits_.maxCrashesPerInstallation) + " crash reports"};
-  if (!KnownInstallation(installation)) return {429, "too many installations"};
+  if (crashBytes_ + body.size() > limits_.maxCrashStoreBytes)
+    return {507, "crash reports full (cap of " + std::to_string(limits_.maxCrashStoreBytes) + " bytes)"};
+  if (auto full = CheckRoom(body.size() + installation.size() + 32)) return *full;
+  if (auto refused = AdmitInstallation(installation, client)) return *refused;
   if (!st_->insertCrash.Run({installation, body, std::to_string(std::time(nullptr))}))
     return {503, "the store refused the report"};
   ++usage_[installation].crashes;
+  crashBytes_ += body.size();
   return {200, "stored"};
 }
 
-Collector::Answer Collector::RegisterPush(const std::string& body) {
+Collector::Answer Collector::RegisterPush(const std::string& body, const std::string& client) {
   std::lock_guard<std::mutex> lock(mu_);
   if (!db_) return {503, "no store"};
   if (TooDeep(body, kMaxDepth)) return {400, "malformed JSON: nested deeper than " + std::to_string(kMaxDepth)};
@@ -282,7 +327,8 @@ Collector::Answer Collector::RegisterPush(const std::string& body) {
   std::string installation = text("installation"), app = text("appId"), model = text("model");
   if (!ValidInstallation(installation)) return {400, "installation missing or not 1-64 letters, digits, - or _"};
   if (app.empty() || app.size() > 100 || model.size() > 200) return {400, "appId missing or too long, or model too long"};
-  if (!KnownInstallation(installation)) return {429, "too many installations"};
+  if (auto full = CheckRoom(installation.size() + app.size() + model.size() + 32)) return *full;
+  if (auto refused = AdmitInstallation(installation, client)) return *refused;
   if (!st_->insertPush.Run({installation, app, model, std::to_string(std::time(nullptr))}))
     return {503, "the store refused the registration"};
   return {200, "registered"};

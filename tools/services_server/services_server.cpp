@@ -109,7 +109,7 @@ ServicesServer::ServicesServer(Settings settings)
         return engine_->Answer(request, ip, port);
       }, settings_.doors)),
       adNetworks_(std::make_unique<AdNetworkRoutes>(settings_.dataDir)),
-      social_(std::make_unique<SocialService>(settings_.dataDir, [this] { return DocumentBaseURL(); })) {
+      social_(std::make_unique<SocialService>(settings_.dataDir, [this] { return DocumentBaseURL(); }, settings_.socialLimits)) {
   engine_->set_payload_max_length(settings_.limits.maxBodyBytes);
   Route();
 }
@@ -135,9 +135,32 @@ int ServicesServer::InstallCount(const std::string& gamesid) const {
   return it == installs_.end() ? 0 : it->second;
 }
 
+bool ServicesServer::IsLocalClient(const std::string& ip) { return ip == "127.0.0.1" || ip == "::1" || ip == "::ffff:127.0.0.1"; }
+
 bool ServicesServer::SetAdNetworkConfig(std::optional<std::string> json) { return adNetworks_->Set(std::move(json)); }
 
 void ServicesServer::Route() {
+  // The development endpoints: what they change or show is for whoever runs the server.
+  engine_->set_pre_routing_handler([this](const httplib::Request& req, httplib::Response& res) {
+    bool development = (req.path == "/adnetworks/config" && (req.method == "PUT" || req.method == "DELETE")) ||
+                       req.path == "/analytics" || req.path == "/analytics.json";
+    if (!development) return httplib::Server::HandlerResponse::Unhandled;
+    if (settings_.adminToken.empty()) {
+      if (IsLocalClient(req.remote_addr)) return httplib::Server::HandlerResponse::Unhandled;
+      res.status = 403;
+      res.set_content("development endpoint: local clients only\n", "text/plain; charset=utf-8");
+      return httplib::Server::HandlerResponse::Handled;
+    }
+    // Compared in full whatever the first difference, so the time taken tells nothing.
+    std::string given = req.get_header_value("Authorization"), expected = "Bearer " + settings_.adminToken;
+    unsigned char diff = given.size() != expected.size();
+    for (std::size_t i = 0; i < expected.size(); ++i)
+      diff |= static_cast<unsigned char>(expected[i] ^ (i < given.size() ? given[i] : 0));
+    if (!diff) return httplib::Server::HandlerResponse::Unhandled;
+    res.status = 403;
+    res.set_content("development endpoint: needs the admin token\n", "text/plain; charset=utf-8");
+    return httplib::Server::HandlerResponse::Handled;
+  });
   adNetworks_->Route(*engine_);
   social_->Route(*engine_);
   engine_->Get("/", [](const httplib::Request&, httplib::Response& res) {
@@ -176,14 +199,14 @@ void ServicesServer::Route() {
   engine_->Post("/analytics/collect", [this, answer](const httplib::Request& req, httplib::Response& res) {
     if (req.body.size() > settings_.maxBatchBytes)
       return answer(res, {413, "batch larger than " + std::to_string(settings_.maxBatchBytes) + " bytes"});
-    answer(res, collector_->Collect(req.body));
+    answer(res, collector_->Collect(req.body, req.remote_addr));
   });
   engine_->Post("/crashes", [this, answer](const httplib::Request& req, httplib::Response& res) {
-    answer(res, collector_->StoreCrash(req.get_param_value("installation"), req.body));
+    answer(res, collector_->StoreCrash(req.get_param_value("installation"), req.body, req.remote_addr));
   });
   engine_->Post("/push/register", [this, answer](const httplib::Request& req, httplib::Response& res) {
     if (req.body.size() > settings_.maxBatchBytes) return answer(res, {413, "registration too large"});
-    answer(res, collector_->RegisterPush(req.body));
+    answer(res, collector_->RegisterPush(req.body, req.remote_addr));
   });
   engine_->Get("/analytics", [this](const httplib::Request&, httplib::Response& res) {
     res.set_content(collector_->Page(), "text/html; charset=utf-8");
