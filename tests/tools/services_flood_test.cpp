@@ -1,7 +1,7 @@
-// The services server under floods from one client address: whatever it sends for a few seconds,
-// the server's memory and store stay under their caps and a good client is still served. The
-// flooding client sends from 127.0.0.2, which the server counts as a client of its own (and not as
-// local); the good client comes from 127.0.0.1.
+// The services server under floods from one client address: whatever it sends, up to its caps and
+// a little past them, the server's memory and store stay under their caps and a good client is
+// still served. The flooding client sends from 127.0.0.2, which the server counts as a client of
+// its own (and not as local); the good client comes from 127.0.0.1.
 #include <arpa/inet.h>
 #include <gtest/gtest.h>
 #include <netinet/in.h>
@@ -136,11 +136,20 @@ class ServerProcess {
   int port_ = 0;
 };
 
-// Runs `flood` from the flooding address again and again for `seconds`; counts answers per status.
-std::map<int, int> Flood(double seconds, const std::function<int(long n)>& flood) {
+// Runs `flood` from the flooding address again and again; counts answers per status. It goes on
+// for half a second past the first answer of `full` (the cap reached), at most `seconds` in all.
+std::map<int, int> Flood(double seconds, const std::function<int(long n)>& flood, int full = 507) {
   std::map<int, int> statuses;
   auto end = Clock::now() + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(seconds));
-  for (long n = 0; Clock::now() < end; ++n) ++statuses[flood(n)];
+  bool reached = false;
+  for (long n = 0; Clock::now() < end; ++n) {
+    int status = flood(n);
+    ++statuses[status];
+    if (status == full && !reached) {
+      reached = true;
+      end = std::min(end, Clock::now() + std::chrono::milliseconds(500));
+    }
+  }
   return statuses;
 }
 
@@ -158,7 +167,7 @@ TEST(ServicesFloodTest, AnalyticsBatchesFromEverNewInstallationsStopAtTheStoreCa
   std::string events;
   for (int i = 0; i < 500; ++i) events += std::string(i ? "," : "") + R"({"name":"LC:Play","pad":")" + std::string(400, 'x') + R"("})";
   std::string reason;
-  auto statuses = Flood(4, [&](long n) {
+  auto statuses = Flood(20, [&](long n) {
     std::string body = R"({"sink":"GameAnalytics","installation":"flood-)" + std::to_string(n) + R"(","events":[)" + events + "]}";
     std::string answer = Send(kFlooder, server.port(), Request("POST", "/analytics/collect", body));
     if (Status(answer) == 507) reason = Body(answer);
@@ -178,7 +187,7 @@ TEST(ServicesFloodTest, CrashReportsFromEverNewInstallationsStopAtTheCrashCap) {
   ASSERT_GT(server.port(), 0);
   const std::string report(255 * 1024, 'r');
   std::string reason;
-  auto statuses = Flood(3, [&](long n) {
+  auto statuses = Flood(20, [&](long n) {
     std::string answer = Send(kFlooder, server.port(), Request("POST", "/crashes?installation=crash-" + std::to_string(n), report));
     if (Status(answer) == 507) reason = Body(answer);
     return Status(answer);
@@ -203,7 +212,7 @@ TEST(ServicesFloodTest, SavedGamesUnderEverNewNamesStopAtTheCapsPerPlayerAndInAl
   std::string one = SignIn(kFlooder, server.port(), "flood.player");
   ASSERT_FALSE(one.empty());
   std::string reason;
-  auto statuses = Flood(1.5, [&](long n) {
+  auto statuses = Flood(20, [&](long n) {
     std::string answer = Send(kFlooder, server.port(), Request("PUT", "/playgames/savedgames/save" + std::to_string(n), save, Bearer(one)));
     if (Status(answer) == 507) reason = Body(answer);
     return Status(answer);
@@ -212,7 +221,7 @@ TEST(ServicesFloodTest, SavedGamesUnderEverNewNamesStopAtTheCapsPerPlayerAndInAl
   EXPECT_NE(reason.find("at most 16 saved games"), std::string::npos) << reason;
   // Ever-new players, each with its 16: the saved games of all stop at 8 MiB (128 of 64 KiB).
   int taken = 0;
-  auto players = Flood(2.5, [&](long n) {
+  auto players = Flood(20, [&](long n) {
     std::string token = SignIn(kFlooder, server.port(), "flood" + std::to_string(n));
     int last = 0;
     for (int i = 0; i < 16 && !token.empty(); ++i) {

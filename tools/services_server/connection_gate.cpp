@@ -264,6 +264,7 @@ void ConnectionGate::Read(Connection& c) {
   }
   if (c.in.size() < c.total) return;
   c.in.resize(c.total);
+  c.whole = true;
   Answer(c, handler_(c.in, c.ip, c.port));
 }
 
@@ -342,8 +343,16 @@ void ConnectionGate::Write(Connection& c) {
     }
     c.sent += static_cast<std::size_t>(n);
   }
-  // All sent: close our side and read off what the client still sends (an unread body would
-  // otherwise reset the connection and lose the answer), until it closes or its time is up.
+  // All sent. A request read to its end with nothing after it closes at once; otherwise close our
+  // side and read off what the client still sends (an unread body would otherwise reset the
+  // connection and lose the answer), until it closes or its time is up.
+  char extra;
+  ssize_t more = c.whole ? recv(c.fd, &extra, 1, MSG_PEEK | MSG_DONTWAIT) : 1;
+  if (more == 0 || (more < 0 && (errno == EAGAIN || errno == EWOULDBLOCK))) {
+    close(c.fd);
+    c.fd = -1;
+    return;
+  }
   c.out.clear();
   c.out.shrink_to_fit();
   shutdown(c.fd, SHUT_WR);

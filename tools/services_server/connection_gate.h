@@ -68,6 +68,7 @@ class ConnectionGate {
     std::size_t total = 0;    // head plus body once the head is read
     std::string out;
     std::size_t sent = 0;
+    bool whole = false;  // the request was read to its end (not refused part way)
   };
 
   struct Door {

@@ -161,6 +161,25 @@ void ServicesServer::Route() {
     res.set_content("development endpoint: needs the admin token\n", "text/plain; charset=utf-8");
     return httplib::Server::HandlerResponse::Handled;
   });
+  // One plain file name below a folder of the data dir; nothing that climbs out of it. The most
+  // asked for, so matched first.
+  engine_->Get(R"(/(config|ads|exit|share|icons|avatars)/([A-Za-z0-9_.-]+))", [this](const httplib::Request& req, httplib::Response& res) {
+    std::string folder = req.matches[1], name = req.matches[2];
+    if (name.find("..") != std::string::npos) {
+      res.status = 404;
+      return;
+    }
+    std::filesystem::path path = std::filesystem::path(settings_.dataDir) / folder / name;
+    auto body = ReadServedFile(settings_.dataDir, path.string());
+    if (!body) {
+      res.status = 404;
+      res.set_content("not found\n", "text/plain; charset=utf-8");
+      return;
+    }
+    std::string type = ContentType(path);
+    if (IsText(type)) *body = ReplaceAll(*body, "{{BASE_URL}}", DocumentBaseURL());
+    res.set_content(*body, type);
+  });
   adNetworks_->Route(*engine_);
   social_->Route(*engine_);
   engine_->Get("/", [](const httplib::Request&, httplib::Response& res) {
@@ -215,24 +234,6 @@ void ServicesServer::Route() {
     res.set_content(collector_->PageJson(), "application/json");
   });
 
-  // One plain file name below a folder of the data dir; nothing that climbs out of it.
-  engine_->Get(R"(/(config|ads|exit|share|icons|avatars)/([A-Za-z0-9_.-]+))", [this](const httplib::Request& req, httplib::Response& res) {
-    std::string folder = req.matches[1], name = req.matches[2];
-    if (name.find("..") != std::string::npos) {
-      res.status = 404;
-      return;
-    }
-    std::filesystem::path path = std::filesystem::path(settings_.dataDir) / folder / name;
-    auto body = ReadServedFile(settings_.dataDir, path.string());
-    if (!body) {
-      res.status = 404;
-      res.set_content("not found\n", "text/plain; charset=utf-8");
-      return;
-    }
-    std::string type = ContentType(path);
-    if (IsText(type)) *body = ReplaceAll(*body, "{{BASE_URL}}", DocumentBaseURL());
-    res.set_content(*body, type);
-  });
 }
 
 bool ServicesServer::Bind(const std::string& host, int port) {
