@@ -100,6 +100,8 @@ TEST_F(SocialServiceTest, BadRequestsAreRefusedWithAReason) {
   const Case cases[] = {
       {"account with a slash", [&] { return Client().Post("/playgames/signin", R"({"account":"a/b","secret":"0123456789abcdef"})", "application/json"); }, 400},
       {"short secret", [&] { return Client().Post("/playgames/signin", R"({"account":"ab","secret":"x"})", "application/json"); }, 400},
+      {"secret of 15", [&] { return Client().Post("/playgames/signin", json{{"account", "ab"}, {"secret", std::string(15, 's')}}.dump(), "application/json"); }, 400},
+      {"secret of 129", [&] { return Client().Post("/playgames/signin", json{{"account", "ab"}, {"secret", std::string(129, 's')}}.dump(), "application/json"); }, 400},
       {"body not JSON", [&] { return Client().Post("/playgames/signin", "account=a", "application/json"); }, 400},
       {"saved game too big", [&] { return PutSave(token, std::string(64 * 1024 + 1, 'a')); }, 413},
       {"saved game not ASCII", [&] { return PutSave(token, "caf\xc3\xa9"); }, 400},
@@ -111,6 +113,10 @@ TEST_F(SocialServiceTest, BadRequestsAreRefusedWithAReason) {
       {"unknown board", [&] { return Post(token, "/playgames/leaderboards/nope", R"({"score": 1})"); }, 404},
       {"progress above 100", [&] { return Post(token, achievement, R"({"progress": 100.5})"); }, 400},
       {"no steps", [&] { return Post(token, achievement, R"({"steps": 0})"); }, 400},
+      {"steps past 10000", [&] { return Post(token, achievement, R"({"steps": 10001})"); }, 400},
+      {"negative steps", [&] { return Post(token, achievement, R"({"steps": -1})"); }, 400},
+      {"steps past 64 bits", [&] { return Post(token, achievement, R"({"steps": 18446744073709551615})"); }, 400},
+      {"fractional steps", [&] { return Post(token, achievement, R"({"steps": 1.5})"); }, 400},
       {"neither progress nor steps", [&] { return Post(token, achievement, R"({})"); }, 400},
       {"unknown achievement", [&] { return Post(token, "/playgames/achievements/nope", R"({"progress": 100})"); }, 404},
       {"unknown social account", [&] { return Client().Post("/social/twitter/login", R"({"account":"nobody"})", "application/json"); }, 403},
@@ -125,9 +131,14 @@ TEST_F(SocialServiceTest, BadRequestsAreRefusedWithAReason) {
   // Nothing refused was kept.
   EXPECT_EQ(GetSave(token)->body, "");
   EXPECT_TRUE(Board(token).empty());
+  EXPECT_EQ(json::parse(Client().Get("/playgames/achievements", Bearer(token))->body)["achievements"][0]["progress"], 0.0);
   // The largest saved game and the board's top score are taken.
   EXPECT_EQ(PutSave(token, std::string(64 * 1024, 'a'))->status, 204);
   EXPECT_EQ(Post(token, board, R"({"score": 1000000000000})")->status, 200);
+  // So are the shortest and the longest secret, and the most steps at once.
+  EXPECT_FALSE(SignIn("shortest.secret", std::string(16, 's')).empty());
+  EXPECT_FALSE(SignIn("longest.secret", std::string(128, 's')).empty());
+  EXPECT_EQ(Post(token, "/playgames/achievements/CgkIjexaro_ach_ramps3", R"({"steps": 10000})")->status, 200);
 }
 
 TEST_F(SocialServiceTest, AchievementProgressOnlyGrowsAndStepsCountTowardsTheTotal) {

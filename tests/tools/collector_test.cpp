@@ -3,8 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <thread>
+#include <vector>
 
 #include "platform/http/http_client.h"
 #include "services_server.h"
@@ -90,6 +92,44 @@ TEST_F(CollectorTest, CrashReportsAndPushRegistrationsAreKeptPerInstallation) {
   EXPECT_EQ(Post("/push/register", R"({"installation":"a1","appId":"app","model":"Desk 1"})")->responseCode(), 200);
   EXPECT_EQ(Post("/push/register", R"({"installation":"a1"})")->responseCode(), 400);
   EXPECT_EQ(server->collector().PushRegistrations(), std::vector<std::string>{"a1\tapp\tDesk 1"});
+}
+
+TEST(CollectorStoreTest, CapsHoldForBatchesArrivingTogetherAndAfterTheStoreIsOpenedAgain) {
+  TempDir tmp;
+  ServicesServer::Settings settings(JEXARO_SOURCE_DIR "/tools/data");
+  settings.storePath = tmp.path() + "/collected.db";
+  settings.collectorLimits.maxEventsPerInstallation = 50;
+  const std::string three = R"({"name":"a"},{"name":"b"},{"name":"c"})";
+  {
+    ServicesServer server(settings);
+    ASSERT_TRUE(server.Start());
+    // 16 clients at once, 4 batches of 3 each, for one installation: 16 batches fit in 50.
+    std::atomic<int> taken{0}, refused{0};
+    std::vector<std::thread> clients;
+    for (int c = 0; c < 16; ++c)
+      clients.emplace_back([&] {
+        for (int i = 0; i < 4; ++i) {
+          long status = Finish(HttpClient::Post(server.BaseURL() + "/analytics/collect", Batch("Facebook", "shared", three),
+                                                "application/json"))->responseCode();
+          if (status == 200) ++taken;
+          else if (status == 429) ++refused;
+        }
+      });
+    for (auto& t : clients) t.join();
+    EXPECT_EQ(taken.load(), 16);
+    EXPECT_EQ(refused.load(), 48);
+    EXPECT_EQ(server.collector().Events("Facebook").size(), 48u);
+  }
+  // Opened again, the store still counts what the installation holds.
+  ServicesServer again(settings);
+  ASSERT_TRUE(again.Start());
+  auto post = [&](const std::string& events) {
+    return Finish(HttpClient::Post(again.BaseURL() + "/analytics/collect", Batch("Facebook", "shared", events), "application/json"));
+  };
+  EXPECT_EQ(post(three)->responseCode(), 429);
+  EXPECT_EQ(post(R"({"name":"a"},{"name":"b"})")->responseCode(), 200);
+  EXPECT_EQ(post(R"({"name":"a"})")->responseCode(), 429);
+  EXPECT_EQ(again.collector().Events("Facebook").size(), 50u);
 }
 
 }  // namespace

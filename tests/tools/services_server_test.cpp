@@ -191,6 +191,11 @@ TEST_F(ServicesServerTest, RequestsPastALimitAreRefusedWithTheirReason) {
       {"POST /time HTTP/1.1\r\nHost: a\r\nContent-Length: 2000000\r\n\r\n", "413", "body larger than 1048576 bytes"},
       {"GET /ads/velmora_ad.jpg HTTP/1.1\r\nHost: a\r\nRange: bytes=0-0,1-1,2-2,3-3,4-4\r\n\r\n", "416", "more than 4 ranges"},
       {"POST /time HTTP/1.1\r\nHost: a\r\nTransfer-Encoding: chunked\r\n\r\n", "411", "send the body with a Content-Length"},
+      // Two lengths that disagree: which one ends the body is not for the server to guess.
+      {"POST /time HTTP/1.1\r\nHost: a\r\nContent-Length: 5\r\nContent-Length: 6\r\n\r\nabcdef", "400", "bad Content-Length"},
+      {"POST /time HTTP/1.1\r\nHost: a\r\nContent-Length: 6\r\ncontent-length: 5\r\n\r\nabcdef", "400", "bad Content-Length"},
+      {"POST /time HTTP/1.1\r\nHost: a\r\nContent-Length: 5, 6\r\n\r\nabcdef", "400", "bad Content-Length"},
+      {"POST /time HTTP/1.1\r\nHost: a\r\nContent-Length: 0\r\nContent-Length: 1\r\n\r\nx", "400", "bad Content-Length"},
   };
   for (const Case& c : cases) {
     std::string answer = Exchange(server->port(), c.request);

@@ -55,19 +55,39 @@ std::string HtmlEscape(const std::string& text) {
   return out;
 }
 
-// Runs `sql` with text arguments; `row` sees each result row.
-bool Run(sqlite3* db, const std::string& sql, const std::vector<std::string>& args,
-         const std::function<void(sqlite3_stmt*)>& row = nullptr) {
-  sqlite3_stmt* st = nullptr;
-  if (sqlite3_prepare_v2(db, sql.c_str(), -1, &st, nullptr) != SQLITE_OK) return false;
-  for (std::size_t i = 0; i < args.size(); ++i)
-    sqlite3_bind_text(st, static_cast<int>(i + 1), args[i].data(), static_cast<int>(args[i].size()), SQLITE_TRANSIENT);
-  int rc;
-  while ((rc = sqlite3_step(st)) == SQLITE_ROW)
-    if (row) row(st);
-  sqlite3_finalize(st);
-  return rc == SQLITE_DONE;
-}
+// Runs `sql` once, for the schema and pragmas.
+bool Exec(sqlite3* db, const char* sql) { return sqlite3_exec(db, sql, nullptr, nullptr, nullptr) == SQLITE_OK; }
+
+// A statement prepared once and run many times with text or number arguments.
+class Statement {
+ public:
+  Statement(sqlite3* db, const char* sql) {
+    if (sqlite3_prepare_v3(db, sql, -1, SQLITE_PREPARE_PERSISTENT, &st_, nullptr) != SQLITE_OK) {
+      std::fprintf(stderr, "jexaro_services_server: cannot prepare %s: %s\n", sql, sqlite3_errmsg(db));
+      st_ = nullptr;
+    }
+  }
+  ~Statement() { sqlite3_finalize(st_); }
+  Statement(const Statement&) = delete;
+  Statement& operator=(const Statement&) = delete;
+  bool ok() const { return st_ != nullptr; }
+
+  // Binds `args` in order, steps through the rows (`row` sees each) and resets; true when done.
+  bool Run(const std::vector<std::string>& args = {}, const std::function<void(sqlite3_stmt*)>& row = nullptr) {
+    if (!st_) return false;
+    for (std::size_t i = 0; i < args.size(); ++i)
+      sqlite3_bind_text(st_, static_cast<int>(i + 1), args[i].data(), static_cast<int>(args[i].size()), SQLITE_STATIC);
+    int rc;
+    while ((rc = sqlite3_step(st_)) == SQLITE_ROW)
+      if (row) row(st_);
+    sqlite3_reset(st_);
+    sqlite3_clear_bindings(st_);
+    return rc == SQLITE_DONE;
+  }
+
+ private:
+  sqlite3_stmt* st_ = nullptr;
+};
 
 std::string Column(sqlite3_stmt* st, int i) {
   const unsigned char* text = sqlite3_column_text(st, i);
@@ -75,6 +95,31 @@ std::string Column(sqlite3_stmt* st, int i) {
 }
 
 }  // namespace
+
+struct Collector::Statements {
+  explicit Statements(sqlite3* db)
+      : begin(db, "BEGIN"),
+        commit(db, "COMMIT"),
+        rollback(db, "ROLLBACK"),
+        insertEvent(db, "INSERT INTO events (sink, installation, name, event, received) VALUES (?, ?, ?, ?, ?)"),
+        insertCrash(db, "INSERT INTO crashes (installation, report, received) VALUES (?, ?, ?)"),
+        insertPush(db, "INSERT OR REPLACE INTO push (installation, app, model, received) VALUES (?, ?, ?, ?)"),
+        insertInstallation(db, "INSERT OR IGNORE INTO installations (installation) VALUES (?)"),
+        counts(db, "SELECT sink, name, COUNT(*) FROM events GROUP BY sink, name ORDER BY sink, name"),
+        last(db, "SELECT sink, installation, name, event FROM events ORDER BY id DESC LIMIT 30"),
+        eventsOfSink(db, "SELECT sink, installation, name, event FROM events WHERE sink = ? ORDER BY id"),
+        crashesOf(db, "SELECT report FROM crashes WHERE installation = ? ORDER BY id"),
+        pushRows(db, "SELECT installation, app, model FROM push ORDER BY installation"),
+        pageCount(db, "PRAGMA page_count") {}
+  bool ok() const {
+    for (const Statement* s : {&begin, &commit, &rollback, &insertEvent, &insertCrash, &insertPush, &insertInstallation,
+                               &counts, &last, &eventsOfSink, &crashesOf, &pushRows, &pageCount})
+      if (!s->ok()) return false;
+    return true;
+  }
+  Statement begin, commit, rollback, insertEvent, insertCrash, insertPush, insertInstallation, counts, last, eventsOfSink,
+      crashesOf, pushRows, pageCount;
+};
 
 const std::vector<std::string>& Collector::Sinks() {
   static const std::vector<std::string> sinks = {"Crashlytics", "Facebook", "EngineAnalytics", "GameAnalytics"};
@@ -89,42 +134,88 @@ Collector::Collector(const std::string& storePath, Limits limits) : limits_(limi
     return;
   }
   sqlite3_busy_timeout(db_, 1000);
-  Run(db_, "PRAGMA journal_mode=WAL", {});
-  Run(db_,
-      "CREATE TABLE IF NOT EXISTS events (id INTEGER PRIMARY KEY, sink TEXT NOT NULL, installation TEXT NOT NULL, "
-      "name TEXT NOT NULL, event TEXT NOT NULL, received INTEGER NOT NULL)",
-      {});
-  Run(db_, "CREATE INDEX IF NOT EXISTS events_installation ON events (installation)", {});
-  Run(db_,
-      "CREATE TABLE IF NOT EXISTS crashes (id INTEGER PRIMARY KEY, installation TEXT NOT NULL, report TEXT NOT NULL, "
-      "received INTEGER NOT NULL)",
-      {});
-  Run(db_,
-      "CREATE TABLE IF NOT EXISTS push (installation TEXT PRIMARY KEY, app TEXT NOT NULL, model TEXT NOT NULL, "
-      "received INTEGER NOT NULL)",
-      {});
-  Run(db_, "CREATE TABLE IF NOT EXISTS installations (installation TEXT PRIMARY KEY)", {});
+  Exec(db_, "PRAGMA journal_mode=WAL");
+  // The write-ahead log is cut back to this after each checkpoint, so the file beside the store
+  // stays small whatever went through it.
+  Exec(db_, "PRAGMA journal_size_limit=4194304");
+  bool schema =
+      Exec(db_,
+           "CREATE TABLE IF NOT EXISTS events (id INTEGER PRIMARY KEY, sink TEXT NOT NULL, installation TEXT NOT NULL, "
+           "name TEXT NOT NULL, event TEXT NOT NULL, received INTEGER NOT NULL)") &&
+      Exec(db_, "CREATE INDEX IF NOT EXISTS events_installation ON events (installation)") &&
+      Exec(db_,
+           "CREATE TABLE IF NOT EXISTS crashes (id INTEGER PRIMARY KEY, installation TEXT NOT NULL, report TEXT NOT NULL, "
+           "received INTEGER NOT NULL)") &&
+      Exec(db_,
+           "CREATE TABLE IF NOT EXISTS push (installation TEXT PRIMARY KEY, app TEXT NOT NULL, model TEXT NOT NULL, "
+           "received INTEGER NOT NULL)") &&
+      Exec(db_, "CREATE TABLE IF NOT EXISTS installations (installation TEXT PRIMARY KEY)");
+  st_ = new Statements(db_);
+  if (!schema || !st_->ok()) {
+    std::fprintf(stderr, "jexaro_services_server: the store %s is not usable: %s\n", storePath.c_str(), sqlite3_errmsg(db_));
+    delete st_;
+    st_ = nullptr;
+    sqlite3_close(db_);
+    db_ = nullptr;
+    return;
+  }
+  LoadUsage();
 }
 
 Collector::~Collector() {
+  delete st_;
   if (db_) sqlite3_close(db_);
 }
 
-std::size_t Collector::CountWhere(const std::string& sql, const std::string& arg) {
-  std::size_t n = 0;
-  Run(db_, sql, arg.empty() ? std::vector<std::string>{} : std::vector<std::string>{arg},
-      [&](sqlite3_stmt* st) { n = static_cast<std::size_t>(sqlite3_column_int64(st, 0)); });
-  return n;
+void Collector::LoadUsage() {
+  auto each = [&](const char* sql, const std::function<void(sqlite3_stmt*)>& row) {
+    Statement st(db_, sql);
+    st.Run({}, row);
+  };
+  each("SELECT installation FROM installations", [&](sqlite3_stmt* s) { usage_[Column(s, 0)]; });
+  each("SELECT installation, COUNT(*) FROM events GROUP BY installation",
+       [&](sqlite3_stmt* s) { usage_[Column(s, 0)].events = static_cast<std::size_t>(sqlite3_column_int64(s, 1)); });
+  each("SELECT installation, COUNT(*) FROM crashes GROUP BY installation",
+       [&](sqlite3_stmt* s) { usage_[Column(s, 0)].crashes = static_cast<std::size_t>(sqlite3_column_int64(s, 1)); });
+  crashBytes_ = 0;
+  each("SELECT TOTAL(LENGTH(CAST(report AS BLOB))) FROM crashes",
+       [&](sqlite3_stmt* s) { crashBytes_ = static_cast<std::size_t>(sqlite3_column_int64(s, 0)); });
+  each("PRAGMA page_size", [&](sqlite3_stmt* s) { pageSize_ = static_cast<std::size_t>(sqlite3_column_int64(s, 0)); });
 }
 
-bool Collector::KnownInstallation(const std::string& installation) {
-  if (CountWhere("SELECT COUNT(*) FROM installations WHERE installation = ?", installation)) return true;
-  if (CountWhere("SELECT COUNT(*) FROM installations", "") >= limits_.maxInstallations) return false;
-  return Run(db_, "INSERT INTO installations (installation) VALUES (?)", {installation});
+std::optional<Collector::Answer> Collector::CheckRoom(std::size_t bytes, std::size_t pending) {
+  std::size_t pages = 0;
+  st_->pageCount.Run({}, [&](sqlite3_stmt* s) { pages = static_cast<std::size_t>(sqlite3_column_int64(s, 0)); });
+  // Rows take about twice their text in the store's pages, with the index beside them.
+  if (pages * pageSize_ + 2 * (pending + bytes) > limits_.maxStoreBytes)
+    return Answer{507, "the store is full (cap of " + std::to_string(limits_.maxStoreBytes) + " bytes)"};
+  return std::nullopt;
 }
 
-Collector::Answer Collector::Collect(const std::string& body) {
-  std::lock_guard<std::mutex> lock(mu_);
+std::optional<Collector::Answer> Collector::AdmitInstallation(const std::string& installation, const std::string& client) {
+  if (usage_.count(installation)) return std::nullopt;
+  if (usage_.size() >= limits_.maxInstallations) return Answer{429, "too many installations"};
+  // New installations are counted per client address and minute; the table of addresses forgets
+  // the ones whose minute is over once it grows, and turns new addresses away while it is full.
+  auto now = std::chrono::steady_clock::now();
+  auto over = [&](const Window& w) { return now - w.start >= std::chrono::minutes(1); };
+  constexpr std::size_t kMaxAddresses = 65536;
+  if (newInstallations_.size() >= 4096 && !newInstallations_.count(client))
+    for (auto it = newInstallations_.begin(); it != newInstallations_.end();) it = over(it->second) ? newInstallations_.erase(it) : std::next(it);
+  if (newInstallations_.size() >= kMaxAddresses && !newInstallations_.count(client))
+    return Answer{429, "too many new installations: try again in a minute"};
+  Window& window = newInstallations_[client];
+  if (window.count == 0 || over(window)) window = {now, 0};
+  if (window.count >= limits_.maxNewInstallationsPerMinute)
+    return Answer{429, "more than " + std::to_string(limits_.maxNewInstallationsPerMinute) +
+                           " new installations a minute from this address"};
+  if (!st_->insertInstallation.Run({installation})) return Answer{503, "the store refused the installation"};
+  ++window.count;
+  usage_[installation];
+  return std::nullopt;
+}
+
+Collector::Answer Collector::Collect(const std::string& body, const std::string& client) {
   if (!db_) return {503, "no store"};
   if (TooDeep(body, kMaxDepth)) return {400, "malformed JSON: nested deeper than " + std::to_string(kMaxDepth)};
   json doc = json::parse(body, nullptr, false);
@@ -140,39 +231,93 @@ Collector::Answer Collector::Collect(const std::string& body) {
   if (events.size() > limits_.maxBatchEvents) return {413, "more than " + std::to_string(limits_.maxBatchEvents) + " events in a batch"};
   for (const json& e : events)
     if (!e.is_object() || !e.contains("name") || !e["name"].is_string()) return {400, "an event without a name"};
-  std::size_t stored = CountWhere("SELECT COUNT(*) FROM events WHERE installation = ?", installation);
-  if (stored + events.size() > limits_.maxEventsPerInstallation)
-    return {429, "installation over its cap of " + std::to_string(limits_.maxEventsPerInstallation) + " events"};
-  if (!KnownInstallation(installation)) return {429, "too many installations"};
+  Batch batch;
+  batch.sink = sink;
+  batch.installation = installation;
+  batch.client = client;
+  batch.events.reserve(events.size());
+  for (const json& e : events) batch.events.emplace_back(e["name"].get<std::string>(), e.dump());
 
-  std::string now = std::to_string(std::time(nullptr));
-  Run(db_, "BEGIN", {});
-  for (const json& e : events)
-    Run(db_, "INSERT INTO events (sink, installation, name, event, received) VALUES (?, ?, ?, ?, ?)",
-        {sink, installation, e["name"].get<std::string>(), e.dump(), now});
-  if (!Run(db_, "COMMIT", {})) {
-    Run(db_, "ROLLBACK", {});
-    return {503, "the store refused the batch"};
+  // The first to find nobody writing writes everything queued by then, its own batch included.
+  std::unique_lock<std::mutex> lock(queueMu_);
+  queue_.push_back(&batch);
+  while (!batch.done) {
+    if (writing_) {
+      committed_.wait(lock);
+      continue;
+    }
+    writing_ = true;
+    std::vector<Batch*> group;
+    group.swap(queue_);
+    lock.unlock();
+    WriteGroup(group);
+    lock.lock();
+    for (Batch* b : group) b->done = true;
+    writing_ = false;
+    committed_.notify_all();
   }
-  return {200, "stored " + std::to_string(events.size())};
+  return batch.answer;
 }
 
-Collector::Answer Collector::StoreCrash(const std::string& installation, const std::string& body) {
+void Collector::WriteGroup(const std::vector<Batch*>& group) {
+  std::lock_guard<std::mutex> lock(mu_);
+  std::string now = std::to_string(std::time(nullptr));
+  bool began = st_->begin.Run(), failed = !began;
+  std::size_t pending = 0;  // bytes of this group so far
+  for (Batch* b : group) {
+    if (failed) break;
+    auto known = usage_.find(b->installation);
+    std::size_t stored = known == usage_.end() ? 0 : known->second.events;
+    if (stored + b->events.size() > limits_.maxEventsPerInstallation) {
+      b->answer = {429, "installation over its cap of " + std::to_string(limits_.maxEventsPerInstallation) + " events"};
+      continue;
+    }
+    std::size_t bytes = 0;
+    for (const auto& [name, event] : b->events) bytes += b->sink.size() + b->installation.size() + name.size() + event.size() + 32;
+    if (auto full = CheckRoom(bytes, pending)) {
+      b->answer = *full;
+      continue;
+    }
+    if (auto refused = AdmitInstallation(b->installation, b->client)) {
+      b->answer = *refused;
+      continue;
+    }
+    pending += bytes;
+    for (const auto& [name, event] : b->events)
+      if (!st_->insertEvent.Run({b->sink, b->installation, name, event, now})) failed = true;
+    usage_[b->installation].events += b->events.size();
+    b->answer = {200, "stored " + std::to_string(b->events.size())};
+  }
+  if (!failed && st_->commit.Run()) return;
+  if (began) st_->rollback.Run();
+  // What the group added is gone with the rollback; count again what the store holds.
+  usage_.clear();
+  LoadUsage();
+  for (Batch* b : group)
+    if (b->answer.status == 200 || b->answer.text.empty()) b->answer = {503, "the store refused the batch"};
+}
+
+Collector::Answer Collector::StoreCrash(const std::string& installation, const std::string& body, const std::string& client) {
   std::lock_guard<std::mutex> lock(mu_);
   if (!db_) return {503, "no store"};
   if (!ValidInstallation(installation)) return {400, "installation missing or not 1-64 letters, digits, - or _"};
   if (body.empty()) return {400, "empty report"};
   if (body.size() > limits_.maxCrashBytes) return {413, "report larger than " + std::to_string(limits_.maxCrashBytes) + " bytes"};
-  if (CountWhere("SELECT COUNT(*) FROM crashes WHERE installation = ?", installation) >= limits_.maxCrashesPerInstallation)
+  auto known = usage_.find(installation);
+  if (known != usage_.end() && known->second.crashes >= limits_.maxCrashesPerInstallation)
     return {429, "installation over its cap of " + std::to_string(limits_.maxCrashesPerInstallation) + " crash reports"};
-  if (!KnownInstallation(installation)) return {429, "too many installations"};
-  if (!Run(db_, "INSERT INTO crashes (installation, report, received) VALUES (?, ?, ?)",
-           {installation, body, std::to_string(std::time(nullptr))}))
+  if (crashBytes_ + body.size() > limits_.maxCrashStoreBytes)
+    return {507, "crash reports full (cap of " + std::to_string(limits_.maxCrashStoreBytes) + " bytes)"};
+  if (auto full = CheckRoom(body.size() + installation.size() + 32)) return *full;
+  if (auto refused = AdmitInstallation(installation, client)) return *refused;
+  if (!st_->insertCrash.Run({installation, body, std::to_string(std::time(nullptr))}))
     return {503, "the store refused the report"};
+  ++usage_[installation].crashes;
+  crashBytes_ += body.size();
   return {200, "stored"};
 }
 
-Collector::Answer Collector::RegisterPush(const std::string& body) {
+Collector::Answer Collector::RegisterPush(const std::string& body, const std::string& client) {
   std::lock_guard<std::mutex> lock(mu_);
   if (!db_) return {503, "no store"};
   if (TooDeep(body, kMaxDepth)) return {400, "malformed JSON: nested deeper than " + std::to_string(kMaxDepth)};
@@ -182,9 +327,9 @@ Collector::Answer Collector::RegisterPush(const std::string& body) {
   std::string installation = text("installation"), app = text("appId"), model = text("model");
   if (!ValidInstallation(installation)) return {400, "installation missing or not 1-64 letters, digits, - or _"};
   if (app.empty() || app.size() > 100 || model.size() > 200) return {400, "appId missing or too long, or model too long"};
-  if (!KnownInstallation(installation)) return {429, "too many installations"};
-  if (!Run(db_, "INSERT OR REPLACE INTO push (installation, app, model, received) VALUES (?, ?, ?, ?)",
-           {installation, app, model, std::to_string(std::time(nullptr))}))
+  if (auto full = CheckRoom(installation.size() + app.size() + model.size() + 32)) return *full;
+  if (auto refused = AdmitInstallation(installation, client)) return *refused;
+  if (!st_->insertPush.Run({installation, app, model, std::to_string(std::time(nullptr))}))
     return {503, "the store refused the registration"};
   return {200, "registered"};
 }
@@ -193,10 +338,10 @@ std::string Collector::PageJson() {
   std::lock_guard<std::mutex> lock(mu_);
   json page = {{"counts", json::array()}, {"last", json::array()}};
   if (!db_) return page.dump();
-  Run(db_, "SELECT sink, name, COUNT(*) FROM events GROUP BY sink, name ORDER BY sink, name", {}, [&](sqlite3_stmt* st) {
+  st_->counts.Run({}, [&](sqlite3_stmt* st) {
     page["counts"].push_back({{"sink", Column(st, 0)}, {"name", Column(st, 1)}, {"count", sqlite3_column_int64(st, 2)}});
   });
-  Run(db_, "SELECT sink, installation, name, event FROM events ORDER BY id DESC LIMIT 30", {}, [&](sqlite3_stmt* st) {
+  st_->last.Run({}, [&](sqlite3_stmt* st) {
     page["last"].push_back({{"sink", Column(st, 0)}, {"installation", Column(st, 1)}, {"name", Column(st, 2)}, {"event", Column(st, 3)}});
   });
   return page.dump();
@@ -224,7 +369,7 @@ std::vector<Collector::Event> Collector::Events(const std::string& sink) {
   std::lock_guard<std::mutex> lock(mu_);
   std::vector<Event> events;
   if (db_)
-    Run(db_, "SELECT sink, installation, name, event FROM events WHERE sink = ? ORDER BY id", {sink},
+    st_->eventsOfSink.Run({sink},
         [&](sqlite3_stmt* st) { events.push_back({Column(st, 0), Column(st, 1), Column(st, 2), Column(st, 3)}); });
   return events;
 }
@@ -233,7 +378,7 @@ std::vector<std::string> Collector::Crashes(const std::string& installation) {
   std::lock_guard<std::mutex> lock(mu_);
   std::vector<std::string> reports;
   if (db_)
-    Run(db_, "SELECT report FROM crashes WHERE installation = ? ORDER BY id", {installation},
+    st_->crashesOf.Run({installation},
         [&](sqlite3_stmt* st) { reports.push_back(Column(st, 0)); });
   return reports;
 }
@@ -242,7 +387,7 @@ std::vector<std::string> Collector::PushRegistrations() {
   std::lock_guard<std::mutex> lock(mu_);
   std::vector<std::string> rows;
   if (db_)
-    Run(db_, "SELECT installation, app, model FROM push ORDER BY installation", {},
+    st_->pushRows.Run({},
         [&](sqlite3_stmt* st) { rows.push_back(Column(st, 0) + "\t" + Column(st, 1) + "\t" + Column(st, 2)); });
   return rows;
 }

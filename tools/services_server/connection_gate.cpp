@@ -5,6 +5,7 @@
 #include <netdb.h>
 #include <netinet/in.h>
 #include <poll.h>
+#include <sys/epoll.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -44,18 +45,26 @@ const char* ReasonPhrase(int status) {
 
 }  // namespace
 
-ConnectionGate::ConnectionGate(Limits limits, Handler handler) : limits_(limits), handler_(std::move(handler)) {
-  if (pipe(wake_) == 0) {
-    NonBlocking(wake_[0]);
-    NonBlocking(wake_[1]);
+ConnectionGate::ConnectionGate(Limits limits, Handler handler, int doors) : limits_(limits), handler_(std::move(handler)) {
+  if (doors <= 0) doors = 8;
+  doors = std::max(1, std::min(doors, limits_.maxConnections));
+  slots_ = std::max(1, limits_.maxConnections / doors);
+  for (int i = 0; i < doors; ++i) {
+    auto door = std::make_unique<Door>();
+    if (pipe(door->wake) == 0) {
+      NonBlocking(door->wake[0]);
+      NonBlocking(door->wake[1]);
+    }
+    doors_.push_back(std::move(door));
   }
 }
 
 ConnectionGate::~ConnectionGate() {
   Stop();
   if (listenFd_ >= 0) close(listenFd_);
-  for (int fd : wake_)
-    if (fd >= 0) close(fd);
+  for (auto& door : doors_)
+    for (int fd : door->wake)
+      if (fd >= 0) close(fd);
 }
 
 std::string ConnectionGate::Refusal(int status, const std::string& reason) {
@@ -105,11 +114,31 @@ void ConnectionGate::Stop() {
     stopping_ = true;
   }
   char byte = 1;
-  if (wake_[1] >= 0) (void)!write(wake_[1], &byte, 1);
+  for (auto& door : doors_)
+    if (door->wake[1] >= 0) (void)!write(door->wake[1], &byte, 1);
   if (thread_.joinable() && thread_.get_id() != std::this_thread::get_id()) thread_.join();
 }
 
 void ConnectionGate::Run() {
+  for (std::size_t i = 1; i < doors_.size(); ++i) doors_[i]->thread = std::thread([this, i] { Serve(*doors_[i]); });
+  Serve(*doors_[0]);
+  for (std::size_t i = 1; i < doors_.size(); ++i)
+    if (doors_[i]->thread.joinable()) doors_[i]->thread.join();
+  if (listenFd_ >= 0) close(listenFd_);
+  listenFd_ = -1;
+}
+
+void ConnectionGate::Serve(Door& door) {
+  std::list<Connection>& connections = door.connections;
+  // The doors wait for new connections through an exclusive epoll each, so one arrival wakes one
+  // door rather than all of them.
+  int arrivals = epoll_create1(EPOLL_CLOEXEC);
+  epoll_event watch{};
+  watch.events = EPOLLIN | EPOLLEXCLUSIVE;
+  if (arrivals < 0 || epoll_ctl(arrivals, EPOLL_CTL_ADD, listenFd_, &watch) != 0) {
+    if (arrivals >= 0) close(arrivals);
+    arrivals = -1;
+  }
   std::vector<pollfd> fds;
   std::vector<std::list<Connection>::iterator> polled;
   for (;;) {
@@ -119,24 +148,24 @@ void ConnectionGate::Run() {
     }
     // Connections past their time are closed; a reader still gets told why.
     auto now = Clock::now();
-    for (auto it = connections_.begin(); it != connections_.end();) {
+    for (auto it = connections.begin(); it != connections.end();) {
       auto next = std::next(it);
       if (now >= it->deadline) {
         if (it->stage == Stage::Reading) {
           std::string refusal = Refusal(408, "the request took too long");
           (void)!send(it->fd, refusal.data(), refusal.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
         }
-        Close(it);
+        Close(door, it);
       }
       it = next;
     }
 
     fds.clear();
     polled.clear();
-    fds.push_back({wake_[0], POLLIN, 0});
-    fds.push_back({listenFd_, POLLIN, 0});
+    fds.push_back({door.wake[0], POLLIN, 0});
+    fds.push_back({arrivals >= 0 ? arrivals : listenFd_, POLLIN, 0});
     auto soonest = Clock::now() + std::chrono::seconds(1);
-    for (auto it = connections_.begin(); it != connections_.end(); ++it) {
+    for (auto it = connections.begin(); it != connections.end(); ++it) {
       fds.push_back({it->fd, static_cast<short>(it->stage == Stage::Writing ? POLLOUT : POLLIN), 0});
       polled.push_back(it);
       soonest = std::min(soonest, it->deadline);
@@ -152,36 +181,45 @@ void ConnectionGate::Run() {
       } else {
         Read(c);
       }
-      if (c.fd < 0) connections_.erase(polled[i]);
+      if (c.fd < 0) connections.erase(polled[i]);
     }
-    if (fds[1].revents & POLLIN) Accept();
+    if (fds[1].revents & POLLIN) {
+      if (arrivals >= 0) {
+        epoll_event ready[4];
+        (void)epoll_wait(arrivals, ready, 4, 0);
+      }
+      Accept(door);
+    }
   }
-  while (!connections_.empty()) Close(connections_.begin());
-  if (listenFd_ >= 0) close(listenFd_);
-  listenFd_ = -1;
+  while (!connections.empty()) Close(door, connections.begin());
+  if (arrivals >= 0) close(arrivals);
 }
 
-void ConnectionGate::Accept() {
-  for (;;) {
+void ConnectionGate::Accept(Door& door) {
+  std::list<Connection>& connections = door.connections;
+  // Takes what fits in the door's slots (one more when full, pushing out another), and leaves the
+  // rest waiting for the other doors.
+  for (bool first = true;; first = false) {
+    if (!first && static_cast<int>(connections.size()) >= slots_) return;
     sockaddr_storage addr{};
     socklen_t len = sizeof addr;
     int fd = accept4(listenFd_, reinterpret_cast<sockaddr*>(&addr), &len, SOCK_NONBLOCK | SOCK_CLOEXEC);
     if (fd < 0) return;
-    if (static_cast<int>(connections_.size()) >= limits_.maxConnections) {
+    if (static_cast<int>(connections.size()) >= slots_) {
       // Full: a client that has its answer and lingers makes room, else the one that has been
       // reading its request the longest.
-      auto oldest = std::find_if(connections_.begin(), connections_.end(),
+      auto oldest = std::find_if(connections.begin(), connections.end(),
                                  [](const Connection& c) { return c.stage == Stage::Draining; });
-      if (oldest == connections_.end())
-        oldest = std::find_if(connections_.begin(), connections_.end(),
+      if (oldest == connections.end())
+        oldest = std::find_if(connections.begin(), connections.end(),
                               [](const Connection& c) { return c.stage == Stage::Reading; });
-      if (oldest == connections_.end()) {
+      if (oldest == connections.end()) {
         std::string refusal = Refusal(503, "too many connections");
         (void)!send(fd, refusal.data(), refusal.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
         close(fd);
         continue;
       }
-      Close(oldest);
+      Close(door, oldest);
     }
     Connection c;
     c.fd = fd;
@@ -197,7 +235,10 @@ void ConnectionGate::Accept() {
       c.port = ntohs(a->sin_port);
     }
     c.ip = host;
-    connections_.push_back(std::move(c));
+    connections.push_back(std::move(c));
+    // The request has often arrived with the connection already.
+    Read(connections.back());
+    if (connections.back().fd < 0) connections.pop_back();
   }
 }
 
@@ -223,6 +264,7 @@ void ConnectionGate::Read(Connection& c) {
   }
   if (c.in.size() < c.total) return;
   c.in.resize(c.total);
+  c.whole = true;
   Answer(c, handler_(c.in, c.ip, c.port));
 }
 
@@ -301,15 +343,23 @@ void ConnectionGate::Write(Connection& c) {
     }
     c.sent += static_cast<std::size_t>(n);
   }
-  // All sent: close our side and read off what the client still sends (an unread body would
-  // otherwise reset the connection and lose the answer), until it closes or its time is up.
+  // All sent. A request read to its end with nothing after it closes at once; otherwise close our
+  // side and read off what the client still sends (an unread body would otherwise reset the
+  // connection and lose the answer), until it closes or its time is up.
+  char extra;
+  ssize_t more = c.whole ? recv(c.fd, &extra, 1, MSG_PEEK | MSG_DONTWAIT) : 1;
+  if (more == 0 || (more < 0 && (errno == EAGAIN || errno == EWOULDBLOCK))) {
+    close(c.fd);
+    c.fd = -1;
+    return;
+  }
   c.out.clear();
   c.out.shrink_to_fit();
   shutdown(c.fd, SHUT_WR);
   c.stage = Stage::Draining;
 }
 
-void ConnectionGate::Close(std::list<Connection>::iterator it) {
+void ConnectionGate::Close(Door& door, std::list<Connection>::iterator it) {
   if (it->fd >= 0) close(it->fd);
-  connections_.erase(it);
+  door.connections.erase(it);
 }

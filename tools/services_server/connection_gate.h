@@ -1,21 +1,27 @@
 #pragma once
-// The services server's door: one thread that accepts connections and reads each request whole
-// before anything acts on it, so a client can only ever cost a slot and a bounded buffer.
-//   - at most `maxConnections` open at once; a new client past that pushes out the one that has
-//     been reading its request the longest, so idle or dribbling clients cannot lock others out
+// The services server's doors: threads that accept connections and read each request whole
+// before anything acts on it, so a client can only ever cost a slot and a bounded buffer. The
+// doors share the listening socket and each keeps its own share of the connection slots, so
+// several requests are read and handled at once.
+//   - at most `maxConnections` open at once; a new client past its door's share pushes out the
+//     one that has been reading its request the longest, so idle or dribbling clients cannot lock
+//     others out
 //   - every connection has `requestSeconds` from accept to its last answer byte, however slowly
 //     it sends (a time-out per whole request, not per read)
 //   - the request head is bounded in bytes and header lines, the body in bytes, a Range header in
 //     ranges; past a bound the client gets a 4xx with the reason and the connection is closed
 //   - one request per connection; the answer carries "Connection: close"
-// The complete request is handed to `Handler`, which answers the bytes to send back.
+// The complete request is handed to `Handler` (on the door's thread, so from several threads at
+// once), which answers the bytes to send back.
 #include <chrono>
 #include <cstddef>
 #include <functional>
 #include <list>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
+#include <vector>
 
 class ConnectionGate {
  public:
@@ -30,7 +36,8 @@ class ConnectionGate {
   // Gets the whole request (head and body), answers the whole response.
   using Handler = std::function<std::string(const std::string& request, const std::string& remoteIp, int remotePort)>;
 
-  ConnectionGate(Limits limits, Handler handler);
+  // `doors` threads (0: 8, never more than `maxConnections`).
+  ConnectionGate(Limits limits, Handler handler, int doors = 0);
   ~ConnectionGate();
   ConnectionGate(const ConnectionGate&) = delete;
   ConnectionGate& operator=(const ConnectionGate&) = delete;
@@ -61,22 +68,30 @@ class ConnectionGate {
     std::size_t total = 0;    // head plus body once the head is read
     std::string out;
     std::size_t sent = 0;
+    bool whole = false;  // the request was read to its end (not refused part way)
   };
 
-  void Accept();
+  struct Door {
+    int wake[2] = {-1, -1};  // Stop writes here to end the wait at once
+    std::list<Connection> connections;  // oldest first
+    std::thread thread;
+  };
+
+  void Serve(Door& door);
+  void Accept(Door& door);
   void Read(Connection& c);
   void Write(Connection& c);
   // Checks the head once it is whole; false when the answer is already a refusal.
   bool CheckHead(Connection& c);
   void Answer(Connection& c, std::string response);
-  void Close(std::list<Connection>::iterator it);
+  void Close(Door& door, std::list<Connection>::iterator it);
 
   Limits limits_;
   Handler handler_;
   int listenFd_ = -1;
-  int wake_[2] = {-1, -1};  // Stop writes here to end the wait at once
   int port_ = 0;
-  std::list<Connection> connections_;  // oldest first
+  std::vector<std::unique_ptr<Door>> doors_;
+  int slots_ = 0;  // connections per door
   std::thread thread_;
   std::mutex stopMu_;
   bool stopping_ = false;

@@ -5,7 +5,18 @@
 // --base-url is the address written into the served documents (http://HOST:PORT by default;
 // give it when listening on 0.0.0.0 or behind another name). --store is the SQLite file of the
 // collected analytics, crash reports and push registrations (kept in memory without it).
+// The caps on what clients can make the server keep (defaults in brackets):
+//   --max-store-bytes N          the store, in memory or in its file [67108864]
+//   --max-crash-bytes N          crash reports of all installations together [16777216]
+//   --max-new-installations N    new installations per client address a minute [60]
+//   --max-players N              Play Games players [10000]
+//   --max-saved-games N          saved-game names per player [16]
+//   --max-saved-game-bytes N     saved games of all players together, in memory [33554432]
+// --admin-token-file FILE (or --admin-token TOKEN, which other users of the machine can see in
+// the process list) opens the development endpoints to requests with "Authorization: Bearer
+// TOKEN", and closes them to everyone else; without it they answer 127.0.0.1 and ::1 only.
 // Stops on SIGINT or SIGTERM.
+#include <cerrno>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -19,8 +30,20 @@ namespace {
 int Usage(const char* error) {
   std::fprintf(stderr, "jexaro_services_server: %s\n", error);
   std::fprintf(stderr,
-               "usage: jexaro_services_server [--host ADDR] [--port N] [--data DIR] [--port-file FILE] [--time TEXT] [--base-url URL] [--store FILE]\n");
+               "usage: jexaro_services_server [--host ADDR] [--port N] [--data DIR] [--port-file FILE] [--time TEXT] [--base-url URL] [--store FILE]\n"
+               "         [--max-store-bytes N] [--max-crash-bytes N] [--max-new-installations N] [--max-players N]\n"
+               "         [--max-saved-games N] [--max-saved-game-bytes N] [--admin-token-file FILE | --admin-token TOKEN]\n");
   return 2;
+}
+
+// A whole number of at least 1, or nothing.
+bool Count(const std::string& text, std::size_t& out) {
+  char* end = nullptr;
+  errno = 0;
+  unsigned long long v = std::strtoull(text.c_str(), &end, 10);
+  if (text.empty() || text[0] == '-' || *end || errno || v < 1) return false;
+  out = static_cast<std::size_t>(v);
+  return true;
 }
 }  // namespace
 
@@ -39,6 +62,22 @@ int main(int argc, char** argv) {
     else if (a == "--time") settings.fixedTime = v;
     else if (a == "--base-url") settings.baseURL = v;
     else if (a == "--store") settings.storePath = v;
+    else if (a == "--admin-token") settings.adminToken = v;
+    else if (a == "--admin-token-file") {
+      std::ifstream in(v);
+      std::getline(in, settings.adminToken);
+      if (!in && settings.adminToken.empty()) return Usage(("cannot read the admin token from " + v).c_str());
+    } else if (a == "--max-store-bytes" || a == "--max-crash-bytes" || a == "--max-new-installations" ||
+               a == "--max-players" || a == "--max-saved-games" || a == "--max-saved-game-bytes") {
+      std::size_t n = 0;
+      if (!Count(v, n)) return Usage((a + " needs a whole number of at least 1").c_str());
+      if (a == "--max-store-bytes") settings.collectorLimits.maxStoreBytes = n;
+      else if (a == "--max-crash-bytes") settings.collectorLimits.maxCrashStoreBytes = n;
+      else if (a == "--max-new-installations") settings.collectorLimits.maxNewInstallationsPerMinute = n;
+      else if (a == "--max-players") settings.socialLimits.maxPlayers = n;
+      else if (a == "--max-saved-games") settings.socialLimits.maxSavedGamesPerPlayer = n;
+      else settings.socialLimits.maxSavedGameBytes = n;
+    }
     else if (a == "--port") {
       char* end = nullptr;
       long p = std::strtol(v.c_str(), &end, 10);

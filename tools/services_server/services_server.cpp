@@ -5,7 +5,10 @@
 
 #include <httplib.h>
 
+#include <climits>
+#include <cstdlib>
 #include <ctime>
+#include <sys/stat.h>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -56,20 +59,27 @@ class RequestEngine : public httplib::Server {
 
 namespace {
 
+// The path with every link followed, or nullopt when it does not lead anywhere.
+std::optional<std::string> RealPath(const std::string& path) {
+  char buf[PATH_MAX];
+  if (!realpath(path.c_str(), buf)) return std::nullopt;
+  return std::string(buf);
+}
+
 // A regular file inside `root`, links followed only as long as they stay inside it.
-std::optional<std::string> ReadServedFile(const std::filesystem::path& root, const std::filesystem::path& path) {
-  std::error_code ec;
-  std::filesystem::path realRoot = std::filesystem::canonical(root, ec);
-  if (ec) return std::nullopt;
-  std::filesystem::path real = std::filesystem::canonical(path, ec);
-  if (ec) return std::nullopt;
-  std::filesystem::path inside = real.lexically_relative(realRoot);
-  if (inside.empty() || *inside.begin() == ".." || !std::filesystem::is_regular_file(real, ec)) return std::nullopt;
-  std::ifstream in(real, std::ios::binary);
+std::optional<std::string> ReadServedFile(const std::string& root, const std::string& path) {
+  auto realRoot = RealPath(root), real = RealPath(path);
+  if (!realRoot || !real || real->size() <= realRoot->size() + 1 || real->compare(0, realRoot->size(), *realRoot) != 0 ||
+      (*real)[realRoot->size()] != '/')
+    return std::nullopt;
+  struct stat info {};
+  if (stat(real->c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return std::nullopt;
+  std::ifstream in(*real, std::ios::binary);
   if (!in) return std::nullopt;
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
+  std::string body(static_cast<std::size_t>(info.st_size), '\0');
+  in.read(body.data(), static_cast<std::streamsize>(body.size()));
+  body.resize(static_cast<std::size_t>(in.gcount()));
+  return body;
 }
 
 std::string ReplaceAll(std::string text, const std::string& from, const std::string& to) {
@@ -97,9 +107,9 @@ ServicesServer::ServicesServer(Settings settings)
       engine_(std::make_unique<RequestEngine>()),
       gate_(std::make_unique<ConnectionGate>(settings_.limits, [this](const std::string& request, const std::string& ip, int port) {
         return engine_->Answer(request, ip, port);
-      })),
+      }, settings_.doors)),
       adNetworks_(std::make_unique<AdNetworkRoutes>(settings_.dataDir)),
-      social_(std::make_unique<SocialService>(settings_.dataDir, [this] { return DocumentBaseURL(); })) {
+      social_(std::make_unique<SocialService>(settings_.dataDir, [this] { return DocumentBaseURL(); }, settings_.socialLimits)) {
   engine_->set_payload_max_length(settings_.limits.maxBodyBytes);
   Route();
 }
@@ -125,9 +135,51 @@ int ServicesServer::InstallCount(const std::string& gamesid) const {
   return it == installs_.end() ? 0 : it->second;
 }
 
+bool ServicesServer::IsLocalClient(const std::string& ip) { return ip == "127.0.0.1" || ip == "::1" || ip == "::ffff:127.0.0.1"; }
+
 bool ServicesServer::SetAdNetworkConfig(std::optional<std::string> json) { return adNetworks_->Set(std::move(json)); }
 
 void ServicesServer::Route() {
+  // The development endpoints: what they change or show is for whoever runs the server.
+  engine_->set_pre_routing_handler([this](const httplib::Request& req, httplib::Response& res) {
+    bool development = (req.path == "/adnetworks/config" && (req.method == "PUT" || req.method == "DELETE")) ||
+                       req.path == "/analytics" || req.path == "/analytics.json";
+    if (!development) return httplib::Server::HandlerResponse::Unhandled;
+    if (settings_.adminToken.empty()) {
+      if (IsLocalClient(req.remote_addr)) return httplib::Server::HandlerResponse::Unhandled;
+      res.status = 403;
+      res.set_content("development endpoint: local clients only\n", "text/plain; charset=utf-8");
+      return httplib::Server::HandlerResponse::Handled;
+    }
+    // Compared in full whatever the first difference, so the time taken tells nothing.
+    std::string given = req.get_header_value("Authorization"), expected = "Bearer " + settings_.adminToken;
+    unsigned char diff = given.size() != expected.size();
+    for (std::size_t i = 0; i < expected.size(); ++i)
+      diff |= static_cast<unsigned char>(expected[i] ^ (i < given.size() ? given[i] : 0));
+    if (!diff) return httplib::Server::HandlerResponse::Unhandled;
+    res.status = 403;
+    res.set_content("development endpoint: needs the admin token\n", "text/plain; charset=utf-8");
+    return httplib::Server::HandlerResponse::Handled;
+  });
+  // One plain file name below a folder of the data dir; nothing that climbs out of it. The most
+  // asked for, so matched first.
+  engine_->Get(R"(/(config|ads|exit|share|icons|avatars)/([A-Za-z0-9_.-]+))", [this](const httplib::Request& req, httplib::Response& res) {
+    std::string folder = req.matches[1], name = req.matches[2];
+    if (name.find("..") != std::string::npos) {
+      res.status = 404;
+      return;
+    }
+    std::filesystem::path path = std::filesystem::path(settings_.dataDir) / folder / name;
+    auto body = ReadServedFile(settings_.dataDir, path.string());
+    if (!body) {
+      res.status = 404;
+      res.set_content("not found\n", "text/plain; charset=utf-8");
+      return;
+    }
+    std::string type = ContentType(path);
+    if (IsText(type)) *body = ReplaceAll(*body, "{{BASE_URL}}", DocumentBaseURL());
+    res.set_content(*body, type);
+  });
   adNetworks_->Route(*engine_);
   social_->Route(*engine_);
   engine_->Get("/", [](const httplib::Request&, httplib::Response& res) {
@@ -166,14 +218,14 @@ void ServicesServer::Route() {
   engine_->Post("/analytics/collect", [this, answer](const httplib::Request& req, httplib::Response& res) {
     if (req.body.size() > settings_.maxBatchBytes)
       return answer(res, {413, "batch larger than " + std::to_string(settings_.maxBatchBytes) + " bytes"});
-    answer(res, collector_->Collect(req.body));
+    answer(res, collector_->Collect(req.body, req.remote_addr));
   });
   engine_->Post("/crashes", [this, answer](const httplib::Request& req, httplib::Response& res) {
-    answer(res, collector_->StoreCrash(req.get_param_value("installation"), req.body));
+    answer(res, collector_->StoreCrash(req.get_param_value("installation"), req.body, req.remote_addr));
   });
   engine_->Post("/push/register", [this, answer](const httplib::Request& req, httplib::Response& res) {
     if (req.body.size() > settings_.maxBatchBytes) return answer(res, {413, "registration too large"});
-    answer(res, collector_->RegisterPush(req.body));
+    answer(res, collector_->RegisterPush(req.body, req.remote_addr));
   });
   engine_->Get("/analytics", [this](const httplib::Request&, httplib::Response& res) {
     res.set_content(collector_->Page(), "text/html; charset=utf-8");
@@ -182,24 +234,6 @@ void ServicesServer::Route() {
     res.set_content(collector_->PageJson(), "application/json");
   });
 
-  // One plain file name below a folder of the data dir; nothing that climbs out of it.
-  engine_->Get(R"(/(config|ads|exit|share|icons|avatars)/([A-Za-z0-9_.-]+))", [this](const httplib::Request& req, httplib::Response& res) {
-    std::string folder = req.matches[1], name = req.matches[2];
-    if (name.find("..") != std::string::npos) {
-      res.status = 404;
-      return;
-    }
-    std::filesystem::path path = std::filesystem::path(settings_.dataDir) / folder / name;
-    auto body = ReadServedFile(settings_.dataDir, path);
-    if (!body) {
-      res.status = 404;
-      res.set_content("not found\n", "text/plain; charset=utf-8");
-      return;
-    }
-    std::string type = ContentType(path);
-    if (IsText(type)) *body = ReplaceAll(*body, "{{BASE_URL}}", DocumentBaseURL());
-    res.set_content(*body, type);
-  });
 }
 
 bool ServicesServer::Bind(const std::string& host, int port) {

@@ -16,6 +16,10 @@
 // inside the data folder are served (a link that leads out of it, or a folder, is not found). In
 // the documents, "{{BASE_URL}}" stands for the server's own address (`baseURL`), never for what a
 // client wrote in its Host header. Connections pass through a ConnectionGate with its limits.
+// The development endpoints (PUT and DELETE /adnetworks/config, GET /analytics and
+// /analytics.json) answer only local clients, those from 127.0.0.1 or ::1 (other loopback
+// addresses such as 127.0.0.2 count as remote), unless an admin token is set: then they answer
+// whoever sends "Authorization: Bearer <admin token>", and nobody else.
 #include <cstddef>
 #include <map>
 #include <memory>
@@ -25,9 +29,9 @@
 
 #include "collector.h"
 #include "connection_gate.h"
+#include "social_service.h"
 
 class AdNetworkRoutes;
-class SocialService;
 class RequestEngine;
 
 class ServicesServer {
@@ -39,10 +43,13 @@ class ServicesServer {
     std::optional<std::string> fixedTime;  // answer of /time; the machine's local time when unset
     std::string baseURL;                  // the address written into documents; http://host:port when empty
     ConnectionGate::Limits limits;
+    int doors = 0;                        // threads reading and answering requests; 0: 8
     std::size_t maxGames = 1024;          // install counter: distinct games counted, the rest refused
     std::string storePath = ":memory:";   // SQLite file of what the collector keeps
     Collector::Limits collectorLimits;
     std::size_t maxBatchBytes = 256 * 1024;
+    SocialService::Limits socialLimits;
+    std::string adminToken;               // empty: the development endpoints answer local clients only
   };
 
   explicit ServicesServer(Settings settings);
@@ -67,6 +74,8 @@ class ServicesServer {
 
   // The current local time in the server-time format.
   static std::string TimeText();
+  // Whether a client at `ip` is on this machine's own loopback address.
+  static bool IsLocalClient(const std::string& ip);
 
  private:
   void Route();

@@ -72,6 +72,47 @@ std::optional<json> FindConfigured(const std::string& dataDir, const char* list,
 
 }  // namespace
 
+std::string SocialService::OpenSession(const std::string& kind, const std::string& player) {
+  std::string token = NewToken();
+  sessions_[token] = Session{kind, player};
+  auto& tokens = tokensOf_[kind + "/" + player];
+  tokens.push_back(token);
+  while (tokens.size() > limits_.maxSessionsPerPlayer) {
+    sessions_.erase(tokens.front());
+    tokens.pop_front();
+  }
+  return token;
+}
+
+std::string SocialService::Waiting(const std::string& client) {
+  auto it = failures_.find(client);
+  if (it == failures_.end()) return "";
+  auto now = Clock::now();
+  if (now >= it->second.waitUntil) return "";
+  long seconds = static_cast<long>(std::ceil(std::chrono::duration<double>(it->second.waitUntil - now).count()));
+  return "too many failed sign-ins from this address: try again in " + std::to_string(std::max(1L, seconds)) + " s";
+}
+
+void SocialService::Failed(const std::string& client) {
+  auto now = Clock::now();
+  // An address quiet for ten minutes starts afresh; the table forgets such addresses as it grows.
+  if (failures_.size() >= 4096 && !failures_.count(client)) {
+    for (auto it = failures_.begin(); it != failures_.end();)
+      it = now - it->second.last > std::chrono::minutes(10) ? failures_.erase(it) : std::next(it);
+    if (failures_.size() >= 4096) {
+      auto oldest = std::min_element(failures_.begin(), failures_.end(),
+                                     [](const auto& a, const auto& b) { return a.second.last < b.second.last; });
+      failures_.erase(oldest);
+    }
+  }
+  Failures& f = failures_[client];
+  if (now - f.last > std::chrono::minutes(10)) f.count = 0;
+  f.last = now;
+  if (++f.count <= limits_.freeFailures) return;
+  double wait = std::min(limits_.maxFailureWait, limits_.firstFailureWait * std::pow(2.0, std::min(f.count - limits_.freeFailures - 1, 30)));
+  f.waitUntil = now + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(wait));
+}
+
 void SocialService::Route(httplib::Server& server) {
   // The session a request's bearer token opens, of the given kind; refuses the request without.
   auto sessionOf = [this](const httplib::Request& req, httplib::Response& res, const std::string& kind) -> std::optional<Session> {
@@ -82,8 +123,13 @@ void SocialService::Route(httplib::Server& server) {
       return std::nullopt;
     }
     std::lock_guard<std::mutex> lock(mu_);
+    if (std::string wait = Waiting(req.remote_addr); !wait.empty()) {
+      Refuse(res, 429, wait);
+      return std::nullopt;
+    }
     auto it = sessions_.find(header.substr(prefix.size()));
     if (it == sessions_.end() || it->second.kind != kind) {
+      Failed(req.remote_addr);
       Refuse(res, 401, "unknown or ended sign-in");
       return std::nullopt;
     }
@@ -98,25 +144,37 @@ void SocialService::Route(httplib::Server& server) {
     if (secret.size() < 16 || secret.size() > 128 || !PrintableAscii(secret))
       return Refuse(res, 400, "secret must be 16 to 128 printable characters");
     std::lock_guard<std::mutex> lock(mu_);
+    if (std::string wait = Waiting(req.remote_addr); !wait.empty()) return Refuse(res, 429, wait);
     auto known = playerOfAccount_.find(account);
     std::string id;
     if (known == playerOfAccount_.end()) {
+      if (players_.size() >= limits_.maxPlayers)
+        return Refuse(res, 507, "no room for new players (cap of " + std::to_string(limits_.maxPlayers) + ")");
       id = "p" + std::to_string(nextPlayer_++);
       playerOfAccount_[account] = id;
       players_[id] = Player{account, secret, {}, {}};
     } else {
       id = known->second;
-      if (players_[id].secret != secret) return Refuse(res, 403, "wrong secret for this account");
+      if (players_[id].secret != secret) {
+        Failed(req.remote_addr);
+        return Refuse(res, 403, "wrong secret for this account");
+      }
     }
-    std::string token = NewToken();
-    sessions_[token] = Session{"playgames", id};
+    std::string token = OpenSession("playgames", id);
     Answer(res, {{"token", token}, {"playerId", id}, {"displayName", account}});
   });
 
   server.Post("/playgames/signout", [this](const httplib::Request& req, httplib::Response& res) {
     std::string header = req.get_header_value("Authorization");
     std::lock_guard<std::mutex> lock(mu_);
-    if (header.rfind("Bearer ", 0) == 0) sessions_.erase(header.substr(7));
+    if (header.rfind("Bearer ", 0) == 0) {
+      auto it = sessions_.find(header.substr(7));
+      if (it != sessions_.end()) {
+        auto& tokens = tokensOf_[it->second.kind + "/" + it->second.player];
+        tokens.erase(std::remove(tokens.begin(), tokens.end(), it->first), tokens.end());
+        sessions_.erase(it);
+      }
+    }
     res.status = 204;
   });
 
@@ -228,7 +286,15 @@ void SocialService::Route(httplib::Server& server) {
       return Refuse(res, 413, "a saved game holds at most " + std::to_string(MaxSavedGameBytes) + " bytes");
     if (!PrintableAscii(req.body)) return Refuse(res, 400, "a saved game holds printable ASCII only");
     std::lock_guard<std::mutex> lock(mu_);
-    players_[session->player].savedGames[name] = req.body;
+    auto& games = players_[session->player].savedGames;
+    auto it = games.find(name);
+    if (it == games.end() && games.size() >= limits_.maxSavedGamesPerPlayer)
+      return Refuse(res, 507, "a player keeps at most " + std::to_string(limits_.maxSavedGamesPerPlayer) + " saved games");
+    std::size_t before = it == games.end() ? 0 : it->second.size();
+    if (savedBytes_ - before + req.body.size() > limits_.maxSavedGameBytes)
+      return Refuse(res, 507, "saved games full (cap of " + std::to_string(limits_.maxSavedGameBytes) + " bytes)");
+    savedBytes_ = savedBytes_ - before + req.body.size();
+    games[name] = req.body;
     res.status = 204;
   });
 
@@ -241,9 +307,8 @@ void SocialService::Route(httplib::Server& server) {
     auto accounts = ReadJsonFile(std::filesystem::path(dataDir_) / "social" / "accounts.json");
     if (!accounts || !(*accounts)[provider].is_object() || !(*accounts)[provider][account].is_string())
       return Refuse(res, 403, "no " + provider + " account " + account);
-    std::string token = NewToken();
     std::lock_guard<std::mutex> lock(mu_);
-    sessions_[token] = Session{provider, account};
+    std::string token = OpenSession(provider, account);
     Answer(res, {{"token", token}, {"name", (*accounts)[provider][account].get<std::string>()}});
   });
 

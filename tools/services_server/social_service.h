@@ -15,9 +15,15 @@
 // Everything but the two sign-ins needs "Authorization: Bearer <token>", and a token only ever
 // reaches its own player's data. Refusals are 4xx with {"error": reason}. Tokens are random and
 // never written to the log.
+// What it keeps is bounded: players, sign-ins per player (a new one ends the oldest), saved-game
+// names per player and saved-game bytes in all (507 past a cap). Unknown tokens and wrong secrets
+// are counted per client address: past a few, that address waits longer and longer (429) before
+// its next token or secret is even looked at.
 // Achievements and leaderboards are those of <data>/playgames/games.json, the accounts of the
 // social logins those of <data>/social/accounts.json (account -> name per provider).
+#include <chrono>
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <map>
 #include <mutex>
@@ -30,9 +36,20 @@ class Server;
 
 class SocialService {
  public:
+  struct Limits {
+    std::size_t maxPlayers = 10000;
+    std::size_t maxSessionsPerPlayer = 8;
+    std::size_t maxSavedGamesPerPlayer = 16;
+    std::size_t maxSavedGameBytes = 32 * 1024 * 1024;  // all players' saved games together
+    int freeFailures = 5;          // failed token or secret checks per address before it waits
+    double firstFailureWait = 0.1;  // seconds after the first failure past those
+    double maxFailureWait = 30;    // the wait doubles with each further failure up to this
+  };
   // `baseURL` answers the server's own address, which the picture links name.
+  SocialService(std::string dataDir, std::function<std::string()> baseURL, Limits limits)
+      : dataDir_(std::move(dataDir)), baseURL_(std::move(baseURL)), limits_(limits) {}
   SocialService(std::string dataDir, std::function<std::string()> baseURL)
-      : dataDir_(std::move(dataDir)), baseURL_(std::move(baseURL)) {}
+      : SocialService(std::move(dataDir), std::move(baseURL), Limits()) {}
   void Route(httplib::Server& server);
 
   // Limits the server holds requests to.
@@ -52,9 +69,24 @@ class SocialService {
     std::string player;  // player id or social account
   };
 
+  using Clock = std::chrono::steady_clock;
+  struct Failures {
+    int count = 0;
+    Clock::time_point last, waitUntil;
+  };
+  // A new session for `player`, ending its oldest past the cap; answers the token.
+  std::string OpenSession(const std::string& kind, const std::string& player);
+  // The refusal's text while `client` must wait after failed checks, else empty.
+  std::string Waiting(const std::string& client);
+  void Failed(const std::string& client);
+
   std::string dataDir_;
   std::function<std::string()> baseURL_;
+  Limits limits_;
   std::mutex mu_;
+  std::map<std::string, std::deque<std::string>> tokensOf_;     // kind and player -> tokens, oldest first
+  std::map<std::string, Failures> failures_;                     // client address -> failed checks
+  std::size_t savedBytes_ = 0;
   std::map<std::string, Player> players_;                       // player id -> player
   std::map<std::string, std::string> playerOfAccount_;          // account -> player id
   std::map<std::string, Session> sessions_;                     // token -> session
