@@ -36,6 +36,36 @@ float Input::GetAxis(const std::string& name) {
   return 0;
 }
 
+const std::vector<InputAction>& Input::Actions() {
+  static const std::vector<InputAction> actions = {
+      {"Steer", {"LeftArrow", "RightArrow", "A", "D"}, {"PadLeftX"}, "Steer, or turn on foot"},
+      {"Throttle", {"UpArrow", "W"}, {"PadRightTrigger"}, "Drive, or walk on foot"},
+      {"Brake", {"DownArrow", "S"}, {"PadLeftTrigger"}, "Brake and reverse, or walk back"},
+      {"Handbrake", {"Space"}, {"PadX"}, "Handbrake"},
+      {"Enter", {"F"}, {"PadA"}, "Get in or out of a vehicle"},
+      {"View", {"C"}, {"PadY"}, "Change the view"},
+      {"Back", {"Escape"}, {"PadB"}, "Back, or leave the game"},
+      {"FullScreen", {"F11"}, {}, "Window or full screen (also Alt+Enter)"},
+  };
+  return actions;
+}
+
+const InputAction* Input::FindAction(const std::string& name) {
+  for (const InputAction& a : Actions())
+    if (a.name == name) return &a;
+  return nullptr;
+}
+
+bool Input::GetActionDown(const std::string& name) {
+  const InputAction* action = FindAction(name);
+  if (!action) return false;
+  for (const std::string& k : action->keys)
+    if (GetKeyDown(k)) return true;
+  for (const std::string& b : action->pad)
+    if (GetKeyDown(b)) return true;
+  return false;
+}
+
 Vector2 Input::mousePosition() { return S().mouse; }
 bool Input::GetMouseButton(int button) { return button >= 0 && button < 3 && S().buttons[button]; }
 

@@ -3,8 +3,19 @@
 // scripted input) write the state; scripts read it. GetKeyDown/Up answer for the frame in which
 // the key changed.
 #include <string>
+#include <vector>
 
 #include "platform/core/math.h"
+
+// One thing the player does, and the keys and pad buttons that do it. The input code reads this
+// table and the help page shows it, so the two always agree. Pad buttons are key names too
+// ("PadA", "PadY", "PadStart"), written by the window's game controller back end or the driver.
+struct InputAction {
+  std::string name;                 // "View"
+  std::vector<std::string> keys;    // {"C"}
+  std::vector<std::string> pad;     // {"PadY"}
+  std::string what;                 // "Change the view" (for the help page)
+};
 
 class Input {
  public:
@@ -16,6 +27,11 @@ class Input {
   // in this frame (the back key answers one page, the topmost).
   static void UseKeyDown(const std::string& key);
   static bool GetKeyUp(const std::string& key);
+  // The actions the player has, in the order the help page lists them.
+  static const std::vector<InputAction>& Actions();
+  static const InputAction* FindAction(const std::string& name);
+  // Whether a key or pad button of the action went down in this frame.
+  static bool GetActionDown(const std::string& name);
   // "Horizontal" and "Vertical" in [-1, 1]: a scripted value if one is set, else from the keys
   // (arrows / WASD).
   static float GetAxis(const std::string& name);
