@@ -53,7 +53,7 @@ GameObject* BuildBackdrop() {
 void BuildSettingsPage(GameObject* canvas, Menu* menu) {
   GameObject* page = Page(canvas, "SettingsPage", Skin().dim);
   menu->setpage = page;
-  GameObject* panel = Panel(page, "Panel", kCenter, {0, 0}, {820, 520});
+  GameObject* panel = Panel(page, "Panel", kCenter, {0, 0}, {820, 600});
   auto* settings = page->AddComponent<SettingsHandler>();
   Label(panel, "Title", "SETTINGS", kTop, {0, -20}, {600, 70}, Skin().titleSize);
   // Each tab and quality level has a plain button and a highlighted one that shows it chosen.
@@ -73,15 +73,19 @@ void BuildSettingsPage(GameObject* canvas, Menu* menu) {
 
   GameObject* options = Page(panel, "OptionsObj");
   settings->optionsObj = options;
-  Label(options, "QualityCaption", "GRAPHICS", kCenter, {-290, 40}, {200, 50}, Skin().bodySize, Skin().muted);
+  Label(options, "QualityCaption", "GRAPHICS", kCenter, {-290, 80}, {200, 50}, Skin().bodySize, Skin().muted);
   pair("low", "LOW", "LowQuality", {-100, -220}, {180, 64}, settings->low, settings->lowSelected, options);
   pair("medium", "MEDIUM", "MediumQuality", {90, -220}, {180, 64}, settings->medium, settings->mediumSelected, options);
   pair("high", "HIGH", "HighQuality", {280, -220}, {180, 64}, settings->high, settings->highselected, options);
-  Label(options, "SoundCaption", "SOUND", kCenter, {-290, -60}, {200, 50}, Skin().bodySize, Skin().muted);
-  settings->soundSlider = UiFactory::CreateSlider(options, "SoundSlider", kCenter, {90, -60}, {520, 40}, 1);
-  Label(options, "LanguageCaption", "LANGUAGE", kCenter, {-290, -135}, {200, 50}, Skin().bodySize, Skin().muted);
+  Label(options, "SoundCaption", "SOUND", kCenter, {-290, -20}, {200, 50}, Skin().bodySize, Skin().muted);
+  settings->soundSlider = UiFactory::CreateSlider(options, "SoundSlider", kCenter, {90, -20}, {520, 40}, 1);
+  Label(options, "LanguageCaption", "LANGUAGE", kCenter, {-290, -95}, {200, 50}, Skin().bodySize, Skin().muted);
   Dropdown* language = UiFactory::CreateDropdown(options, "LanguageDropdown", SelectLanguageHandler::LanguageOptions(),
-                                                 kCenter, {-10, -135}, {320, 50});
+                                                 kCenter, {-10, -95}, {320, 50});
+  Label(options, "DisplayCaption", "DISPLAY", kCenter, {-290, -165}, {200, 50}, Skin().bodySize, Skin().muted);
+  pair("windowMode", "WINDOW", "WindowMode", {-65, -437}, {250, 56}, settings->windowed, settings->windowedSelected, options);
+  pair("fullScreenMode", "FULL SCREEN", "FullScreenMode", {195, -437}, {250, 56}, settings->fullScreen,
+       settings->fullScreenSelected, options);
   auto* chooser = language->gameObject->AddComponent<SelectLanguageHandler>();
   chooser->dropdown = language;
   language->AddListener(chooser, "SelectLanguage");

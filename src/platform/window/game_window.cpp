@@ -11,6 +11,7 @@
 #include "platform/core/log.h"
 #include "platform/render/gl.h"
 #include "platform/render/screen.h"
+#include "platform/window/display_settings.h"
 #include "platform/window/key_names.h"
 
 GameWindow::GameWindow() = default;
@@ -33,9 +34,20 @@ bool GameWindow::Open(const WindowSettings& s, std::string& error) {
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
   SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
   SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
-  window_ = SDL_CreateWindow(s.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, s.width, s.height,
+  keepDisplay_ = s.keepDisplay && !s.hidden;
+  keepPlace_ = s.keepPlace && !s.hidden;
+  int x = SDL_WINDOWPOS_CENTERED, y = SDL_WINDOWPOS_CENTERED, w = s.width, h = s.height;
+  if (keepPlace_) {
+    if (DisplaySettings::Place kept = DisplaySettings::StoredPlace(); kept.known) {
+      x = kept.x, y = kept.y, w = kept.width, h = kept.height;
+    }
+  }
+  bool fullScreen = keepDisplay_ && DisplaySettings::FullScreen();
+  displayChanges_ = DisplaySettings::changes();
+  window_ = SDL_CreateWindow(s.title.c_str(), x, y, w, h,
                              SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI |
-                                 (s.hidden ? SDL_WINDOW_HIDDEN : SDL_WINDOW_SHOWN));
+                                 (s.hidden ? SDL_WINDOW_HIDDEN : SDL_WINDOW_SHOWN) |
+                                 (fullScreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0));
   if (!window_) {
     error = std::string("the window couldn't be opened (") + SDL_GetError() + ")";
     SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
@@ -113,6 +125,12 @@ void GameWindow::PumpEvents() {
       case SDL_QUIT: engine.RequestQuit(0); break;
       case SDL_KEYDOWN:
       case SDL_KEYUP:
+        // F11 and Alt+Enter switch between a window and full screen, on every screen.
+        if (keepDisplay_ && (e.key.keysym.sym == SDLK_F11 ||
+                             ((e.key.keysym.sym == SDLK_RETURN || e.key.keysym.sym == SDLK_KP_ENTER) && (e.key.keysym.mod & KMOD_ALT)))) {
+          if (e.type == SDL_KEYDOWN && !e.key.repeat) DisplaySettings::ToggleFullScreen();
+          break;
+        }
         if (std::string name = KeyName(e.key.keysym.sym); !name.empty()) Input::SetKey(name, e.type == SDL_KEYDOWN);
         break;
       case SDL_MOUSEMOTION: {
@@ -139,7 +157,11 @@ void GameWindow::PumpEvents() {
       }
       case SDL_WINDOWEVENT:
         switch (e.window.event) {
-          case SDL_WINDOWEVENT_SIZE_CHANGED: UpdateDrawableSize(); break;
+          case SDL_WINDOWEVENT_SIZE_CHANGED:
+            UpdateDrawableSize();
+            NoteWindowPlace();
+            break;
+          case SDL_WINDOWEVENT_MOVED: NoteWindowPlace(); break;
           case SDL_WINDOWEVENT_FOCUS_GAINED: engine.SendApplicationFocus(true); break;
           case SDL_WINDOWEVENT_FOCUS_LOST: engine.SendApplicationFocus(false); break;
           case SDL_WINDOWEVENT_MINIMIZED: engine.SendApplicationPause(true); break;
@@ -150,6 +172,30 @@ void GameWindow::PumpEvents() {
       default: break;
     }
   }
+  FollowDisplayChoice();
+}
+
+// A changed choice (a key, the settings page) takes effect once, at the next frame.
+void GameWindow::FollowDisplayChoice() {
+  if (!keepDisplay_ || !window_ || displayChanges_ == DisplaySettings::changes()) return;
+  displayChanges_ = DisplaySettings::changes();
+  bool on = DisplaySettings::FullScreen();
+  if (SDL_SetWindowFullscreen(window_, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) {
+    Log::Warning(std::string("Could not switch to ") + (on ? "full screen" : "a window") + ": " + SDL_GetError());
+    return;
+  }
+  Log::Info(on ? "Full screen" : "In a window");
+  UpdateDrawableSize();
+}
+
+// The window's size and place are kept only while it is a window: full screen is the desktop's.
+void GameWindow::NoteWindowPlace() {
+  if (!keepPlace_ || !window_ || (SDL_GetWindowFlags(window_) & (SDL_WINDOW_FULLSCREEN | SDL_WINDOW_MAXIMIZED | SDL_WINDOW_MINIMIZED)))
+    return;
+  int x = 0, y = 0, w = 0, h = 0;
+  SDL_GetWindowPosition(window_, &x, &y);
+  SDL_GetWindowSize(window_, &w, &h);
+  DisplaySettings::StorePlace(x, y, w, h);
 }
 
 int GameWindow::RefreshRate() const {

@@ -20,6 +20,11 @@ struct WindowSettings {
   bool vsync = true;
   bool audio = true;
   bool hidden = false;  // drawn off-screen: never shown, read back with ReadFrame
+  // Shown full screen when the stored display choice says so, switched by F11 and Alt+Enter and
+  // by a changed choice.
+  bool keepDisplay = false;
+  // Opened at the stored size and place, and stores them as the player moves and resizes it.
+  bool keepPlace = false;
 };
 
 class GameWindow {
@@ -44,6 +49,8 @@ class GameWindow {
 
  private:
   void UpdateDrawableSize();
+  void FollowDisplayChoice();
+  void NoteWindowPlace();
   Vector2 ToScreen(int x, int y) const;
 
   SDL_Window* window_ = nullptr;
@@ -54,4 +61,6 @@ class GameWindow {
   bool audioOpen_ = false;
   int drawableW_ = 0, drawableH_ = 0;
   int windowW_ = 0, windowH_ = 0;
+  bool keepDisplay_ = false, keepPlace_ = false;
+  int displayChanges_ = 0;  // the display choice's changes followed so far
 };
