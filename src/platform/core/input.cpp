@@ -8,6 +8,10 @@ struct State {
   std::set<std::string> held, pressed, released;  // pressed/released: changes since last BeginFrame
   std::set<std::string> downThisFrame, upThisFrame;
   std::map<std::string, float> axes;
+  std::map<std::string, float> pad;
+  bool padConnected = false;
+  int padChanges = 0;
+  float lastRumble = 0;
   Vector2 mouse;
   bool buttons[3] = {false, false, false};
 };
@@ -21,6 +25,9 @@ float KeyAxis(const char* neg1, const char* neg2, const char* pos1, const char* 
   if (Input::GetKey(neg1) || Input::GetKey(neg2)) v -= 1;
   return v;
 }
+// The stick's middle: a resting stick never quite reads 0.
+constexpr float kDeadZone = 0.2f;
+float Clamp1(float v) { return v < -1 ? -1 : (v > 1 ? 1 : v); }
 }  // namespace
 
 bool Input::GetKey(const std::string& key) { return S().held.count(key) > 0; }
@@ -31,8 +38,10 @@ bool Input::GetKeyUp(const std::string& key) { return S().upThisFrame.count(key)
 float Input::GetAxis(const std::string& name) {
   auto it = S().axes.find(name);
   if (it != S().axes.end()) return it->second;
-  if (name == "Horizontal") return KeyAxis("LeftArrow", "A", "RightArrow", "D");
-  if (name == "Vertical") return KeyAxis("DownArrow", "S", "UpArrow", "W");
+  if (name == "Horizontal") return Clamp1(KeyAxis("LeftArrow", "A", "RightArrow", "D") + GetPadAxis("PadLeftX"));
+  if (name == "Vertical")
+    return Clamp1(KeyAxis("DownArrow", "S", "UpArrow", "W") - GetPadAxis("PadLeftY") + GetPadAxis("PadRightTrigger") -
+                  GetPadAxis("PadLeftTrigger"));
   return 0;
 }
 
@@ -71,6 +80,7 @@ bool Input::GetMouseButton(int button) { return button >= 0 && button < 3 && S()
 
 void Input::SetKey(const std::string& key, bool down) {
   auto& s = S();
+  if (key == "PadB") SetKey("Escape", down);  // the pad's back key
   if (down && !s.held.count(key)) { s.held.insert(key); s.pressed.insert(key); }
   if (!down && s.held.count(key)) { s.held.erase(key); s.released.insert(key); }
 }
@@ -79,6 +89,46 @@ void Input::SetAxis(const std::string& name, float value) { S().axes[name] = val
 void Input::ClearAxis(const std::string& name) { S().axes.erase(name); }
 void Input::SetMousePosition(const Vector2& p) { S().mouse = p; }
 void Input::SetMouseButton(int button, bool down) { if (button >= 0 && button < 3) S().buttons[button] = down; }
+
+void Input::SetPadAxis(const std::string& name, float value) {
+  bool trigger = name == "PadLeftTrigger" || name == "PadRightTrigger";
+  value = trigger ? (value < 0 ? 0 : (value > 1 ? 1 : value)) : Clamp1(value);
+  S().pad[name] = value;
+}
+
+float Input::GetPadAxis(const std::string& name) {
+  auto it = S().pad.find(name);
+  if (it == S().pad.end()) return 0;
+  float v = it->second;
+  if (v > -kDeadZone && v < kDeadZone) return 0;
+  // Past the dead zone the reading starts from 0 again, so a light push is a light steer.
+  return (v > 0 ? v - kDeadZone : v + kDeadZone) / (1 - kDeadZone);
+}
+
+void Input::SetPadConnected(bool connected) {
+  auto& s = S();
+  ++s.padChanges;
+  s.padConnected = connected;
+  if (!connected) {
+    // A pulled pad lets go of everything it held.
+    s.pad.clear();
+    for (const char* b : {"PadA", "PadB", "PadX", "PadY", "PadStart", "PadBack", "PadLeftShoulder", "PadRightShoulder", "PadUp",
+                          "PadDown", "PadLeft", "PadRight"})
+      SetKey(b, false);
+  }
+}
+
+bool Input::padConnected() { return S().padConnected; }
+int Input::padChanges() { return S().padChanges; }
+
+void Input::Rumble(float strength, int milliseconds) {
+  strength = strength < 0 ? 0 : (strength > 1 ? 1 : strength);
+  if (strength <= 0 || milliseconds <= 0) return;
+  S().lastRumble = strength;
+  if (rumbler && S().padConnected) rumbler(strength, milliseconds);
+}
+
+float Input::lastRumble() { return S().lastRumble; }
 
 void Input::BeginFrame() {
   auto& s = S();

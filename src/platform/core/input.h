@@ -2,6 +2,7 @@
 // Keys, axes and the pointer. Back ends (the window's event loop, or the automation driver's
 // scripted input) write the state; scripts read it. GetKeyDown/Up answer for the frame in which
 // the key changed.
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -33,7 +34,8 @@ class Input {
   // Whether a key or pad button of the action went down in this frame.
   static bool GetActionDown(const std::string& name);
   // "Horizontal" and "Vertical" in [-1, 1]: a scripted value if one is set, else from the keys
-  // (arrows / WASD).
+  // (arrows / WASD) and a pad: its left stick steers and walks, its right trigger drives and its
+  // left trigger brakes.
   static float GetAxis(const std::string& name);
   static Vector2 mousePosition();
   static bool GetMouseButton(int button);
@@ -44,6 +46,20 @@ class Input {
   static void ClearAxis(const std::string& name);
   static void SetMousePosition(const Vector2& p);
   static void SetMouseButton(int button, bool down);
+  // A game controller. Buttons are keys ("PadA", "PadB", "PadX", "PadY", "PadStart", "PadBack",
+  // "PadLeftShoulder", "PadRightShoulder", "PadUp", "PadDown", "PadLeft", "PadRight"); B is also
+  // the back key (Escape). Axes "PadLeftX", "PadLeftY" (-1 to 1, y down) and "PadLeftTrigger",
+  // "PadRightTrigger" (0 to 1); a small dead zone round the stick's middle reads as 0.
+  static void SetPadAxis(const std::string& name, float value);
+  static float GetPadAxis(const std::string& name);
+  static void SetPadConnected(bool connected);
+  static bool padConnected();
+  // Counts pads plugged in and pulled out, so a run sees a change it has not answered yet.
+  static int padChanges();
+  // A rumble of `strength` (0 to 1) for `milliseconds`, where the pad in use has one.
+  static void Rumble(float strength, int milliseconds);
+  static inline std::function<void(float strength, int milliseconds)> rumbler;  // the window's pad
+  static float lastRumble();  // strength of the latest rumble asked for (0 when none yet)
   static void BeginFrame();  // turns this frame's key changes into "down"/"up" for one frame
   static void Reset();
 };

@@ -3,12 +3,14 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <cstdlib>
 #include <vector>
 
 #include "platform/core/engine.h"
 #include "platform/core/input.h"
 #include "platform/core/log.h"
+#include "platform/core/resources.h"
 #include "platform/render/gl.h"
 #include "platform/render/screen.h"
 #include "platform/window/display_settings.h"
@@ -68,6 +70,7 @@ bool GameWindow::Open(const WindowSettings& s, std::string& error) {
   }
   UpdateDrawableSize();
   if (s.audio) audioOpen_ = audio_.Open();
+  if (!s.hidden) OpenPads();
   Engine& engine = Engine::Get();
   engine.AddSystem(&events_);
   engine.AddSystem(&renderer_);
@@ -77,8 +80,75 @@ bool GameWindow::Open(const WindowSettings& s, std::string& error) {
   return true;
 }
 
+namespace {
+
+std::string PadButtonName(int button) {
+  switch (button) {
+    case SDL_CONTROLLER_BUTTON_A: return "PadA";
+    case SDL_CONTROLLER_BUTTON_B: return "PadB";
+    case SDL_CONTROLLER_BUTTON_X: return "PadX";
+    case SDL_CONTROLLER_BUTTON_Y: return "PadY";
+    case SDL_CONTROLLER_BUTTON_START: return "PadStart";
+    case SDL_CONTROLLER_BUTTON_BACK: return "PadBack";
+    case SDL_CONTROLLER_BUTTON_LEFTSHOULDER: return "PadLeftShoulder";
+    case SDL_CONTROLLER_BUTTON_RIGHTSHOULDER: return "PadRightShoulder";
+    case SDL_CONTROLLER_BUTTON_DPAD_UP: return "PadUp";
+    case SDL_CONTROLLER_BUTTON_DPAD_DOWN: return "PadDown";
+    case SDL_CONTROLLER_BUTTON_DPAD_LEFT: return "PadLeft";
+    case SDL_CONTROLLER_BUTTON_DPAD_RIGHT: return "PadRight";
+    default: return "";
+  }
+}
+
+std::string PadAxisName(int axis) {
+  switch (axis) {
+    case SDL_CONTROLLER_AXIS_LEFTX: return "PadLeftX";
+    case SDL_CONTROLLER_AXIS_LEFTY: return "PadLeftY";
+    case SDL_CONTROLLER_AXIS_TRIGGERLEFT: return "PadLeftTrigger";
+    case SDL_CONTROLLER_AXIS_TRIGGERRIGHT: return "PadRightTrigger";
+    default: return "";
+  }
+}
+
+}  // namespace
+
+// SDL knows the common pads from the mapping database built into it; a gamecontrollerdb.txt in
+// the assets folder adds to it (the community's file, for pads newer than the library).
+void GameWindow::OpenPads() {
+  if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0) {
+    Log::Warning(std::string("No game controllers: ") + SDL_GetError());
+    return;
+  }
+  padsOpen_ = true;
+  std::string db = Resources::AssetsPath() + "/gamecontrollerdb.txt";
+  std::error_code ec;
+  if (std::filesystem::exists(db, ec)) {
+    int added = SDL_GameControllerAddMappingsFromFile(db.c_str());
+    if (added < 0) Log::Warning("Pad mappings " + db + " couldn't be read: " + SDL_GetError());
+    else Log::Info("Pad mappings: " + std::to_string(added) + " from " + db);
+  }
+  Input::rumbler = [this](float strength, int ms) {
+    if (!pad_) return;
+    auto motor = static_cast<Uint16>(strength * 0xFFFF);
+    SDL_GameControllerRumble(pad_, motor, motor, static_cast<Uint32>(ms));
+  };
+  // Pads already plugged in arrive as "added" events at the first pump.
+}
+
+void GameWindow::ClosePad() {
+  if (pad_) SDL_GameControllerClose(pad_);
+  pad_ = nullptr;
+  padId_ = -1;
+}
+
 void GameWindow::Close() {
   Engine& engine = Engine::Get();
+  if (padsOpen_) {
+    Input::rumbler = nullptr;
+    ClosePad();
+    SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
+    padsOpen_ = false;
+  }
   engine.RemoveSystem(&events_);
   engine.RemoveSystem(&renderer_);
   engine.RemoveSystem(&audio_);
@@ -132,6 +202,35 @@ void GameWindow::PumpEvents() {
           break;
         }
         if (std::string name = KeyName(e.key.keysym.sym); !name.empty()) Input::SetKey(name, e.type == SDL_KEYDOWN);
+        break;
+      case SDL_CONTROLLERDEVICEADDED:
+        if (!pad_) {
+          pad_ = SDL_GameControllerOpen(e.cdevice.which);
+          if (pad_) {
+            padId_ = SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(pad_));
+            const char* name = SDL_GameControllerName(pad_);
+            Log::Info(std::string("Pad plugged in: ") + (name ? name : "unnamed") +
+                      (SDL_GameControllerHasRumble(pad_) ? ", with rumble" : ""));
+            Input::SetPadConnected(true);
+          }
+        }
+        break;
+      case SDL_CONTROLLERDEVICEREMOVED:
+        if (pad_ && e.cdevice.which == padId_) {
+          Log::Info("Pad pulled out");
+          ClosePad();
+          Input::SetPadConnected(false);
+        }
+        break;
+      case SDL_CONTROLLERBUTTONDOWN:
+      case SDL_CONTROLLERBUTTONUP:
+        if (e.cbutton.which == padId_)
+          if (std::string name = PadButtonName(e.cbutton.button); !name.empty())
+            Input::SetKey(name, e.type == SDL_CONTROLLERBUTTONDOWN);
+        break;
+      case SDL_CONTROLLERAXISMOTION:
+        if (e.caxis.which == padId_)
+          if (std::string name = PadAxisName(e.caxis.axis); !name.empty()) Input::SetPadAxis(name, e.caxis.value / 32767.0f);
         break;
       case SDL_MOUSEMOTION: {
         Vector2 p = ToScreen(e.motion.x, e.motion.y);

@@ -12,6 +12,7 @@
 #include "platform/ui/event_system.h"
 
 struct SDL_Window;
+struct _SDL_GameController;
 
 struct WindowSettings {
   std::string title = "Jexaro";
@@ -50,6 +51,9 @@ class GameWindow {
  private:
   void UpdateDrawableSize();
   void FollowDisplayChoice();
+  // Game controllers: the first pad plugged in is the one played with.
+  void OpenPads();
+  void ClosePad();
   void NoteWindowPlace();
   Vector2 ToScreen(int x, int y) const;
 
@@ -63,4 +67,7 @@ class GameWindow {
   int windowW_ = 0, windowH_ = 0;
   bool keepDisplay_ = false, keepPlace_ = false;
   int displayChanges_ = 0;  // the display choice's changes followed so far
+  _SDL_GameController* pad_ = nullptr;
+  int padId_ = -1;  // its joystick instance id
+  bool padsOpen_ = false;
 };
