@@ -11,6 +11,7 @@
 #include "front_end/back_key.h"
 #include "front_end/screen_kit.h"
 #include "front_end/settings_handler.h"
+#include "platform/core/input.h"
 #include "platform/audio/scene_music.h"
 #include "platform/core/game_object.h"
 #include "platform/storage/prefs.h"
@@ -106,16 +107,21 @@ void BuildHelpPage(GameObject* canvas, Menu* menu) {
   GameObject* help = Page(canvas, "Help");
   GameObject* dim = Page(help, "HelpBlackBg", Skin().dim, false);
   menu->helpblackbg = dim;
-  GameObject* page = Panel(help, "HelpPage", kCenter, {0, 0}, {860, 520});
+  GameObject* page = Panel(help, "HelpPage", kCenter, {0, 0}, {960, 660});
   page->SetActive(false);
   menu->helppage = page;
   Label(page, "Title", "HOW TO PLAY", kTop, {0, -20}, {700, 70}, Skin().titleSize);
-  Label(page, "Text",
-        "Walk to a parked vehicle with the arrow keys or WASD and press DRIVE.\n"
-        "Drive down the ramp, fly off the kicker and land in the goal.\n"
-        "Space brakes, F gets in and out, Escape goes back.\n"
-        "Cleared ramps pay cash and unlock the next one.",
-        kCenter, {0, 0}, {780, 280}, 28);
+  Label(page, "Text", "Drive down the ramp, fly off the kicker and land in the goal.", kTop, {0, -95}, {880, 44}, 26);
+  // The controls, from the table the input code reads: keyboard and pad side by side.
+  Label(page, "KeyboardHeading", "KEYBOARD", kTop, {30, -150}, {300, 40}, 24, Skin().muted);
+  Label(page, "PadHeading", "GAMEPAD", kTop, {310, -150}, {300, 40}, 24, Skin().muted);
+  float y = -190;
+  for (const InputAction& action : Input::Actions()) {
+    Label(page, "Control" + action.name, action.what, kTop, {-300, y}, {300, 38}, 24);
+    Label(page, "Keys" + action.name, Input::DisplayNames(action.keys), kTop, {30, y}, {300, 38}, 24);
+    Label(page, "Pad" + action.name, Input::DisplayNames(action.pad), kTop, {310, y}, {300, 38}, 24);
+    y -= 40;
+  }
   Button* close = Bound(menu, "OnHomeClick", page, "HelpClose", "GOT IT", kBottom, {0, 24}, kSmallButton, Skin().green);
   page->AddComponent<BackKey>()->buttons = {Ref<Button>(close)};
 }

@@ -47,16 +47,40 @@ float Input::GetAxis(const std::string& name) {
 
 const std::vector<InputAction>& Input::Actions() {
   static const std::vector<InputAction> actions = {
-      {"Steer", {"LeftArrow", "RightArrow", "A", "D"}, {"PadLeftX"}, "Steer, or turn on foot"},
-      {"Throttle", {"UpArrow", "W"}, {"PadRightTrigger"}, "Drive, or walk on foot"},
-      {"Brake", {"DownArrow", "S"}, {"PadLeftTrigger"}, "Brake and reverse, or walk back"},
-      {"Handbrake", {"Space"}, {"PadX"}, "Handbrake"},
-      {"Enter", {"F"}, {"PadA"}, "Get in or out of a vehicle"},
-      {"View", {"C"}, {"PadY"}, "Change the view"},
-      {"Back", {"Escape"}, {"PadB"}, "Back, or leave the game"},
-      {"FullScreen", {"F11"}, {}, "Window or full screen (also Alt+Enter)"},
+      {"Steer", {"LeftArrow", "RightArrow", "A", "D"}, {"PadLeftX"}, "STEER"},
+      {"Throttle", {"UpArrow", "W"}, {"PadRightTrigger", "PadLeftY"}, "DRIVE"},
+      {"Brake", {"DownArrow", "S"}, {"PadLeftTrigger"}, "BRAKE"},
+      {"Handbrake", {"Space"}, {}, "HANDBRAKE"},
+      {"Enter", {"F"}, {"PadA"}, "GET IN / OUT"},
+      {"View", {"C"}, {"PadY"}, "VIEW"},
+      {"Pause", {"Escape"}, {"PadStart"}, "PAUSE"},
+      {"Back", {"Escape"}, {"PadB"}, "BACK"},
+      {"FullScreen", {"F11", "Alt+Enter"}, {}, "FULL SCREEN"},  // the window takes both
   };
   return actions;
+}
+
+std::string Input::DisplayName(const std::string& key) {
+  static const std::map<std::string, std::string> names = {
+      {"LeftArrow", "Left"},      {"RightArrow", "Right"},     {"UpArrow", "Up"},
+      {"DownArrow", "Down"},      {"Escape", "Esc"},           {"PadA", "A"},
+      {"PadB", "B"},              {"PadX", "X"},               {"PadY", "Y"},
+      {"PadStart", "Start"},      {"PadBack", "Back"},         {"PadLeftX", "Left stick"},
+      {"PadLeftY", "Left stick"}, {"PadLeftTrigger", "LT"},    {"PadRightTrigger", "RT"},
+      {"PadLeftShoulder", "LB"},  {"PadRightShoulder", "RB"},
+  };
+  auto it = names.find(key);
+  return it == names.end() ? key : it->second;
+}
+
+std::string Input::DisplayNames(const std::vector<std::string>& keys) {
+  std::string out;
+  for (const std::string& k : keys) {
+    std::string name = DisplayName(k);
+    if (out.find(name) != std::string::npos) continue;  // the stick's two axes are one stick
+    out += (out.empty() ? "" : " / ") + name;
+  }
+  return out.empty() ? "-" : out;
 }
 
 const InputAction* Input::FindAction(const std::string& name) {

@@ -15,7 +15,7 @@ struct InputAction {
   std::string name;                 // "View"
   std::vector<std::string> keys;    // {"C"}
   std::vector<std::string> pad;     // {"PadY"}
-  std::string what;                 // "Change the view" (for the help page)
+  std::string what;                 // "VIEW": what the help page calls it
 };
 
 class Input {
@@ -31,6 +31,10 @@ class Input {
   // The actions the player has, in the order the help page lists them.
   static const std::vector<InputAction>& Actions();
   static const InputAction* FindAction(const std::string& name);
+  // A key or pad control as the help page names it ("UpArrow" is "Up", "PadRightTrigger" "RT"),
+  // and a list of them ("Up / W"; "-" for none).
+  static std::string DisplayName(const std::string& key);
+  static std::string DisplayNames(const std::vector<std::string>& keys);
   // Whether a key or pad button of the action went down in this frame.
   static bool GetActionDown(const std::string& name);
   // "Horizontal" and "Vertical" in [-1, 1]: a scripted value if one is set, else from the keys
