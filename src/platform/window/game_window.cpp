@@ -285,12 +285,16 @@ void GameWindow::FollowDisplayChoice() {
   }
   Log::Info(on ? "Full screen" : "In a window");
   UpdateDrawableSize();
+  // The display answers a switch with a few size and place changes of its own, some of them
+  // late (the full screen's size after the window came back): they are not the player's.
+  settleUntil_ = SDL_GetTicks() + 1000;
 }
 
 // The window's size and place are kept only while it is a window: full screen is the desktop's.
 void GameWindow::NoteWindowPlace() {
   if (!keepPlace_ || !window_ || (SDL_GetWindowFlags(window_) & (SDL_WINDOW_FULLSCREEN | SDL_WINDOW_MAXIMIZED | SDL_WINDOW_MINIMIZED)))
     return;
+  if (!SDL_TICKS_PASSED(SDL_GetTicks(), settleUntil_)) return;
   int x = 0, y = 0, w = 0, h = 0;
   SDL_GetWindowPosition(window_, &x, &y);
   SDL_GetWindowSize(window_, &w, &h);

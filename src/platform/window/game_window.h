@@ -67,6 +67,7 @@ class GameWindow {
   int windowW_ = 0, windowH_ = 0;
   bool keepDisplay_ = false, keepPlace_ = false;
   int displayChanges_ = 0;  // the display choice's changes followed so far
+  unsigned settleUntil_ = 0;  // SDL ticks: size and place changes before this are the display's
   _SDL_GameController* pad_ = nullptr;
   int padId_ = -1;  // its joystick instance id
   bool padsOpen_ = false;

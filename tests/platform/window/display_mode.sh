@@ -18,6 +18,12 @@ win=$(xdotool search --name '^Jexaro$' | head -1)
 if [ "$step" = leave ]; then
   xdotool windowmove "$win" 100 80
   xdotool windowsize "$win" 1000 600
+  # The display has taken both before the key goes.
+  for i in $(seq 300); do
+    xdotool getwindowgeometry "$win" | tr -d ' ' | grep -q 'Position:100,80' &&
+      xdotool getwindowgeometry "$win" | grep -q 'Geometry: 1000x600' && break
+    sleep 0.1
+  done
   # The key comes after the move and the resize: once it is answered, they were too.
   xdotool key --window "$win" F11
   wait_for "[info] Full screen"
