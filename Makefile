@@ -4,7 +4,7 @@
 JOBS ?= $(shell nproc)
 ARGS ?=
 
-.PHONY: run test setup build build-test bench clean
+.PHONY: run test setup build build-test bench package clean
 
 setup:
 	@bash scripts/setup
@@ -32,8 +32,15 @@ test: build-test
 	cd build-test && ASAN_OPTIONS=detect_leaks=1:abort_on_error=0 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
 	  ctest --output-on-failure -j $(JOBS) --timeout 300
 
+# A Debian package of the game and its servers, from a Release build of its own (no tests, no
+# benchmarks): build-package/jexaro_<version>_<arch>.deb.
+package: setup
+	cmake -S . -B build-package -DCMAKE_BUILD_TYPE=Release -DJEXARO_TESTS=OFF -DJEXARO_BENCH=OFF >/dev/null
+	cmake --build build-package -j $(JOBS)
+	cd build-package && cpack -G DEB
+
 bench: build
 	@for b in build/*_bench; do echo "== $$b"; $$b; done
 
 clean:
-	rm -rf build build-test
+	rm -rf build build-test build-package

@@ -20,6 +20,7 @@
 #include "services/game_constants_velmora.h"
 #include "platform/sdk/game_analytics/game_analytics.h"
 #include "platform/core/log.h"
+#include "platform/core/resources.h"
 #include "platform/storage/prefs.h"
 #include "platform/ui/toast.h"
 #include "platform/core/random.h"
@@ -78,6 +79,7 @@ int RunGame(const Options& o) {
     return kDataFolderUnusable;
   }
   Log::Info("Data folder: " + DataFolder::Path());
+  Log::Info("Assets folder: " + Resources::AssetsPath());
   // The log says why; the player sees that this run's progress will be lost.
   if (!Prefs::Open(DataFolder::Path())) Toast::Show("Progress can't be saved this time");
   GameAnalytics::SetLogFile(DataFolder::Path() + "/analytics.log");

@@ -2,6 +2,9 @@
 
 #include <charconv>
 
+#include "platform/sdk/crashlytics/crash_reporter.h"
+#include "services/game_constants_velmora.h"
+
 namespace {
 bool ToInt(const std::string& s, long long& out) {
   auto r = std::from_chars(s.data(), s.data() + s.size(), out);
@@ -14,7 +17,7 @@ const char* UsageText() {
          "              [--fps N] [--frames N] [--window WxH] [--screenshot FILE] [--services URL]\n"
          "              [--autopilot] [--replay FILE [--video OUT.mp4] [--quality N]] [--rooms HOST:PORT]\n"
          "              [--ramp FILE]\n"
-         "              [--language NAME]\n"
+         "              [--language NAME] [--help] [--version]\n"
          "  --headless        run without window, audio or real input\n"
          "  --automation      (with --headless) answer JSON requests on stdin, one per line\n"
          "  --data-dir DIR    keep progress in DIR instead of the default data folder\n"
@@ -25,8 +28,8 @@ const char* UsageText() {
          "  --window WxH      window size (default 1280x720)\n"
          "  --screenshot FILE save a PNG of the last frame (needs --frames; not with --headless)\n"
          "  --services URL    base address of the publisher's services server\n"
-         "  --autopilot       let the autopilot play the run (a demo; starts at GamePlay)\n"
          "                    (default: $JEXARO_SERVICES_URL, else http://127.0.0.1:8765)\n"
+         "  --autopilot       let the autopilot play the run (a demo; starts at GamePlay)\n"
          "  --replay FILE     play a kept replay (.jxr) in the window; with --headless, off-screen\n"
          "                    (use --frames and --screenshot to take a frame of it)\n"
          "  --video OUT.mp4   (with --replay) render the replay off-screen to an H.264 clip at\n"
@@ -36,7 +39,13 @@ const char* UsageText() {
          "  --rooms HOST:PORT the room server of the two-player race (default 127.0.0.1:5055)\n"
          "  --ramp FILE       play the ramp file FILE in place of the selected ramp (starts at GamePlay)\n"
          "  --language NAME   show the interface in NAME (English, German, French, Spanish,\n"
-         "                    Portuguese) for this run, without storing it\n";
+         "                    Portuguese) for this run, without storing it\n"
+         "  --help, -h        print these flags and exit\n"
+         "  --version         print the version and the build id (the one crash reports name) and exit\n";
+}
+
+std::string VersionText() {
+  return "jexaro " + GameConstants_Velmora::ApplicationVersion + " (build " + CrashReporter::BuildId() + ")\n";
 }
 
 bool ParseOptions(const std::vector<std::string>& args, Options& o, std::string& error) {
@@ -63,6 +72,7 @@ bool ParseOptions(const std::vector<std::string>& args, Options& o, std::string&
     if (a == "--headless") o.headless = true;
     else if (a == "--automation") o.automation = true;
     else if (a == "--help" || a == "-h") o.help = true;
+    else if (a == "--version") o.version = true;
     else if (a == "--data-dir") {
       if (!value(o.dataDir)) return false;
       if (o.dataDir.empty()) {

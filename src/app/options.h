@@ -24,8 +24,12 @@ struct Options {
   std::string language;           // interface language for this run ("German"); empty: the stored choice
   bool autopilot = false;         // a demo run: the autopilot plays every scene that has one
   bool help = false;
+  bool version = false;            // print the version and build id, then exit
 };
 
 // Parses argv; on a bad argument fills `error` and answers false.
 bool ParseOptions(const std::vector<std::string>& args, Options& out, std::string& error);
 const char* UsageText();
+// "jexaro <version> (build <build id>)": the version the game reports and the build id its crash
+// reports name.
+std::string VersionText();

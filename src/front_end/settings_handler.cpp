@@ -9,6 +9,7 @@
 #include "platform/render/quality_settings.h"
 #include "platform/storage/prefs.h"
 #include "platform/ui/slider.h"
+#include "platform/window/display_settings.h"
 
 using ScreenKit::Show;
 
@@ -30,6 +31,7 @@ void SettingsHandler::OnEnable() {
   int quality = Prefs::GetInt("CurrentQualityLevel");
   if (quality >= 2 && quality <= 4) SelectQuality(quality);
   if (soundSlider) soundSlider->value = Prefs::GetFloat("CurrentSoundLevel", 1.0f);
+  ShowDisplay(DisplaySettings::FullScreen());
 }
 
 void SettingsHandler::Update() {
@@ -37,6 +39,25 @@ void SettingsHandler::Update() {
   // slider is heard one frame later.
   AudioListener::volume = std::clamp(Prefs::GetFloat("CurrentSoundLevel", 1.0f), 0.0f, 1.0f);
   if (soundSlider) Prefs::SetFloat("CurrentSoundLevel", soundSlider->value);
+  // F11 may switch the display while the page is open.
+  ShowDisplay(Prefs::GetInt(DisplaySettings::kModeKey) == 1);
+}
+
+void SettingsHandler::WindowMode() {
+  DisplaySettings::SetFullScreen(false);
+  ShowDisplay(false);
+}
+
+void SettingsHandler::FullScreenMode() {
+  DisplaySettings::SetFullScreen(true);
+  ShowDisplay(true);
+}
+
+void SettingsHandler::ShowDisplay(bool full) {
+  Show(windowed, full);
+  Show(windowedSelected, !full);
+  Show(fullScreen, !full);
+  Show(fullScreenSelected, full);
 }
 
 void SettingsHandler::LowQuality() { SelectQuality(2); }
@@ -74,6 +95,8 @@ static const bool registered = [] {
       .Op("LowQuality", &SettingsHandler::LowQuality)
       .Op("MediumQuality", &SettingsHandler::MediumQuality)
       .Op("HighQuality", &SettingsHandler::HighQuality)
+      .Op("WindowMode", &SettingsHandler::WindowMode)
+      .Op("FullScreenMode", &SettingsHandler::FullScreenMode)
       .Op("ButtonActions", &SettingsHandler::ButtonActions)
       .StaticOp("ApplyStoredLevels", &SettingsHandler::ApplyStoredLevels);
   return true;

@@ -1,6 +1,7 @@
 #pragma once
 // The menu's settings page: three graphics quality levels that take effect at once, the sound
-// slider (the master volume) and an about tab.
+// slider (the master volume), the display (in a window or full screen, kept; F11 switches it
+// too) and an about tab.
 #include <string>
 
 #include "platform/core/component.h"
@@ -14,6 +15,7 @@ class SettingsHandler : public Component {
   Ref<GameObject> options, optionsSelected, about, aboutSelected;
   Ref<GameObject> low, lowSelected, medium, mediumSelected, high, highselected;
   Ref<GameObject> optionsObj, aboutObj;
+  Ref<GameObject> windowed, windowedSelected, fullScreen, fullScreenSelected;
   Ref<Slider> soundSlider;
 
   void OnEnable() override;
@@ -22,6 +24,8 @@ class SettingsHandler : public Component {
   void LowQuality();
   void MediumQuality();
   void HighQuality();
+  void WindowMode();
+  void FullScreenMode();
   void ButtonActions(const std::string& clickedButton);
 
   // "CurrentQualityLevel" = 2 and "CurrentSoundLevel" = 1.0 where absent.
@@ -33,4 +37,5 @@ class SettingsHandler : public Component {
  private:
   void SelectQuality(int level);
   void ShowTab(bool optionsTab);
+  void ShowDisplay(bool full);
 };

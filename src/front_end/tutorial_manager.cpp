@@ -2,12 +2,14 @@
 
 #include "front_end/screen_kit.h"
 #include "platform/core/game_object.h"
+#include "platform/core/input.h"
 #include "platform/core/registry.h"
 #include "platform/core/scene_manager.h"
 #include "platform/physics/collider.h"
 #include "platform/sdk/game_analytics/game_analytics.h"
 #include "platform/storage/prefs.h"
 #include "platform/tween/tween.h"
+#include "platform/ui/text.h"
 #include "services/plugin_manager.h"
 
 using ScreenKit::Show;
@@ -27,7 +29,16 @@ void TutorialManager::WelcomeOk() {
   Invoke("SwipeOk", 0.4f);
 }
 
-void TutorialManager::SwipeOk() { Show(swipeObj, true); }
+void TutorialManager::NameTheControls() {
+  bool pad = Input::padConnected();
+  if (walkText) walkText->text = pad ? kWalkPad : kWalkKeys;
+  if (controlsText) controlsText->text = pad ? kControlsPad : kControlsKeys;
+}
+
+void TutorialManager::SwipeOk() {
+  NameTheControls();
+  Show(swipeObj, true);
+}
 
 void TutorialManager::SwipeOk1() {
   Show(swipeObj, false);
@@ -38,7 +49,10 @@ void TutorialManager::JoustickTrue() { Show(JoustickPopup, true); }
 
 void TutorialManager::JoustickOk() { Show(JoustickPopup, false); }
 
-void TutorialManager::MakecontrolsFalse() { Invoke("ControlsFalse", 2.5f); }
+void TutorialManager::MakecontrolsFalse() {
+  NameTheControls();
+  Invoke("ControlsFalse", 2.5f);
+}
 
 void TutorialManager::ControlsFalse() { Show(controls, false); }
 

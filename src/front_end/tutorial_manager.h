@@ -2,6 +2,7 @@
 // The guided first run: hint popups one after another (welcome, walking, driving), the controls
 // hint when the drive starts, and the goal volume on this object. Reaching the goal records
 // the tutorial as done and shows the congratulation page, whose button goes on to the ramps.
+#include <string>
 #include <vector>
 
 #include "platform/core/component.h"
@@ -9,6 +10,7 @@
 
 class Collider;
 class GameObject;
+class Text;
 
 class TutorialManager : public Component {
  public:
@@ -22,6 +24,13 @@ class TutorialManager : public Component {
   Ref<GameObject> title;
   std::vector<Ref<GameObject>> drivingInterface;  // the vehicle's on-screen controls and panels
   Ref<GameObject> audio;
+  // The walking and the driving hints name the controls of the device in use: the keys, or the
+  // pad's once one is plugged in.
+  Ref<Text> walkText, controlsText;
+  static constexpr const char* kWalkKeys = "Walk up to a parked vehicle with the arrow keys or WASD.";
+  static constexpr const char* kWalkPad = "Walk up to a parked vehicle with the left stick.";
+  static constexpr const char* kControlsKeys = "UP / W accelerates, LEFT and RIGHT steer, SPACE brakes";
+  static constexpr const char* kControlsPad = "RT accelerates, the left stick steers, LT brakes";
 
   void Awake() override { inst = this; }
   void Start() override;
@@ -36,4 +45,7 @@ class TutorialManager : public Component {
   void MakecontrolsFalse();
   void ControlsFalse();
   void TutorialDone();
+
+ private:
+  void NameTheControls();
 };

@@ -176,6 +176,15 @@ void LevelComplete::OnApplicationFocus(bool hasFocus) {
   Invoke("RefreshCash", 0.5f, [this] { SetText(availablecash, std::to_string(GameManager::GetAvailableCash())); });
 }
 
+void LevelComplete::PadPlugged() {
+  PauseGHandler* menu = PauseMenu();
+  bool race = Prefs::GetInt("IsPlayingMultiPlayerMode") == 1;
+  if (!race && menu && !menu->isOpen() && !RunOutcome::Decided() && !BackButton::AnyShown()) {
+    Log::Info(std::string(Input::padConnected() ? "Pad plugged in" : "Pad pulled out") + ": the run pauses");
+    OnPauseClick();
+  }
+}
+
 // The pause page is the run's pause menu; this page's pause operations open and close it in its
 // driving variant.
 PauseGHandler* LevelComplete::PauseMenu() const { return GetComponent<PauseGHandler>(); }
@@ -202,6 +211,18 @@ void LevelComplete::pauseRetry() {
 }
 
 void LevelComplete::Update() {
+  // Plugs before this run started are not this run's to answer.
+  if (padChangesSeen < 0) padChangesSeen = Input::padChanges();
+  if (padChangesSeen != Input::padChanges()) {
+    padChangesSeen = Input::padChanges();
+    PadPlugged();
+  }
+  // A pad's Start pauses the run and resumes it.
+  if (Input::GetKeyDown("PadStart")) {
+    PauseGHandler* menu = PauseMenu();
+    if (menu && menu->isOpen()) pauseClose();
+    else if (menu && !RunOutcome::Decided() && !BackButton::AnyShown()) menu->Open(true);
+  }
   if (!Input::GetKeyDown("Escape")) return;
   // The run's back key is the run's: one press answers the topmost page and nothing else.
   Input::UseKeyDown("Escape");

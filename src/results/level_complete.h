@@ -47,10 +47,13 @@ class LevelComplete : public Component {
   int _damagecash = 0;
   float _damagebonus = 0;
   bool _isplayeed = false;
+  int padChangesSeen = -1;  // the pad plugs answered so far (-1: none looked at yet)
 
   void Start() override;
   void Update() override;
   void OnApplicationFocus(bool hasFocus) override;
+  // A pad plugged in or pulled out during the run pauses it, as a lost focus does.
+  void PadPlugged();
 
   // The page has opened in this scene: the run has its ending.
   bool pageOpened() const { return pageOpened_; }

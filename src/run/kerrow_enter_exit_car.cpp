@@ -152,7 +152,7 @@ void Kerrow_EnterExitCar::GetOut() {
 }
 
 void Kerrow_EnterExitCar::Update() {
-  if (Input::GetKeyDown(Settings().enterExitKey) && opened && !temp) {
+  if ((Input::GetKeyDown(Settings().enterExitKey) || Input::GetKeyDown("PadA")) && opened && !temp) {
     GetOut();
     temp = false;
     opened = false;

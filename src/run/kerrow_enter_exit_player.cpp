@@ -76,7 +76,7 @@ void Kerrow_EnterExitPlayer::Update() {
   const std::string& name = car->gameObject->name;
   // Once the drive has started the lock panel stays closed: no second start from the ramp top.
   CheckStatus(!DriveStarted(), name);
-  if (Input::GetKeyDown(Settings().enterExitKey)) EnterByKey();
+  if (Input::GetKeyDown(Settings().enterExitKey) || Input::GetKeyDown("PadA")) EnterByKey();
 }
 
 // The enter/exit key is the drive button's key: it presses the button the lock panel offers, so

@@ -40,6 +40,7 @@
 #include "run/autopilot.h"
 #include "run/cameras/look_at_vehicle.h"
 #include "run/cameras/stop_child_rotation.h"
+#include "run/cameras/run_views.h"
 #include "run/cameras/stop_hood_cam_rotation.h"
 #include "run/char_fail.h"
 #include "run/char_init.h"
@@ -297,17 +298,23 @@ void WireReplay(GameObject* canvas, const ResultsScreens& results) {
 }
 
 // Extra views of the driven vehicle beside the vehicle camera: the side view of a jump (placed by
-// the camera zones), a hood view and two look-at cameras. They are there for the scenes to
-// switch to and stay off until then, so the vehicle camera keeps rendering.
-void WireRunCameras() {
+// the camera zones), a hood view and two look-at cameras. They stay off until the player's view
+// cycle (C) turns the hood or the side view on, so the vehicle camera renders by default.
+void WireRunCameras(GameObject* rig) {
   GameObject* views = GameObject::Create("RunCameras");
   auto offCamera = [views](const std::string& name) {
     GameObject* g = GameObject::Create(name, views);
     g->AddComponent<Camera>()->SetEnabled(false);
     return g;
   };
-  offCamera("SideViewCamera")->AddComponent<stopChildRotation>();
-  offCamera("HoodCamera")->AddComponent<stopHoodCamRotation>();
+  GameObject* sideView = offCamera("SideViewCamera");
+  GameObject* hoodView = offCamera("HoodCamera");
+  auto* cycle = views->AddComponent<RunViews>();
+  cycle->vehicleCamera = rig->GetComponent<VehicleCamera>();
+  cycle->side = sideView->AddComponent<stopChildRotation>();
+  cycle->hood = hoodView->AddComponent<stopHoodCamRotation>();
+  cycle->sideCamera = sideView->GetComponent<Camera>();
+  cycle->hoodCamera = hoodView->GetComponent<Camera>();
   GameObject* engine = offCamera("EngineCamera");
   engine->transform.SetPosition({700, 2262, 820});
   engine->AddComponent<SKR_EngineCamera>();
@@ -504,5 +511,5 @@ void BuildGameplayScene(Scene&) {
 
   WireReplay(canvas, results);
   WorldLook::Dress(*ramps, *platform);
-  WireRunCameras();
+  WireRunCameras(rig);
 }

@@ -11,6 +11,7 @@
 #include "front_end/back_key.h"
 #include "front_end/screen_kit.h"
 #include "front_end/settings_handler.h"
+#include "platform/core/input.h"
 #include "platform/audio/scene_music.h"
 #include "platform/core/game_object.h"
 #include "platform/storage/prefs.h"
@@ -53,7 +54,7 @@ GameObject* BuildBackdrop() {
 void BuildSettingsPage(GameObject* canvas, Menu* menu) {
   GameObject* page = Page(canvas, "SettingsPage", Skin().dim);
   menu->setpage = page;
-  GameObject* panel = Panel(page, "Panel", kCenter, {0, 0}, {820, 520});
+  GameObject* panel = Panel(page, "Panel", kCenter, {0, 0}, {820, 600});
   auto* settings = page->AddComponent<SettingsHandler>();
   Label(panel, "Title", "SETTINGS", kTop, {0, -20}, {600, 70}, Skin().titleSize);
   // Each tab and quality level has a plain button and a highlighted one that shows it chosen.
@@ -73,15 +74,19 @@ void BuildSettingsPage(GameObject* canvas, Menu* menu) {
 
   GameObject* options = Page(panel, "OptionsObj");
   settings->optionsObj = options;
-  Label(options, "QualityCaption", "GRAPHICS", kCenter, {-290, 40}, {200, 50}, Skin().bodySize, Skin().muted);
+  Label(options, "QualityCaption", "GRAPHICS", kCenter, {-290, 80}, {200, 50}, Skin().bodySize, Skin().muted);
   pair("low", "LOW", "LowQuality", {-100, -220}, {180, 64}, settings->low, settings->lowSelected, options);
   pair("medium", "MEDIUM", "MediumQuality", {90, -220}, {180, 64}, settings->medium, settings->mediumSelected, options);
   pair("high", "HIGH", "HighQuality", {280, -220}, {180, 64}, settings->high, settings->highselected, options);
-  Label(options, "SoundCaption", "SOUND", kCenter, {-290, -60}, {200, 50}, Skin().bodySize, Skin().muted);
-  settings->soundSlider = UiFactory::CreateSlider(options, "SoundSlider", kCenter, {90, -60}, {520, 40}, 1);
-  Label(options, "LanguageCaption", "LANGUAGE", kCenter, {-290, -135}, {200, 50}, Skin().bodySize, Skin().muted);
+  Label(options, "SoundCaption", "SOUND", kCenter, {-290, -20}, {200, 50}, Skin().bodySize, Skin().muted);
+  settings->soundSlider = UiFactory::CreateSlider(options, "SoundSlider", kCenter, {90, -20}, {520, 40}, 1);
+  Label(options, "LanguageCaption", "LANGUAGE", kCenter, {-290, -95}, {200, 50}, Skin().bodySize, Skin().muted);
   Dropdown* language = UiFactory::CreateDropdown(options, "LanguageDropdown", SelectLanguageHandler::LanguageOptions(),
-                                                 kCenter, {-10, -135}, {320, 50});
+                                                 kCenter, {-10, -95}, {320, 50});
+  Label(options, "DisplayCaption", "DISPLAY", kCenter, {-290, -165}, {200, 50}, Skin().bodySize, Skin().muted);
+  pair("windowMode", "WINDOW", "WindowMode", {-65, -437}, {250, 56}, settings->windowed, settings->windowedSelected, options);
+  pair("fullScreenMode", "FULL SCREEN", "FullScreenMode", {195, -437}, {250, 56}, settings->fullScreen,
+       settings->fullScreenSelected, options);
   auto* chooser = language->gameObject->AddComponent<SelectLanguageHandler>();
   chooser->dropdown = language;
   language->AddListener(chooser, "SelectLanguage");
@@ -102,16 +107,21 @@ void BuildHelpPage(GameObject* canvas, Menu* menu) {
   GameObject* help = Page(canvas, "Help");
   GameObject* dim = Page(help, "HelpBlackBg", Skin().dim, false);
   menu->helpblackbg = dim;
-  GameObject* page = Panel(help, "HelpPage", kCenter, {0, 0}, {860, 520});
+  GameObject* page = Panel(help, "HelpPage", kCenter, {0, 0}, {960, 660});
   page->SetActive(false);
   menu->helppage = page;
   Label(page, "Title", "HOW TO PLAY", kTop, {0, -20}, {700, 70}, Skin().titleSize);
-  Label(page, "Text",
-        "Walk to a parked vehicle with the arrow keys or WASD and press DRIVE.\n"
-        "Drive down the ramp, fly off the kicker and land in the goal.\n"
-        "Space brakes, F gets in and out, Escape goes back.\n"
-        "Cleared ramps pay cash and unlock the next one.",
-        kCenter, {0, 0}, {780, 280}, 28);
+  Label(page, "Text", "Drive down the ramp, fly off the kicker and land in the goal.", kTop, {0, -95}, {880, 44}, 26);
+  // The controls, from the table the input code reads: keyboard and pad side by side.
+  Label(page, "KeyboardHeading", "KEYBOARD", kTop, {30, -150}, {300, 40}, 24, Skin().muted);
+  Label(page, "PadHeading", "GAMEPAD", kTop, {310, -150}, {300, 40}, 24, Skin().muted);
+  float y = -190;
+  for (const InputAction& action : Input::Actions()) {
+    Label(page, "Control" + action.name, action.what, kTop, {-300, y}, {300, 38}, 24);
+    Label(page, "Keys" + action.name, Input::DisplayNames(action.keys), kTop, {30, y}, {300, 38}, 24);
+    Label(page, "Pad" + action.name, Input::DisplayNames(action.pad), kTop, {310, y}, {300, 38}, 24);
+    y -= 40;
+  }
   Button* close = Bound(menu, "OnHomeClick", page, "HelpClose", "GOT IT", kBottom, {0, 24}, kSmallButton, Skin().green);
   page->AddComponent<BackKey>()->buttons = {Ref<Button>(close)};
 }

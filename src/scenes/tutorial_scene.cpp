@@ -32,13 +32,14 @@ GameObject* Part(const std::string& path) {
 }
 
 GameObject* Hint(GameObject* canvas, TutorialManager* tutorial, const std::string& name, const std::string& heading,
-                 const std::string& text, const std::string& okName, const std::string& op) {
+                 const std::string& text, const std::string& okName, const std::string& op, Text** textOut = nullptr) {
   GameObject* panel = nullptr;
   GameObject* popup = Popup(canvas, name, {720, 320}, panel);
   // The hints leave the run visible: only the panel, no dimming.
   if (auto* dim = popup->GetComponent<Image>()) dim->color.a = 0.15f;
   Label(panel, "Title", heading, kTop, {0, -20}, {660, 60}, 44, Skin().highlight);
-  Label(panel, "Text", text, kCenter, {0, 10}, {660, 120}, 28);
+  Text* label = Label(panel, "Text", text, kCenter, {0, 10}, {660, 120}, 28);
+  if (textOut) *textOut = label;
   Bound(tutorial, op, panel, okName, "OK", kBottom, {0, 24}, kSmallButton, Skin().green);
   return popup;
 }
@@ -81,12 +82,13 @@ void BuildTutorialScene(Scene& scene) {
   tutorial->controls = controls;
   if (controls) {
     GameObject* box = Panel(controls, "Box", kTop, {0, -120}, {760, 110});
-    Label(box, "Text", "UP / W accelerates, LEFT and RIGHT steer, SPACE brakes", kCenter, {0, 0}, {740, 90}, 28);
+    tutorial->controlsText = Label(box, "Text", TutorialManager::kControlsKeys, kCenter, {0, 0}, {740, 90}, 28);
   }
   tutorial->welcomePopUp = Hint(canvas, tutorial, "WelcomePopUp", "WELCOME, DRIVER!",
                                 "This short run teaches you the controls.", "WelcomeOkBtn", "WelcomeOk");
-  tutorial->swipeObj = Hint(canvas, tutorial, "SwipeHint", "WALK",
-                            "Walk up to a parked vehicle with the arrow keys or WASD.", "SwipeOkBtn", "SwipeOk1");
+  Text* walk = nullptr;
+  tutorial->swipeObj = Hint(canvas, tutorial, "SwipeHint", "WALK", TutorialManager::kWalkKeys, "SwipeOkBtn", "SwipeOk1", &walk);
+  tutorial->walkText = walk;
   tutorial->JoustickPopup = Hint(canvas, tutorial, "JoystickHint", "DRIVE",
                                  "At a vehicle, press DRIVE. Then drive down the slope into the green goal.",
                                  "JoystickOkBtn", "JoustickOk");

@@ -10,6 +10,7 @@
 #include "front_end_fixture.h"
 #include "platform/core/scene.h"
 #include "platform/ui/slider.h"
+#include "platform/ui/text.h"
 #include "scenes/menu_scene.h"
 #include "services/date_time.h"
 
@@ -250,6 +251,51 @@ TEST_F(MenuTest, TheDriverAndRampScreensPlayMusic) {
     EXPECT_TRUE(source->isPlaying());
     EXPECT_TRUE(source->loop);
   }
+}
+
+// The help page shows the controls of the keyboard and of a pad, from the input code's own table.
+TEST_F(MenuTest, TheHelpPageListsTheControlsOfTheKeyboardAndThePad) {
+  Prefs::SetInt("isWelcomeShown", 1);
+  OpenMenu();
+  Press("OnHelpClick");
+  ASSERT_TRUE(Visible("HelpPage"));
+  struct Row {
+    std::string action, caption, keys, pad;
+  } rows[] = {
+      {"Steer", "STEER", "Left / Right / A / D", "Left stick"},
+      {"Throttle", "DRIVE", "Up / W", "RT / Left stick"},
+      {"Brake", "BRAKE", "Down / S", "LT"},
+      {"Enter", "GET IN / OUT", "F", "A"},
+      {"View", "VIEW", "C", "Y"},
+      {"Pause", "PAUSE", "Esc", "Start"},
+      {"Back", "BACK", "Esc", "B"},
+      {"FullScreen", "FULL SCREEN", "F11 / Alt+Enter", "-"},
+  };
+  auto text = [](const std::string& name) {
+    GameObject* g = Obj(name);
+    Text* t = g ? g->GetComponent<Text>() : nullptr;
+    return t ? t->text : "<no " + name + ">";
+  };
+  for (const Row& r : rows) {
+    EXPECT_EQ(text("Control" + r.action), r.caption);
+    EXPECT_EQ(text("Keys" + r.action), r.keys) << r.action;
+    EXPECT_EQ(text("Pad" + r.action), r.pad) << r.action;
+  }
+}
+
+TEST_F(MenuTest, TheSettingsPageKeepsTheDisplayChoice) {
+  Prefs::SetInt("isWelcomeShown", 1);
+  Prefs::SetInt("DisplayMode", 1);
+  OpenMenu();
+  Press("OnSettingsClick");
+  EXPECT_TRUE(Visible("fullScreenModeSelected")) << "the kept choice shows chosen";
+  EXPECT_TRUE(Visible("windowMode"));
+  Press("WindowMode");
+  EXPECT_EQ(Prefs::GetInt("DisplayMode"), 0);
+  EXPECT_TRUE(Visible("windowModeSelected"));
+  EXPECT_TRUE(Visible("fullScreenMode"));
+  Press("FullScreenMode");
+  EXPECT_EQ(Prefs::GetInt("DisplayMode"), 1);
 }
 
 }  // namespace

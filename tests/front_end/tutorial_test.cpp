@@ -4,6 +4,8 @@
 #include "front_end/tutorial_manager.h"
 #include "front_end_fixture.h"
 #include "platform/mesh/world_theme.h"
+#include "platform/core/input.h"
+#include "platform/ui/text.h"
 #include "platform/physics/physics.h"
 #include "run/autopilot.h"
 #include "run/enter_start_stunts.h"
@@ -48,6 +50,32 @@ TEST_F(TutorialTest, TheSlopeHasTheWorldsLook) {
   const Color grass{0.38f, 0.58f, 0.26f, 1};
   EXPECT_NEAR(look->ground.g, grass.g, 1e-3f);
   EXPECT_NEAR(look->ground.r, grass.r, 1e-3f);
+}
+
+// The walking hint names the keys, or the pad's stick once a pad is plugged in.
+TEST_F(TutorialTest, TheWalkingHintNamesTheControlsOfTheDeviceInUse) {
+  struct Case {
+    bool pad;
+    std::string walk;
+  } cases[] = {
+      {false, "Walk up to a parked vehicle with the arrow keys or WASD."},
+      {true, "Walk up to a parked vehicle with the left stick."},
+  };
+  for (const Case& c : cases) {
+    Input::Reset();
+    if (c.pad) Input::SetPadConnected(true);
+    Open("Tutorial", BuildTutorialScene);
+    Engine::Get().Advance(0.6);
+    Press("WelcomeOkBtn");
+    Engine::Get().Advance(0.45);
+    ASSERT_TRUE(Visible("SwipeHint"));
+    ASSERT_TRUE(TutorialManager::inst && TutorialManager::inst->walkText);
+    EXPECT_EQ(TutorialManager::inst->walkText->text, c.walk);
+    TutorialManager::inst->MakecontrolsFalse();
+    EXPECT_EQ(TutorialManager::inst->controlsText->text,
+              c.pad ? "RT accelerates, the left stick steers, LT brakes" : "UP / W accelerates, LEFT and RIGHT steer, SPACE brakes");
+  }
+  Input::Reset();
 }
 
 TEST_F(TutorialTest, TheAutopilotDrivesToTheGoalWhichRecordsTheTutorialAndLeadsToTheRamps) {

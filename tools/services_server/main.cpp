@@ -27,6 +27,16 @@
 #include "services_server.h"
 
 namespace {
+// Installed beside the game, the server serves <prefix>/share/jexaro/services_data; from a build
+// tree, the source tree's tools/data.
+std::string DefaultDataDir() {
+  std::error_code ec;
+  std::filesystem::path bin = std::filesystem::read_symlink("/proc/self/exe", ec).parent_path();
+  std::filesystem::path installed = bin.parent_path() / "share" / "jexaro" / "services_data";
+  if (bin.filename() == "bin" && std::filesystem::is_directory(installed, ec)) return installed.string();
+  return JEXARO_SOURCE_DIR "/tools/data";
+}
+
 int Usage(const char* error) {
   std::fprintf(stderr, "jexaro_services_server: %s\n", error);
   std::fprintf(stderr,
@@ -51,7 +61,7 @@ int main(int argc, char** argv) {
   std::string host = "127.0.0.1", portFile;
   int port = 8765;
   ServicesServer::Settings settings;
-  settings.dataDir = JEXARO_SOURCE_DIR "/tools/data";
+  settings.dataDir = DefaultDataDir();
   for (int i = 1; i < argc; ++i) {
     std::string a = argv[i];
     if (i + 1 >= argc) return Usage(("unknown or incomplete argument " + a).c_str());

@@ -312,10 +312,25 @@ json Answer(const json& req) {
     a["toasts"] = Toast::Since(since);
     a["next"] = Toast::Count();
   } else if (cmd == "input") {
-    std::string key = NeedString(req, "key");
-    const json& down = Need(req, "down");
-    if (!down.is_boolean()) throw Failure{"down must be true or false"};
-    Input::SetKey(key, down.get<bool>());
+    // A key or pad button ("PadA") up or down, a pad axis ("PadLeftX") at a value, or a pad
+    // plugged in (true) or pulled out (false).
+    if (req.contains("pad")) {
+      const json& pad = req["pad"];
+      if (!pad.is_boolean()) throw Failure{"pad must be true (plugged in) or false (pulled out)"};
+      Input::SetPadConnected(pad.get<bool>());
+    } else if (req.contains("axis")) {
+      std::string axis = NeedString(req, "axis");
+      if (axis != "PadLeftX" && axis != "PadLeftY" && axis != "PadLeftTrigger" && axis != "PadRightTrigger")
+        throw Failure{"axis must be PadLeftX, PadLeftY, PadLeftTrigger or PadRightTrigger, got " + axis};
+      const json& v = Need(req, "value");
+      if (!v.is_number()) throw Failure{"value must be a number"};
+      Input::SetPadAxis(axis, v.get<float>());
+    } else {
+      std::string key = NeedString(req, "key");
+      const json& down = Need(req, "down");
+      if (!down.is_boolean()) throw Failure{"down must be true or false"};
+      Input::SetKey(key, down.get<bool>());
+    }
   } else if (cmd == "axis") {
     std::string name = NeedString(req, "name");
     const json& v = Need(req, "value");

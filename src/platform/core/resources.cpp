@@ -7,9 +7,24 @@
 
 #include "platform/core/log.h"
 
+std::string Resources::InstalledFolder(const std::string& executable, const std::string& shareRelative) {
+  namespace fs = std::filesystem;
+  std::error_code ec;
+  fs::path bin = fs::path(executable).parent_path();
+  if (bin.empty() || bin.filename() != "bin") return "";
+  fs::path folder = bin.parent_path() / "share" / "jexaro" / shareRelative;
+  return fs::is_directory(folder, ec) ? folder.string() : "";
+}
+
 std::string Resources::AssetsPath() {
   if (const char* env = std::getenv("JEXARO_ASSETS"); env && *env) return env;
-  return JEXARO_SOURCE_DIR "/assets";
+  // Found once: the executable does not move while it runs.
+  static const std::string found = [] {
+    std::error_code ec;
+    std::string installed = InstalledFolder(std::filesystem::read_symlink("/proc/self/exe", ec).string(), "assets");
+    return installed.empty() ? std::string(JEXARO_SOURCE_DIR "/assets") : installed;
+  }();
+  return found;
 }
 
 std::optional<std::string> Resources::LoadText(const std::string& relativePath) {

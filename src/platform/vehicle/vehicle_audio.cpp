@@ -4,6 +4,7 @@
 
 #include "platform/audio/audio_source.h"
 #include "platform/core/game_object.h"
+#include "platform/core/input.h"
 #include "platform/core/math.h"
 #include "platform/core/time.h"
 #include "platform/vehicle/vehicle_controller.h"
@@ -82,6 +83,8 @@ void VehicleAudio::Update() {
   if (grounded && !wasGrounded_) {
     float v = ThumpVolume(fallSpeed_);
     if (v > 0) oneShots_->PlayOneShot("synth/thump", v * volume);
+    // The player's pad feels the landing as hard as it sounds.
+    if (v > 0 && car->canControl()) Input::Rumble(v, 120 + static_cast<int>(280 * v));
     fallSpeed_ = 0;
   }
   wasGrounded_ = grounded;

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "platform/core/game_object.h"
+#include "platform/core/input.h"
 #include "platform/core/time.h"
 #include "platform/physics/collision.h"
 #include "platform/render/particle_system.h"
@@ -89,7 +90,10 @@ void VehicleEffects::Update() {
 }
 
 void VehicleEffects::OnCollisionEnter(const Collision& collision) {
-  if (!sparks_ || collision.relativeVelocity.magnitude() < 3) return;
+  float impact = collision.relativeVelocity.magnitude();
+  // A knock the player's pad feels: from a light one at 3 m/s to the strongest at 20 m/s.
+  if (impact >= 3 && car_ && car_->canControl()) Input::Rumble(Mathf::Clamp01((impact - 3) / 17), 150);
+  if (!sparks_ || impact < 3) return;
   if (!collision.contacts.empty()) sparks_->transform().SetPosition(collision.contacts.front().point);
   sparks_->burst = int(Mathf::Clamp(collision.relativeVelocity.magnitude() * 4, 10.0f, 60.0f));
   sparks_->Play();

@@ -3,14 +3,17 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <cstdlib>
 #include <vector>
 
 #include "platform/core/engine.h"
 #include "platform/core/input.h"
 #include "platform/core/log.h"
+#include "platform/core/resources.h"
 #include "platform/render/gl.h"
 #include "platform/render/screen.h"
+#include "platform/window/display_settings.h"
 #include "platform/window/key_names.h"
 
 GameWindow::GameWindow() = default;
@@ -33,9 +36,20 @@ bool GameWindow::Open(const WindowSettings& s, std::string& error) {
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
   SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
   SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
-  window_ = SDL_CreateWindow(s.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, s.width, s.height,
+  keepDisplay_ = s.keepDisplay && !s.hidden;
+  keepPlace_ = s.keepPlace && !s.hidden;
+  int x = SDL_WINDOWPOS_CENTERED, y = SDL_WINDOWPOS_CENTERED, w = s.width, h = s.height;
+  if (keepPlace_) {
+    if (DisplaySettings::Place kept = DisplaySettings::StoredPlace(); kept.known) {
+      x = kept.x, y = kept.y, w = kept.width, h = kept.height;
+    }
+  }
+  bool fullScreen = keepDisplay_ && DisplaySettings::FullScreen();
+  displayChanges_ = DisplaySettings::changes();
+  window_ = SDL_CreateWindow(s.title.c_str(), x, y, w, h,
                              SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI |
-                                 (s.hidden ? SDL_WINDOW_HIDDEN : SDL_WINDOW_SHOWN));
+                                 (s.hidden ? SDL_WINDOW_HIDDEN : SDL_WINDOW_SHOWN) |
+                                 (fullScreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0));
   if (!window_) {
     error = std::string("the window couldn't be opened (") + SDL_GetError() + ")";
     SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
@@ -56,6 +70,7 @@ bool GameWindow::Open(const WindowSettings& s, std::string& error) {
   }
   UpdateDrawableSize();
   if (s.audio) audioOpen_ = audio_.Open();
+  if (!s.hidden) OpenPads();
   Engine& engine = Engine::Get();
   engine.AddSystem(&events_);
   engine.AddSystem(&renderer_);
@@ -65,8 +80,75 @@ bool GameWindow::Open(const WindowSettings& s, std::string& error) {
   return true;
 }
 
+namespace {
+
+std::string PadButtonName(int button) {
+  switch (button) {
+    case SDL_CONTROLLER_BUTTON_A: return "PadA";
+    case SDL_CONTROLLER_BUTTON_B: return "PadB";
+    case SDL_CONTROLLER_BUTTON_X: return "PadX";
+    case SDL_CONTROLLER_BUTTON_Y: return "PadY";
+    case SDL_CONTROLLER_BUTTON_START: return "PadStart";
+    case SDL_CONTROLLER_BUTTON_BACK: return "PadBack";
+    case SDL_CONTROLLER_BUTTON_LEFTSHOULDER: return "PadLeftShoulder";
+    case SDL_CONTROLLER_BUTTON_RIGHTSHOULDER: return "PadRightShoulder";
+    case SDL_CONTROLLER_BUTTON_DPAD_UP: return "PadUp";
+    case SDL_CONTROLLER_BUTTON_DPAD_DOWN: return "PadDown";
+    case SDL_CONTROLLER_BUTTON_DPAD_LEFT: return "PadLeft";
+    case SDL_CONTROLLER_BUTTON_DPAD_RIGHT: return "PadRight";
+    default: return "";
+  }
+}
+
+std::string PadAxisName(int axis) {
+  switch (axis) {
+    case SDL_CONTROLLER_AXIS_LEFTX: return "PadLeftX";
+    case SDL_CONTROLLER_AXIS_LEFTY: return "PadLeftY";
+    case SDL_CONTROLLER_AXIS_TRIGGERLEFT: return "PadLeftTrigger";
+    case SDL_CONTROLLER_AXIS_TRIGGERRIGHT: return "PadRightTrigger";
+    default: return "";
+  }
+}
+
+}  // namespace
+
+// SDL knows the common pads from the mapping database built into it; a gamecontrollerdb.txt in
+// the assets folder adds to it (the community's file, for pads newer than the library).
+void GameWindow::OpenPads() {
+  if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0) {
+    Log::Warning(std::string("No game controllers: ") + SDL_GetError());
+    return;
+  }
+  padsOpen_ = true;
+  std::string db = Resources::AssetsPath() + "/gamecontrollerdb.txt";
+  std::error_code ec;
+  if (std::filesystem::exists(db, ec)) {
+    int added = SDL_GameControllerAddMappingsFromFile(db.c_str());
+    if (added < 0) Log::Warning("Pad mappings " + db + " couldn't be read: " + SDL_GetError());
+    else Log::Info("Pad mappings: " + std::to_string(added) + " from " + db);
+  }
+  Input::rumbler = [this](float strength, int ms) {
+    if (!pad_) return;
+    auto motor = static_cast<Uint16>(strength * 0xFFFF);
+    SDL_GameControllerRumble(pad_, motor, motor, static_cast<Uint32>(ms));
+  };
+  // Pads already plugged in arrive as "added" events at the first pump.
+}
+
+void GameWindow::ClosePad() {
+  if (pad_) SDL_GameControllerClose(pad_);
+  pad_ = nullptr;
+  padId_ = -1;
+}
+
 void GameWindow::Close() {
   Engine& engine = Engine::Get();
+  if (padsOpen_) {
+    Input::rumbler = nullptr;
+    ClosePad();
+    SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
+    padsOpen_ = false;
+  }
   engine.RemoveSystem(&events_);
   engine.RemoveSystem(&renderer_);
   engine.RemoveSystem(&audio_);
@@ -113,7 +195,42 @@ void GameWindow::PumpEvents() {
       case SDL_QUIT: engine.RequestQuit(0); break;
       case SDL_KEYDOWN:
       case SDL_KEYUP:
+        // F11 and Alt+Enter switch between a window and full screen, on every screen.
+        if (keepDisplay_ && (e.key.keysym.sym == SDLK_F11 ||
+                             ((e.key.keysym.sym == SDLK_RETURN || e.key.keysym.sym == SDLK_KP_ENTER) && (e.key.keysym.mod & KMOD_ALT)))) {
+          if (e.type == SDL_KEYDOWN && !e.key.repeat) DisplaySettings::ToggleFullScreen();
+          break;
+        }
         if (std::string name = KeyName(e.key.keysym.sym); !name.empty()) Input::SetKey(name, e.type == SDL_KEYDOWN);
+        break;
+      case SDL_CONTROLLERDEVICEADDED:
+        if (!pad_) {
+          pad_ = SDL_GameControllerOpen(e.cdevice.which);
+          if (pad_) {
+            padId_ = SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(pad_));
+            const char* name = SDL_GameControllerName(pad_);
+            Log::Info(std::string("Pad plugged in: ") + (name ? name : "unnamed") +
+                      (SDL_GameControllerHasRumble(pad_) ? ", with rumble" : ""));
+            Input::SetPadConnected(true);
+          }
+        }
+        break;
+      case SDL_CONTROLLERDEVICEREMOVED:
+        if (pad_ && e.cdevice.which == padId_) {
+          Log::Info("Pad pulled out");
+          ClosePad();
+          Input::SetPadConnected(false);
+        }
+        break;
+      case SDL_CONTROLLERBUTTONDOWN:
+      case SDL_CONTROLLERBUTTONUP:
+        if (e.cbutton.which == padId_)
+          if (std::string name = PadButtonName(e.cbutton.button); !name.empty())
+            Input::SetKey(name, e.type == SDL_CONTROLLERBUTTONDOWN);
+        break;
+      case SDL_CONTROLLERAXISMOTION:
+        if (e.caxis.which == padId_)
+          if (std::string name = PadAxisName(e.caxis.axis); !name.empty()) Input::SetPadAxis(name, e.caxis.value / 32767.0f);
         break;
       case SDL_MOUSEMOTION: {
         Vector2 p = ToScreen(e.motion.x, e.motion.y);
@@ -139,7 +256,11 @@ void GameWindow::PumpEvents() {
       }
       case SDL_WINDOWEVENT:
         switch (e.window.event) {
-          case SDL_WINDOWEVENT_SIZE_CHANGED: UpdateDrawableSize(); break;
+          case SDL_WINDOWEVENT_SIZE_CHANGED:
+            UpdateDrawableSize();
+            NoteWindowPlace();
+            break;
+          case SDL_WINDOWEVENT_MOVED: NoteWindowPlace(); break;
           case SDL_WINDOWEVENT_FOCUS_GAINED: engine.SendApplicationFocus(true); break;
           case SDL_WINDOWEVENT_FOCUS_LOST: engine.SendApplicationFocus(false); break;
           case SDL_WINDOWEVENT_MINIMIZED: engine.SendApplicationPause(true); break;
@@ -150,6 +271,34 @@ void GameWindow::PumpEvents() {
       default: break;
     }
   }
+  FollowDisplayChoice();
+}
+
+// A changed choice (a key, the settings page) takes effect once, at the next frame.
+void GameWindow::FollowDisplayChoice() {
+  if (!keepDisplay_ || !window_ || displayChanges_ == DisplaySettings::changes()) return;
+  displayChanges_ = DisplaySettings::changes();
+  bool on = DisplaySettings::FullScreen();
+  if (SDL_SetWindowFullscreen(window_, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) {
+    Log::Warning(std::string("Could not switch to ") + (on ? "full screen" : "a window") + ": " + SDL_GetError());
+    return;
+  }
+  Log::Info(on ? "Full screen" : "In a window");
+  UpdateDrawableSize();
+  // The display answers a switch with a few size and place changes of its own, some of them
+  // late (the full screen's size after the window came back): they are not the player's.
+  settleUntil_ = SDL_GetTicks() + 1000;
+}
+
+// The window's size and place are kept only while it is a window: full screen is the desktop's.
+void GameWindow::NoteWindowPlace() {
+  if (!keepPlace_ || !window_ || (SDL_GetWindowFlags(window_) & (SDL_WINDOW_FULLSCREEN | SDL_WINDOW_MAXIMIZED | SDL_WINDOW_MINIMIZED)))
+    return;
+  if (!SDL_TICKS_PASSED(SDL_GetTicks(), settleUntil_)) return;
+  int x = 0, y = 0, w = 0, h = 0;
+  SDL_GetWindowPosition(window_, &x, &y);
+  SDL_GetWindowSize(window_, &w, &h);
+  DisplaySettings::StorePlace(x, y, w, h);
 }
 
 int GameWindow::RefreshRate() const {

@@ -12,6 +12,7 @@
 #include "platform/ui/event_system.h"
 
 struct SDL_Window;
+struct _SDL_GameController;
 
 struct WindowSettings {
   std::string title = "Jexaro";
@@ -20,6 +21,11 @@ struct WindowSettings {
   bool vsync = true;
   bool audio = true;
   bool hidden = false;  // drawn off-screen: never shown, read back with ReadFrame
+  // Shown full screen when the stored display choice says so, switched by F11 and Alt+Enter and
+  // by a changed choice.
+  bool keepDisplay = false;
+  // Opened at the stored size and place, and stores them as the player moves and resizes it.
+  bool keepPlace = false;
 };
 
 class GameWindow {
@@ -46,6 +52,11 @@ class GameWindow {
 
  private:
   void UpdateDrawableSize();
+  void FollowDisplayChoice();
+  // Game controllers: the first pad plugged in is the one played with.
+  void OpenPads();
+  void ClosePad();
+  void NoteWindowPlace();
   Vector2 ToScreen(int x, int y) const;
 
   SDL_Window* window_ = nullptr;
@@ -56,4 +67,10 @@ class GameWindow {
   bool audioOpen_ = false;
   int drawableW_ = 0, drawableH_ = 0;
   int windowW_ = 0, windowH_ = 0;
+  bool keepDisplay_ = false, keepPlace_ = false;
+  int displayChanges_ = 0;  // the display choice's changes followed so far
+  unsigned settleUntil_ = 0;  // SDL ticks: size and place changes before this are the display's
+  _SDL_GameController* pad_ = nullptr;
+  int padId_ = -1;  // its joystick instance id
+  bool padsOpen_ = false;
 };

@@ -20,6 +20,10 @@ int RunInWindow(const WindowRun& run, const std::function<void()>& start) {
   settings.vsync = run.frames < 0 && !run.hidden;
   settings.hidden = run.hidden;
   settings.audio = !run.hidden;
+  // A played window comes back as the player left it; a counted run (a picture, a test) keeps
+  // the size it was given but follows the display choice.
+  settings.keepDisplay = !run.hidden;
+  settings.keepPlace = run.frames < 0 && !run.hidden;
   std::string error;
   if (!window.Open(settings, error)) {
     std::fprintf(stderr, "jexaro: %s; %s\n", error.c_str(), run.withoutDisplay.c_str());

@@ -172,6 +172,8 @@ std::vector<Upload>& Uploads() {
 
 }  // namespace
 
+std::string CrashReporter::BuildId() { return ::BuildId(); }
+
 void CrashReporter::Install(const std::string& dataFolder, const std::string& version) {
   std::string folder = dataFolder + "/crashes";
   std::error_code ec;

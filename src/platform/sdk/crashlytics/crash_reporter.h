@@ -20,4 +20,7 @@ class CrashReporter {
   // Main thread, once a frame: settles finished uploads.
   static void Pump();
   static int UploadsInFlight();
+  // The GNU build id of the running executable in hex ("unknown" when it was linked without one):
+  // the id a crash report names, so a report is matched with the build that wrote it.
+  static std::string BuildId();
 };
