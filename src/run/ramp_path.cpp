@@ -14,12 +14,9 @@ bool RampPath::PointAhead(const Vector3& from, float metres, float reach, Vector
 }
 
 RampPath* RampPath::Active() {
-  RampPath* found = nullptr;
-  Engine::Get().ForEachObject([&](GameObject& g) {
-    if (!found && g.activeInHierarchy())
-      if (auto* p = g.GetComponent<RampPath>()) found = p;
-  });
-  return found;
+  for (RampPath* p : GameObject::AllComponentsOfType<RampPath>())
+    if (p->gameObject->activeInHierarchy() && p->gameObject->GetComponent<RampPath>() == p) return p;
+  return nullptr;
 }
 
 static const bool registered = [] {
