@@ -14,9 +14,10 @@ bool RampPath::PointAhead(const Vector3& from, float metres, float reach, Vector
 }
 
 RampPath* RampPath::Active() {
-  for (RampPath* p : GameObject::AllComponentsOfType<RampPath>())
-    if (p->gameObject->activeInHierarchy() && p->gameObject->GetComponent<RampPath>() == p) return p;
-  return nullptr;
+  std::vector<RampPath*> on;
+  for (RampPath* p : GameObject::ComponentsOfType<RampPath>())
+    if (p->gameObject->activeInHierarchy() && p->gameObject->GetComponent<RampPath>() == p) on.push_back(p);
+  return GameObject::FirstInHierarchy(on);
 }
 
 static const bool registered = [] {

@@ -175,6 +175,10 @@ struct Engine::Impl {
 
   void HierarchyChanged() { ++orderStamp; }
   const std::vector<int>& OrderKey(const GameObject* g);
+  bool InLoadedScene(const GameObject* g) const {
+    while (g->parent_) g = g->parent_;
+    return !g->unlisted_ && g->scene_ && (g->scene_ == active.get() || g->scene_ == kept.get());
+  }
   void SortByHierarchy(std::vector<GameObject*>& objects);
   std::vector<GameObject*> Listed(const LabelIndex& index, const std::string& key, bool activeOnly);
   GameObject* FirstListed(const LabelIndex& index, const std::string& key);
@@ -519,7 +523,7 @@ const std::vector<int>& Engine::Impl::OrderKey(const GameObject* g) {
 
 // Keeps the objects of the loaded scenes, in pre-order (the active scene first).
 void Engine::Impl::SortByHierarchy(std::vector<GameObject*>& objects) {
-  objects.erase(std::remove_if(objects.begin(), objects.end(), [&](GameObject* g) { return OrderKey(g).empty(); }),
+  objects.erase(std::remove_if(objects.begin(), objects.end(), [&](GameObject* g) { return !InLoadedScene(g); }),
                 objects.end());
   if (objects.size() > 1)
     std::sort(objects.begin(), objects.end(), [&](GameObject* a, GameObject* b) { return OrderKey(a) < OrderKey(b); });
@@ -781,24 +785,44 @@ void GameObject::Relabel(bool isTag, const std::string& before) {
   index[isTag ? tag : name].push_back(this);
 }
 
+// Live components of that kind in the loaded scenes, in the order they were added.
 std::vector<Component*> GameObject::ComponentsOfKind(const std::type_info& type, KindTest isKind) {
   auto& m = *Engine::Get().impl_;
   std::vector<Component*> out;
   for (TypeBucket* bucket : m.KindOf(type, isKind).buckets)
     for (auto& slot : bucket->items)
-      if (slot.alive()) out.push_back(slot.ptr);
-  // Hierarchy order of the objects, then the order on each object.
-  auto indexOn = [](const Component* c) {
-    auto& list = c->gameObject->components_;
-    return std::find_if(list.begin(), list.end(), [&](auto& p) { return p.get() == c; }) - list.begin();
-  };
-  out.erase(std::remove_if(out.begin(), out.end(), [&](Component* c) { return m.OrderKey(c->gameObject).empty(); }),
-            out.end());
+      if (slot.alive() && m.InLoadedScene(slot.ptr->gameObject)) out.push_back(slot.ptr);
+  return out;
+}
+
+namespace {
+std::ptrdiff_t IndexOnObject(const Component* c) {
+  auto& list = c->gameObject->components();
+  return std::find_if(list.begin(), list.end(), [&](auto& p) { return p.get() == c; }) - list.begin();
+}
+}  // namespace
+
+// Hierarchy order of the objects, then the order on each object.
+void GameObject::SortByHierarchy(std::vector<Component*>& out) {
+  if (out.size() < 2) return;
+  auto& m = *Engine::Get().impl_;
   std::sort(out.begin(), out.end(), [&](Component* a, Component* b) {
     if (a->gameObject != b->gameObject) return m.OrderKey(a->gameObject) < m.OrderKey(b->gameObject);
-    return indexOn(a) < indexOn(b);
+    return IndexOnObject(a) < IndexOnObject(b);
   });
-  return out;
+}
+
+Component* GameObject::FirstComponentInHierarchy(const std::vector<Component*>& of) {
+  if (of.empty()) return nullptr;
+  auto& m = *Engine::Get().impl_;
+  Component* first = of.front();
+  for (std::size_t i = 1; i < of.size(); ++i) {
+    Component* c = of[i];
+    bool before = c->gameObject != first->gameObject ? m.OrderKey(c->gameObject) < m.OrderKey(first->gameObject)
+                                                     : IndexOnObject(c) < IndexOnObject(first);
+    if (before) first = c;
+  }
+  return first;
 }
 
 bool GameObject::activeInHierarchy() const {
@@ -894,7 +918,7 @@ GameObject* Engine::Impl::FirstListed(const LabelIndex& index, const std::string
   if (it == index.end()) return nullptr;
   GameObject* first = nullptr;
   for (GameObject* g : it->second) {
-    if (g->IsBeingDestroyed() || !g->activeInHierarchy() || OrderKey(g).empty()) continue;
+    if (g->IsBeingDestroyed() || !g->activeInHierarchy() || !InLoadedScene(g)) continue;
     if (!first || OrderKey(g) < OrderKey(first)) first = g;
   }
   return first;

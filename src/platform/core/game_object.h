@@ -184,19 +184,33 @@ class GameObject : public Object {
   // Every live component of type T (or derived) in the loaded scenes, in hierarchy order and, on
   // one object, in the order they were added; active or not, being destroyed or not.
   template <class T> static std::vector<T*> AllComponentsOfType() {
+    std::vector<Component*> all = ComponentsOfKind(typeid(T), IsA<T>);
+    SortByHierarchy(all);
     std::vector<T*> out;
-    for (Component* c : ComponentsOfKind(typeid(T), [](const Component* c) { return dynamic_cast<const T*>(c) != nullptr; }))
+    for (Component* c : all) out.push_back(static_cast<T*>(c));
+    return out;
+  }
+  // The same in no particular order: for a lookup that keeps a few and then asks which of them
+  // comes first (FirstInHierarchy).
+  template <class T> static std::vector<T*> ComponentsOfType() {
+    std::vector<T*> out;
+    for (Component* c : ComponentsOfKind(typeid(T), IsA<T>))
       out.push_back(static_cast<T*>(c));
     return out;
+  }
+  template <class T> static T* FirstInHierarchy(const std::vector<T*>& of) {
+    std::vector<Component*> all(of.begin(), of.end());
+    return static_cast<T*>(FirstComponentInHierarchy(all));
   }
   // The first component of type T, not being destroyed, of an object active in the hierarchy
   // (or of any object with includeInactive) and not itself being destroyed.
   template <class T> static T* FindObjectOfType(bool includeInactive = false) {
-    for (T* c : AllComponentsOfType<T>())
+    std::vector<T*> found;
+    for (T* c : ComponentsOfType<T>())
       if (c->gameObject && !c->gameObject->destroyRequested_ && (includeInactive || c->gameObject->activeInHierarchy()) &&
           c->gameObject->template GetComponent<T>() == c)
-        return c;
-    return nullptr;
+        found.push_back(c);
+    return FirstInHierarchy(found);
   }
 
   ~GameObject() override;
@@ -207,7 +221,10 @@ class GameObject : public Object {
   friend class Scene;
   friend class ObjectLabel;
   using KindTest = bool (*)(const Component*);
+  template <class T> static bool IsA(const Component* c) { return dynamic_cast<const T*>(c) != nullptr; }
   static std::vector<Component*> ComponentsOfKind(const std::type_info& kind, KindTest isKind);
+  static void SortByHierarchy(std::vector<Component*>& components);
+  static Component* FirstComponentInHierarchy(const std::vector<Component*>& components);
   void Relabel(bool isTag, const std::string& before);
   void Attach(std::unique_ptr<Component> c);
   void PropagateActivation(bool becameActive);

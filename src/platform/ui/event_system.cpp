@@ -113,10 +113,11 @@ Rect EventSystem::OptionRect(const Rect& box, int i, int count) {
 }
 
 Dropdown* EventSystem::OpenDropdown() {
-  for (Dropdown* d : GameObject::AllComponentsOfType<Dropdown>())
+  std::vector<Dropdown*> open;
+  for (Dropdown* d : GameObject::ComponentsOfType<Dropdown>())
     if (d->expanded && d->enabled() && d->gameObject->activeInHierarchy() && d->gameObject->GetComponent<Dropdown>() == d)
-      return d;
-  return nullptr;
+      open.push_back(d);
+  return GameObject::FirstInHierarchy(open);
 }
 
 void EventSystem::Down(const Vector2& p) {
