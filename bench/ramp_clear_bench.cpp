@@ -22,6 +22,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <filesystem>
 #include <map>
 #include <sstream>
@@ -47,6 +48,13 @@
 namespace {
 
 uint64_t seed = 1;  // --seed: the random source of every trial
+
+// CPU time of this process in seconds: what a run costs, whatever else the machine is doing.
+double ProcessCpuSeconds() {
+  timespec t{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+  return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
+}
 
 // The vehicle names from slowest to fastest (by the table's top speed).
 std::vector<std::string> BySpeed() {
@@ -107,9 +115,9 @@ RampTrialResult Trial(int ramp, const std::string& vehicle, double& cpu, bool tr
   EnterStartStunts::startedstunts = false;
   Physics::gravity = Physics::defaultGravity();
   SceneManager::Register("GamePlay", 10, BuildGameplayScene);
-  auto t0 = std::chrono::steady_clock::now();
+  double c0 = ProcessCpuSeconds();
   RampTrialResult r = RampTrial::Run(ramp, vehicle, 150, trace ? std::function<void(double)>(Trace) : nullptr, seed);
-  cpu = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+  cpu = ProcessCpuSeconds() - c0;
   return r;
 }
 
@@ -241,6 +249,8 @@ int main(int argc, char** argv) {
   DataFolder::Set(folder);
   std::printf("%-6s %-8s %-6s %9s %9s %9s\n", "ramp", "vehicle", "ending", "game s", "top m/s", "cpu s");
   int failed = 0;
+  double gameTotal = 0, cpuTotal = 0;
+  auto wall0 = std::chrono::steady_clock::now();
   for (int n : ramps) {
     std::vector<std::string> tries = find ? BySpeed() : std::vector<std::string>{vehicle};
     RampTrialResult r;
@@ -250,10 +260,17 @@ int main(int argc, char** argv) {
       if (r.cleared) break;
     }
     failed += r.cleared ? 0 : 1;
+    gameTotal += r.seconds;
+    cpuTotal += cpu;
     std::printf("%-6d %-8s %-6s %9.1f %9.1f %9.2f\n", n, r.vehicle.c_str(), r.ending.c_str(), r.seconds, r.topSpeed, cpu);
     std::fflush(stdout);
   }
   std::printf("%d of %zu ramps not cleared\n", failed, ramps.size());
+  double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wall0).count();
+  double rate = cpuTotal > 0 ? gameTotal / cpuTotal : 0;
+  std::printf("%.1f s of game in %.2f s of CPU (%.2f s of wall clock): %.0f s of game per CPU second\n", gameTotal, cpuTotal,
+              wall, rate);
+  std::printf("goal: at least 500 s of game per CPU second -> %s\n", rate >= 500 ? "met" : "NOT met");
   Engine::Get().Reset();
   std::filesystem::remove_all(folder);
   return 0;

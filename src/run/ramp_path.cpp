@@ -14,12 +14,10 @@ bool RampPath::PointAhead(const Vector3& from, float metres, float reach, Vector
 }
 
 RampPath* RampPath::Active() {
-  RampPath* found = nullptr;
-  Engine::Get().ForEachObject([&](GameObject& g) {
-    if (!found && g.activeInHierarchy())
-      if (auto* p = g.GetComponent<RampPath>()) found = p;
-  });
-  return found;
+  std::vector<RampPath*> on;
+  for (RampPath* p : GameObject::ComponentsOfType<RampPath>())
+    if (p->gameObject->activeInHierarchy() && p->gameObject->GetComponent<RampPath>() == p) on.push_back(p);
+  return GameObject::FirstInHierarchy(on);
 }
 
 static const bool registered = [] {

@@ -33,9 +33,11 @@ class Component : public Object {
   virtual void Awake() {}
   virtual void OnEnable() {}
   virtual void Start() {}
-  virtual void FixedUpdate() {}
-  virtual void Update() {}
-  virtual void LateUpdate() {}
+  // A class without its own FixedUpdate, Update or LateUpdate reaches these: the engine then
+  // stops calling that step for the component.
+  virtual void FixedUpdate() { idleSteps_ |= kIdleFixedUpdate; }
+  virtual void Update() { idleSteps_ |= kIdleUpdate; }
+  virtual void LateUpdate() { idleSteps_ |= kIdleLateUpdate; }
   virtual void OnDisable() {}
   virtual void OnDestroy() {}
   virtual void OnTriggerEnter(Collider& /*other*/) {}
@@ -73,4 +75,7 @@ class Component : public Object {
   bool enabledState_ = false;  // OnEnable delivered and not yet matched by OnDisable
   bool started_ = false;
   bool destroyRequested_ = false;
+  unsigned long long attachOrder_ = 0;  // place among every component ever added
+  static constexpr unsigned char kIdleFixedUpdate = 1, kIdleUpdate = 2, kIdleLateUpdate = 4;
+  unsigned char idleSteps_ = 0;
 };

@@ -2,9 +2,13 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstring>
 #include <exception>
 #include <optional>
+#include <map>
 #include <thread>
+#include <typeindex>
+#include <unordered_map>
 
 #include "platform/core/game_object.h"
 #include "platform/core/input.h"
@@ -70,6 +74,18 @@ struct Listener {
   std::function<void(Scene&)> fn;
 };
 
+// The live components of one exact class, in the order they were added.
+struct TypeBucket;
+// A class asked for by a lookup, and the exact classes that are, or derive from, it.
+struct Kind {
+  bool (*test)(const Component*);
+  std::vector<TypeBucket*> buckets;
+};
+struct TypeBucket {
+  std::vector<ComponentSlot> items;
+  std::vector<Kind*> untested;  // kinds asked for while this class had no live component
+};
+
 bool ReadyNow(const Routine::promise_type& p) {
   switch (p.wait) {
     case WaitKind::None: return true;
@@ -131,6 +147,47 @@ struct Engine::Impl {
   std::vector<EngineSystem*> systems;
   double fixedAccumulator = 0;
 
+  // The components of every per-frame step, in the order they were added; one that turns out not
+  // to have the step leaves its list at the end of the frame.
+  struct StepList {
+    unsigned char idleBit;
+    std::vector<ComponentSlot> slots;
+    bool idleFound = false;
+  };
+  StepList fixedUpdaters{Component::kIdleFixedUpdate, {}}, updaters{Component::kIdleUpdate, {}},
+      lateUpdaters{Component::kIdleLateUpdate, {}};
+
+  // Components waiting for their Start, by the order they were added in.
+  std::map<unsigned long long, ComponentSlot> pendingStarts;
+  unsigned long long nextAttach = 0;
+  bool deaths = false;  // something died this frame: the lists drop it at the end of the frame
+
+  // The lookups' indexes. Objects made by Create are listed by name and by tag; components by
+  // their exact class. Hierarchy order is worked out for the few candidates of a lookup, from
+  // keys (scene, then the sibling index at every level) kept until the hierarchy changes.
+  using LabelIndex = std::unordered_map<std::string, std::vector<GameObject*>>;
+  LabelIndex byName, byTag;
+  std::unordered_map<std::type_index, std::unique_ptr<TypeBucket>> byType;
+  std::unordered_map<std::type_index, std::unique_ptr<Kind>> kinds;
+  unsigned long long orderStamp = 1;
+  std::unordered_map<const GameObject*, std::vector<int>> orderKeys;  // valid for keysStamp
+  unsigned long long keysStamp = 0;
+
+  void HierarchyChanged() { ++orderStamp; }
+  const std::vector<int>& OrderKey(const GameObject* g);
+  bool InLoadedScene(const GameObject* g) const {
+    while (g->parent_) g = g->parent_;
+    return !g->unlisted_ && g->scene_ && (g->scene_ == active.get() || g->scene_ == kept.get());
+  }
+  void SortByHierarchy(std::vector<GameObject*>& objects);
+  std::vector<GameObject*> Listed(const LabelIndex& index, const std::string& key, bool activeOnly);
+  GameObject* FirstListed(const LabelIndex& index, const std::string& key);
+  void List(GameObject* g);
+  void Unlist(GameObject* g);
+  void Unlist(LabelIndex& index, const std::string& key, GameObject* g);
+  void ListComponent(Component* c);
+  Kind& KindOf(const std::type_info& kind, bool (*test)(const Component*));
+
   Scene* TargetScene() {
     if (building) return building;
     if (!active) active = std::make_unique<Scene>("", -1);
@@ -161,7 +218,7 @@ struct Engine::Impl {
   void WakeScene(Scene& scene);
   void PerformLoad(const std::string& name);
   void RunStarts();
-  template <class F> void ForEachRunning(F&& fn);
+  template <class F> void ForEachRunning(StepList& list, F&& fn);
   void RunInvokes();
   void RunRoutines(bool endOfFrame);
   void ProcessDestroys(bool all);
@@ -179,6 +236,7 @@ void Engine::Impl::Activate(Component* c) {
   }
   if (c->IsAlive() && c->enabled_ && !c->enabledState_ && c->gameObject->activeInHierarchy() && !c->destroyRequested_) {
     c->enabledState_ = true;
+    if (!c->started_) pendingStarts.emplace(c->attachOrder_, ComponentSlot{c, c->LifeToken()});
     Safe("OnEnable", c, [&] { c->OnEnable(); });
   }
 }
@@ -206,6 +264,7 @@ void Engine::Impl::DestroyComponentNow(Component* c) {
   StopRoutinesOf(c);
   CancelInvokesOf(c);
   c->MarkDead();
+  deaths = true;
   auto& list = c->gameObject->components_;
   auto it = std::find_if(list.begin(), list.end(), [&](auto& p) { return p.get() == c; });
   if (it != list.end()) list.erase(it);
@@ -229,6 +288,7 @@ void Engine::Impl::ReleaseTree(GameObject* obj) {
   for (std::size_t i = 0; i < obj->children_.size(); ++i) ReleaseTree(obj->children_[i].get());
   for (auto& c : obj->components_) c->MarkDead();
   obj->MarkDead();
+  deaths = true;
 }
 
 void Engine::Impl::DestroyNow(GameObject* obj) {
@@ -242,6 +302,7 @@ void Engine::Impl::DestroyNow(GameObject* obj) {
   if (it != owner->end()) {
     std::unique_ptr<GameObject> dying = std::move(*it);
     owner->erase(it);
+    HierarchyChanged();
   }
 }
 
@@ -273,16 +334,20 @@ void Engine::Impl::PerformLoad(const std::string& name) {
     for (auto& l : std::vector<Listener>(unloaded)) l.fn(*active);
     std::vector<std::unique_ptr<GameObject>> roots = std::move(active->roots_);
     active->roots_.clear();
+    HierarchyChanged();
+    for (auto& r : roots) r->unlisted_ = true;
     for (auto& r : roots) ReleaseTree(r.get());
     roots.clear();
     // Objects created by OnDestroy code of the old scene go with it.
     while (!active->roots_.empty()) {
       auto more = std::move(active->roots_);
       active->roots_.clear();
+      for (auto& r : more) r->unlisted_ = true;
       for (auto& r : more) ReleaseTree(r.get());
     }
     active.reset();
   }
+  HierarchyChanged();
   active = std::make_unique<Scene>(e.name, e.buildIndex);
   building = active.get();
   try {
@@ -298,25 +363,37 @@ void Engine::Impl::PerformLoad(const std::string& name) {
     if (active) l.fn(*active);
 }
 
+// In the order the components were added; one added by a Start waits for the next pass, one
+// enabled by a Start further down the list gets its Start in this pass.
 void Engine::Impl::RunStarts() {
-  std::size_t n = components.size();
-  for (std::size_t i = 0; i < n; ++i) {
-    if (!components[i].alive()) continue;
-    Component* c = components[i].ptr;
-    if (c->enabledState_ && !c->started_ && !c->destroyRequested_) {
-      c->started_ = true;
-      Safe("Start", c, [&] { c->Start(); });
+  const unsigned long long limit = nextAttach;
+  auto it = pendingStarts.begin();
+  while (it != pendingStarts.end() && it->first < limit) {
+    const unsigned long long order = it->first;
+    ComponentSlot slot = it->second;
+    pendingStarts.erase(it);
+    if (slot.alive()) {
+      Component* c = slot.ptr;
+      if (c->enabledState_ && !c->started_ && !c->destroyRequested_) {
+        c->started_ = true;
+        Safe("Start", c, [&] { c->Start(); });
+      }
     }
+    it = pendingStarts.upper_bound(order);
   }
 }
 
 template <class F>
-void Engine::Impl::ForEachRunning(F&& fn) {
-  std::size_t n = components.size();
+void Engine::Impl::ForEachRunning(StepList& list, F&& fn) {
+  std::size_t n = list.slots.size();
   for (std::size_t i = 0; i < n; ++i) {
-    if (!components[i].alive()) continue;
-    Component* c = components[i].ptr;
-    if (c->enabledState_ && c->started_ && !c->destroyRequested_) fn(c);
+    if (!list.slots[i].alive()) continue;
+    Component* c = list.slots[i].ptr;
+    if (c->idleSteps_ & list.idleBit) continue;
+    if (c->enabledState_ && c->started_ && !c->destroyRequested_) {
+      fn(c);
+      if (c->IsAlive() && (c->idleSteps_ & list.idleBit)) list.idleFound = true;
+    }
   }
 }
 
@@ -394,8 +471,108 @@ void Engine::Impl::ProcessLoads() {
 }
 
 void Engine::Impl::Compact() {
-  components.erase(std::remove_if(components.begin(), components.end(), [](auto& s) { return !s.alive(); }),
-                   components.end());
+  for (StepList* list : {&fixedUpdaters, &updaters, &lateUpdaters}) {
+    if (!deaths && !list->idleFound) continue;
+    list->idleFound = false;
+    unsigned char bit = list->idleBit;
+    auto& slots = list->slots;
+    slots.erase(std::remove_if(slots.begin(), slots.end(), [&](auto& s) { return !s.alive() || (s.ptr->idleSteps_ & bit); }),
+                slots.end());
+  }
+  if (!deaths) return;
+  deaths = false;
+  auto dead = [](const ComponentSlot& s) { return !s.alive(); };
+  components.erase(std::remove_if(components.begin(), components.end(), dead), components.end());
+  for (auto& [type, bucket] : byType)
+    bucket->items.erase(std::remove_if(bucket->items.begin(), bucket->items.end(), dead), bucket->items.end());
+  for (auto it = pendingStarts.begin(); it != pendingStarts.end();)
+    it = it->second.alive() ? std::next(it) : pendingStarts.erase(it);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Lookup indexes
+
+// Empty for an object outside the loaded scenes (its root taken out, or never in one).
+const std::vector<int>& Engine::Impl::OrderKey(const GameObject* g) {
+  static const std::vector<int> none;
+  if (keysStamp != orderStamp) {
+    orderKeys.clear();
+    keysStamp = orderStamp;
+  }
+  if (auto it = orderKeys.find(g); it != orderKeys.end()) return it->second;
+  std::vector<int> key;
+  const GameObject* cur = g;
+  while (cur->parent_) {
+    auto& list = cur->parent_->children_;
+    auto at = std::find_if(list.begin(), list.end(), [&](auto& p) { return p.get() == cur; });
+    if (at == list.end()) return none;
+    key.push_back(static_cast<int>(at - list.begin()));
+    cur = cur->parent_;
+  }
+  if (cur->unlisted_ || !cur->scene_) return none;
+  int rank = cur->scene_ == active.get() ? 0 : cur->scene_ == kept.get() ? 1 : -1;
+  if (rank < 0) return none;
+  auto& roots = cur->scene_->roots_;
+  auto at = std::find_if(roots.begin(), roots.end(), [&](auto& p) { return p.get() == cur; });
+  if (at == roots.end()) return none;
+  key.push_back(static_cast<int>(at - roots.begin()));
+  key.push_back(rank);
+  std::reverse(key.begin(), key.end());
+  return orderKeys.emplace(g, std::move(key)).first->second;
+}
+
+// Keeps the objects of the loaded scenes, in pre-order (the active scene first).
+void Engine::Impl::SortByHierarchy(std::vector<GameObject*>& objects) {
+  objects.erase(std::remove_if(objects.begin(), objects.end(), [&](GameObject* g) { return !InLoadedScene(g); }),
+                objects.end());
+  if (objects.size() > 1)
+    std::sort(objects.begin(), objects.end(), [&](GameObject* a, GameObject* b) { return OrderKey(a) < OrderKey(b); });
+}
+
+void Engine::Impl::List(GameObject* g) {
+  g->indexed_ = true;
+  byName[g->name].push_back(g);
+  byTag[g->tag].push_back(g);
+}
+
+void Engine::Impl::Unlist(LabelIndex& index, const std::string& key, GameObject* g) {
+  auto it = index.find(key);
+  if (it == index.end()) return;
+  auto& list = it->second;
+  list.erase(std::remove(list.begin(), list.end(), g), list.end());
+  if (list.empty()) index.erase(it);
+}
+
+void Engine::Impl::Unlist(GameObject* g) {
+  Unlist(byName, g->name, g);
+  Unlist(byTag, g->tag, g);
+  orderKeys.erase(g);
+  g->indexed_ = false;
+}
+
+void Engine::Impl::ListComponent(Component* c) {
+  auto& bucket = byType[std::type_index(typeid(*c))];
+  if (!bucket) {
+    bucket = std::make_unique<TypeBucket>();
+    for (auto& [type, kind] : kinds) bucket->untested.push_back(kind.get());
+  }
+  bucket->items.push_back({c, c->LifeToken()});
+  for (Kind* kind : bucket->untested)
+    if (kind->test(c)) kind->buckets.push_back(bucket.get());
+  bucket->untested.clear();
+}
+
+Kind& Engine::Impl::KindOf(const std::type_info& type, bool (*test)(const Component*)) {
+  auto& kind = kinds[std::type_index(type)];
+  if (kind) return *kind;
+  kind = std::make_unique<Kind>();
+  kind->test = test;
+  for (auto& [t, bucket] : byType) {
+    auto live = std::find_if(bucket->items.begin(), bucket->items.end(), [](auto& s) { return s.alive(); });
+    if (live == bucket->items.end()) bucket->untested.push_back(kind.get());
+    else if (test(live->ptr)) kind->buckets.push_back(bucket.get());
+  }
+  return *kind;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -420,6 +597,8 @@ void Engine::Reset() {
     if (!s) continue;
     auto roots = std::move(s->roots_);
     s->roots_.clear();
+    m.HierarchyChanged();
+    for (auto& r : roots) r->unlisted_ = true;
     for (auto& r : roots) m.ReleaseTree(r.get());
   }
   m.active.reset();
@@ -429,6 +608,10 @@ void Engine::Reset() {
   m.invokes.clear();
   m.pendingDestroy.clear();
   m.components.clear();
+  m.pendingStarts.clear();
+  for (auto* list : {&m.fixedUpdaters, &m.updaters, &m.lateUpdaters}) list->slots.clear(), list->idleFound = false;
+  for (auto& [type, bucket] : m.byType) bucket->items.clear();
+  m.HierarchyChanged();
   m.registered.clear();
   m.history.clear();
   m.loaded.clear();
@@ -468,7 +651,7 @@ void Engine::Frame(double dt) {
     Time::inFixedStep = true;
     Time::deltaTime = fixedDt;
     Time::fixedTime += fixedDt;
-    m.ForEachRunning([](Component* c) { Safe("FixedUpdate", c, [&] { c->FixedUpdate(); }); });
+    m.ForEachRunning(m.fixedUpdaters, [](Component* c) { Safe("FixedUpdate", c, [&] { c->FixedUpdate(); }); });
     for (auto* s : std::vector<EngineSystem*>(m.systems)) s->FixedStep(fixedDt);
     Time::inFixedStep = false;
     m.RunStarts();
@@ -478,10 +661,10 @@ void Engine::Frame(double dt) {
   Time::deltaTime = scaledDt;
   Time::time += scaledDt;
   m.RunStarts();
-  m.ForEachRunning([](Component* c) { Safe("Update", c, [&] { c->Update(); }); });
+  m.ForEachRunning(m.updaters, [](Component* c) { Safe("Update", c, [&] { c->Update(); }); });
   m.RunInvokes();
   m.RunRoutines(false);
-  m.ForEachRunning([](Component* c) { Safe("LateUpdate", c, [&] { c->LateUpdate(); }); });
+  m.ForEachRunning(m.lateUpdaters, [](Component* c) { Safe("LateUpdate", c, [&] { c->LateUpdate(); }); });
   for (auto* s : std::vector<EngineSystem*>(m.systems)) s->Render();
   m.RunRoutines(true);
   m.ProcessDestroys(false);
@@ -576,6 +759,7 @@ GameObject* GameObject::Create(const std::string& name, GameObject* parent) {
     raw->scene_ = s;
     s->roots_.push_back(std::move(obj));
   }
+  Engine::Get().impl_->List(raw);
   return raw;
 }
 
@@ -583,6 +767,62 @@ GameObject::~GameObject() {
   // Children and components go first so their destructors still see a live parent.
   children_.clear();
   components_.clear();
+  if (indexed_) Engine::Get().impl_->Unlist(this);
+}
+
+ObjectLabel& ObjectLabel::operator=(const std::string& text) {
+  if (static_cast<const std::string&>(*this) == text) return *this;
+  std::string before = *this;
+  std::string::operator=(text);
+  if (owner_ && owner_->indexed_) owner_->Relabel(tag_, before);
+  return *this;
+}
+
+void GameObject::Relabel(bool isTag, const std::string& before) {
+  auto& m = *Engine::Get().impl_;
+  auto& index = isTag ? m.byTag : m.byName;
+  m.Unlist(index, before, this);
+  index[isTag ? tag : name].push_back(this);
+}
+
+// Live components of that kind in the loaded scenes, in the order they were added.
+std::vector<Component*> GameObject::ComponentsOfKind(const std::type_info& type, KindTest isKind) {
+  auto& m = *Engine::Get().impl_;
+  std::vector<Component*> out;
+  for (TypeBucket* bucket : m.KindOf(type, isKind).buckets)
+    for (auto& slot : bucket->items)
+      if (slot.alive() && m.InLoadedScene(slot.ptr->gameObject)) out.push_back(slot.ptr);
+  return out;
+}
+
+namespace {
+std::ptrdiff_t IndexOnObject(const Component* c) {
+  auto& list = c->gameObject->components();
+  return std::find_if(list.begin(), list.end(), [&](auto& p) { return p.get() == c; }) - list.begin();
+}
+}  // namespace
+
+// Hierarchy order of the objects, then the order on each object.
+void GameObject::SortByHierarchy(std::vector<Component*>& out) {
+  if (out.size() < 2) return;
+  auto& m = *Engine::Get().impl_;
+  std::sort(out.begin(), out.end(), [&](Component* a, Component* b) {
+    if (a->gameObject != b->gameObject) return m.OrderKey(a->gameObject) < m.OrderKey(b->gameObject);
+    return IndexOnObject(a) < IndexOnObject(b);
+  });
+}
+
+Component* GameObject::FirstComponentInHierarchy(const std::vector<Component*>& of) {
+  if (of.empty()) return nullptr;
+  auto& m = *Engine::Get().impl_;
+  Component* first = of.front();
+  for (std::size_t i = 1; i < of.size(); ++i) {
+    Component* c = of[i];
+    bool before = c->gameObject != first->gameObject ? m.OrderKey(c->gameObject) < m.OrderKey(first->gameObject)
+                                                     : IndexOnObject(c) < IndexOnObject(first);
+    if (before) first = c;
+  }
+  return first;
 }
 
 bool GameObject::activeInHierarchy() const {
@@ -598,7 +838,7 @@ Scene* GameObject::scene() const {
 }
 
 std::string GameObject::path() const {
-  return parent_ ? parent_->path() + "/" + name : name;
+  return parent_ ? parent_->path() + "/" + name : std::string(name);
 }
 
 void GameObject::Attach(std::unique_ptr<Component> c) {
@@ -606,7 +846,10 @@ void GameObject::Attach(std::unique_ptr<Component> c) {
   raw->gameObject = this;
   components_.push_back(std::move(c));
   auto& m = *Engine::Get().impl_;
+  raw->attachOrder_ = m.nextAttach++;
   m.components.push_back({raw, raw->LifeToken()});
+  for (auto* list : {&m.fixedUpdaters, &m.updaters, &m.lateUpdaters}) list->slots.push_back({raw, raw->LifeToken()});
+  m.ListComponent(raw);
   bool deferred = m.building && scene() == m.building;
   if (!deferred && activeInHierarchy()) m.Activate(raw);
 }
@@ -655,7 +898,31 @@ std::vector<std::string> SplitPath(const std::string& path) {
     }
   return parts;
 }
+
 }  // namespace
+
+// The objects listed under `key` that are not being destroyed (and active in the hierarchy when
+// asked), in hierarchy order.
+std::vector<GameObject*> Engine::Impl::Listed(const LabelIndex& index, const std::string& key, bool activeOnly) {
+  auto it = index.find(key);
+  if (it == index.end()) return {};
+  std::vector<GameObject*> out;
+  for (GameObject* g : it->second)
+    if (!g->IsBeingDestroyed() && (!activeOnly || g->activeInHierarchy())) out.push_back(g);
+  SortByHierarchy(out);
+  return out;
+}
+
+GameObject* Engine::Impl::FirstListed(const LabelIndex& index, const std::string& key) {
+  auto it = index.find(key);
+  if (it == index.end()) return nullptr;
+  GameObject* first = nullptr;
+  for (GameObject* g : it->second) {
+    if (g->IsBeingDestroyed() || !g->activeInHierarchy() || !InLoadedScene(g)) continue;
+    if (!first || OrderKey(g) < OrderKey(first)) first = g;
+  }
+  return first;
+}
 
 GameObject* GameObject::Find(const std::string& name) {
   GameObject* found = nullptr;
@@ -669,34 +936,23 @@ GameObject* GameObject::Find(const std::string& name) {
       }
     return found;
   }
-  Engine::Get().ForEachObject([&](GameObject& g) {
-    if (!found && g.name == name && g.activeInHierarchy() && !g.destroyRequested_) found = &g;
-  });
-  return found;
+  auto& m = *Engine::Get().impl_;
+  return m.FirstListed(m.byName, name);
 }
 
 GameObject* GameObject::FindWithTag(const std::string& tag) {
-  GameObject* found = nullptr;
-  Engine::Get().ForEachObject([&](GameObject& g) {
-    if (!found && g.tag == tag && g.activeInHierarchy() && !g.destroyRequested_) found = &g;
-  });
-  return found;
+  auto& m = *Engine::Get().impl_;
+  return m.FirstListed(m.byTag, tag);
 }
 
 std::vector<GameObject*> GameObject::FindGameObjectsWithTag(const std::string& tag) {
-  std::vector<GameObject*> out;
-  Engine::Get().ForEachObject([&](GameObject& g) {
-    if (g.tag == tag && g.activeInHierarchy() && !g.destroyRequested_) out.push_back(&g);
-  });
-  return out;
+  auto& m = *Engine::Get().impl_;
+  return m.Listed(m.byTag, tag, true);
 }
 
 std::vector<GameObject*> GameObject::FindAllByName(const std::string& name) {
-  std::vector<GameObject*> out;
-  Engine::Get().ForEachObject([&](GameObject& g) {
-    if (g.name == name && !g.destroyRequested_) out.push_back(&g);
-  });
-  return out;
+  auto& m = *Engine::Get().impl_;
+  return m.Listed(m.byName, name, false);
 }
 
 void GameObject::Destroy(GameObject* obj, float delay) {
@@ -726,6 +982,7 @@ void GameObject::DontDestroyOnLoad(GameObject* obj) {
   from->roots_.erase(it);
   obj->scene_ = kept;
   kept->roots_.push_back(std::move(moving));
+  m.HierarchyChanged();
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -735,9 +992,45 @@ Transform* Transform::parent() const {
   return owner_ && owner_->parent_ ? &owner_->parent_->transform : nullptr;
 }
 
+namespace {
+unsigned long long poseClock = 0;
+
+template <class T> bool SameBits(const T& a, const T& b) { return std::memcmp(&a, &b, sizeof(T)) == 0; }
+}  // namespace
+
+// Each level does what the recursive definitions do, in the same order, so the figures are the
+// same to the last bit:
+//   position = parent position + parent rotation * (parent scale . local position)
+//   rotation = normalised(parent rotation * local rotation), scale = parent scale . local scale
+// The root's pose is its local one.
+const Transform::PoseCache& Transform::Pose() const {
+  const Transform* p = parent();
+  const PoseCache* up = p ? &p->Pose() : nullptr;
+  PoseCache& c = pose_;
+  if (c.stamp != 0 && c.parent == p && c.parentStamp == (up ? up->stamp : 0) && SameBits(c.localPosition, localPosition) &&
+      SameBits(c.localRotation, localRotation) && SameBits(c.localScale, localScale))
+    return c;
+  c.localPosition = localPosition;
+  c.localRotation = localRotation;
+  c.localScale = localScale;
+  c.parent = p;
+  c.parentStamp = up ? up->stamp : 0;
+  if (up) {
+    Vector3 v = up->rotation * Vector3::Scale(up->scale, localPosition);
+    c.position = up->position + v;
+    c.rotation = (up->rotation * localRotation).Normalized();
+    c.scale = Vector3::Scale(up->scale, localScale);
+  } else {
+    c.position = localPosition;
+    c.rotation = localRotation;
+    c.scale = localScale;
+  }
+  c.stamp = ++poseClock;
+  return c;
+}
+
 Vector3 Transform::position() const {
-  Transform* p = parent();
-  return p ? p->TransformPoint(localPosition) : localPosition;
+  return parent() ? Pose().position : localPosition;
 }
 
 void Transform::SetPosition(const Vector3& world) {
@@ -746,8 +1039,7 @@ void Transform::SetPosition(const Vector3& world) {
 }
 
 Quaternion Transform::rotation() const {
-  Transform* p = parent();
-  return p ? (p->rotation() * localRotation).Normalized() : localRotation;
+  return parent() ? Pose().rotation : localRotation;
 }
 
 void Transform::SetRotation(const Quaternion& world) {
@@ -756,18 +1048,19 @@ void Transform::SetRotation(const Quaternion& world) {
 }
 
 Vector3 Transform::lossyScale() const {
-  Transform* p = parent();
-  return p ? Vector3::Scale(p->lossyScale(), localScale) : localScale;
+  return parent() ? Pose().scale : localScale;
 }
 
 Vector3 Transform::TransformPoint(const Vector3& local) const {
-  Vector3 v = rotation() * Vector3::Scale(lossyScale(), local);
-  return position() + v;
+  const PoseCache& pose = Pose();
+  Vector3 v = pose.rotation * Vector3::Scale(pose.scale, local);
+  return pose.position + v;
 }
 
 Vector3 Transform::InverseTransformPoint(const Vector3& world) const {
-  Vector3 v = rotation().Inverse() * (world - position());
-  Vector3 s = lossyScale();
+  const PoseCache& pose = Pose();
+  Vector3 v = pose.rotation.Inverse() * (world - pose.position);
+  Vector3 s = pose.scale;
   auto inv = [](float a) { return std::fabs(a) < 1e-9f ? 0.0f : 1.0f / a; };
   return {v.x * inv(s.x), v.y * inv(s.y), v.z * inv(s.z)};
 }
@@ -825,6 +1118,7 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
   Scene* sceneBefore = obj->scene();
   std::unique_ptr<GameObject> moving = std::move(*it);
   from->erase(it);
+  Engine::Get().impl_->HierarchyChanged();
   if (np) {
     obj->parent_ = np;
     obj->scene_ = nullptr;
@@ -852,6 +1146,7 @@ void Transform::SetAsLastSibling() {
   auto it = std::find_if(list->begin(), list->end(), [&](auto& p) { return p.get() == owner_; });
   if (it == list->end()) return;
   std::rotate(it, it + 1, list->end());
+  Engine::Get().impl_->HierarchyChanged();
 }
 
 int Transform::GetSiblingIndex() const {

@@ -3,6 +3,7 @@
 // the components that give the object its behaviour.
 #include <memory>
 #include <string>
+#include <typeinfo>
 #include <vector>
 
 #include "platform/core/component.h"
@@ -11,6 +12,42 @@
 
 class Scene;
 class GameObject;
+
+// The name or the tag of a scene object. It reads as a std::string; writing it goes through the
+// object, so the engine's lookups by name and by tag know at once.
+class ObjectLabel : public std::string {
+ public:
+  ObjectLabel(GameObject* owner, bool isTag, std::string text) : std::string(std::move(text)), owner_(owner), tag_(isTag) {}
+  // A copy, or a label made from a text, belongs to no object: it is only text.
+  ObjectLabel(const ObjectLabel& other) : std::string(other), owner_(nullptr), tag_(other.tag_) {}
+  ObjectLabel(const char* text) : std::string(text), owner_(nullptr), tag_(false) {}
+  ObjectLabel& operator=(const ObjectLabel& other) { return *this = static_cast<const std::string&>(other); }
+  ObjectLabel& operator=(const std::string& text);
+  ObjectLabel& operator=(const char* text) { return *this = std::string(text); }
+  ObjectLabel& operator+=(const std::string& more) { return *this = static_cast<const std::string&>(*this) + more; }
+  ObjectLabel& operator+=(const char* more) { return *this = static_cast<const std::string&>(*this) + more; }
+  ObjectLabel& operator+=(char more) { return *this = static_cast<const std::string&>(*this) + more; }
+
+  // Reading only: every change is an assignment.
+  char operator[](std::size_t i) const { return std::string::operator[](i); }
+  const char* data() const { return std::string::data(); }
+  const_iterator begin() const { return std::string::begin(); }
+  const_iterator end() const { return std::string::end(); }
+  void clear() = delete;
+  void push_back(char) = delete;
+  void pop_back() = delete;
+  template <class... A> void append(A&&...) = delete;
+  template <class... A> void assign(A&&...) = delete;
+  template <class... A> void insert(A&&...) = delete;
+  template <class... A> void erase(A&&...) = delete;
+  template <class... A> void replace(A&&...) = delete;
+  template <class... A> void resize(A&&...) = delete;
+  void swap(std::string&) = delete;
+
+ private:
+  GameObject* owner_;
+  bool tag_;
+};
 
 class Transform {
  public:
@@ -54,7 +91,22 @@ class Transform {
 
  private:
   friend class GameObject;
+  // The world pose as last worked out, with what it was worked out from: this transform's local
+  // values and the parent's pose (by its stamp). While those stay the same it is the answer.
+  struct PoseCache {
+    Vector3 localPosition;
+    Quaternion localRotation;
+    Vector3 localScale;
+    const Transform* parent = nullptr;
+    unsigned long long parentStamp = 0;
+    unsigned long long stamp = 0;  // 0: nothing worked out yet
+    Vector3 position;
+    Quaternion rotation;
+    Vector3 scale;
+  };
+  const PoseCache& Pose() const;
   GameObject* owner_ = nullptr;
+  mutable PoseCache pose_;
 };
 
 class GameObject : public Object {
@@ -63,10 +115,10 @@ class GameObject : public Object {
   static GameObject* Create(const std::string& name, GameObject* parent = nullptr);
 
   GameObject() { transform.owner_ = this; }
-  explicit GameObject(std::string n) : name(std::move(n)) { transform.owner_ = this; }
+  explicit GameObject(std::string n) : name(this, false, std::move(n)) { transform.owner_ = this; }
 
-  std::string name;
-  std::string tag = "Untagged";
+  ObjectLabel name{this, false, ""};
+  ObjectLabel tag{this, true, "Untagged"};
   int layer = 0;
   Transform transform;
 
@@ -116,6 +168,8 @@ class GameObject : public Object {
     return nullptr;
   }
 
+  // Lookups answer from the engine's indexes, never by a walk of the scene; what they return, and
+  // in which order, is what a walk in hierarchy order (the active scene first) would find.
   // First active object of that name in any loaded scene ("a/b" finds by path).
   static GameObject* Find(const std::string& name);
   static GameObject* FindWithTag(const std::string& tag);
@@ -127,12 +181,51 @@ class GameObject : public Object {
   static void Destroy(Component* comp, float delay = 0);
   static void DontDestroyOnLoad(GameObject* obj);
 
+  // Every live component of type T (or derived) in the loaded scenes, in hierarchy order and, on
+  // one object, in the order they were added; active or not, being destroyed or not.
+  template <class T> static std::vector<T*> AllComponentsOfType() {
+    std::vector<Component*> all = ComponentsOfKind(typeid(T), IsA<T>);
+    SortByHierarchy(all);
+    std::vector<T*> out;
+    for (Component* c : all) out.push_back(static_cast<T*>(c));
+    return out;
+  }
+  // The same in no particular order: for a lookup that keeps a few and then asks which of them
+  // comes first (FirstInHierarchy).
+  template <class T> static std::vector<T*> ComponentsOfType() {
+    std::vector<T*> out;
+    for (Component* c : ComponentsOfKind(typeid(T), IsA<T>))
+      out.push_back(static_cast<T*>(c));
+    return out;
+  }
+  template <class T> static T* FirstInHierarchy(const std::vector<T*>& of) {
+    std::vector<Component*> all(of.begin(), of.end());
+    return static_cast<T*>(FirstComponentInHierarchy(all));
+  }
+  // The first component of type T, not being destroyed, of an object active in the hierarchy
+  // (or of any object with includeInactive) and not itself being destroyed.
+  template <class T> static T* FindObjectOfType(bool includeInactive = false) {
+    std::vector<T*> found;
+    for (T* c : ComponentsOfType<T>())
+      if (c->gameObject && !c->gameObject->destroyRequested_ && (includeInactive || c->gameObject->activeInHierarchy()) &&
+          c->gameObject->template GetComponent<T>() == c)
+        found.push_back(c);
+    return FirstInHierarchy(found);
+  }
+
   ~GameObject() override;
 
  private:
   friend class Transform;
   friend class Engine;
   friend class Scene;
+  friend class ObjectLabel;
+  using KindTest = bool (*)(const Component*);
+  template <class T> static bool IsA(const Component* c) { return dynamic_cast<const T*>(c) != nullptr; }
+  static std::vector<Component*> ComponentsOfKind(const std::type_info& kind, KindTest isKind);
+  static void SortByHierarchy(std::vector<Component*>& components);
+  static Component* FirstComponentInHierarchy(const std::vector<Component*>& components);
+  void Relabel(bool isTag, const std::string& before);
   void Attach(std::unique_ptr<Component> c);
   void PropagateActivation(bool becameActive);
   template <class T> void CollectInChildren(std::vector<T*>& out, bool includeInactive) const {
@@ -143,6 +236,8 @@ class GameObject : public Object {
 
   bool active_ = true;
   bool destroyRequested_ = false;
+  bool indexed_ = false;    // listed in the engine's lookups (made by Create)
+  bool unlisted_ = false;   // a root taken out of its scene while its tree is released
   GameObject* parent_ = nullptr;
   Scene* scene_ = nullptr;
   std::vector<std::unique_ptr<GameObject>> children_;

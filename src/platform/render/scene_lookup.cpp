@@ -1,23 +1,22 @@
-#include "platform/core/engine.h"
 #include "platform/core/game_object.h"
 #include "platform/render/camera.h"
 #include "platform/render/light.h"
 
+// Both answer from the engine's index of cameras and lights: the few of them there are.
 Camera* Camera::main() {
-  Camera* best = nullptr;
-  Engine::Get().ForEachActiveObject([&](GameObject& g) {
-    for (auto& comp : g.components())
-      if (auto* c = dynamic_cast<Camera*>(comp.get()); c && c->enabled() && (!best || c->depth > best->depth)) best = c;
-  });
-  return best;
+  std::vector<Camera*> on;
+  int depth = 0;
+  for (Camera* c : GameObject::ComponentsOfType<Camera>())
+    if (c->enabled() && c->gameObject->activeInHierarchy()) {
+      if (on.empty() || c->depth > depth) on.clear(), depth = c->depth;
+      if (c->depth == depth) on.push_back(c);
+    }
+  return GameObject::FirstInHierarchy(on);  // of the deepest, the first
 }
 
 Light* Light::main() {
-  Light* found = nullptr;
-  Engine::Get().ForEachActiveObject([&](GameObject& g) {
-    if (found) return;
-    for (auto& comp : g.components())
-      if (auto* l = dynamic_cast<Light*>(comp.get()); l && l->enabled()) { found = l; return; }
-  });
-  return found;
+  std::vector<Light*> on;
+  for (Light* l : GameObject::ComponentsOfType<Light>())
+    if (l->enabled() && l->gameObject->activeInHierarchy()) on.push_back(l);
+  return GameObject::FirstInHierarchy(on);
 }

@@ -113,12 +113,11 @@ Rect EventSystem::OptionRect(const Rect& box, int i, int count) {
 }
 
 Dropdown* EventSystem::OpenDropdown() {
-  Dropdown* open = nullptr;
-  Engine::Get().ForEachActiveObject([&](GameObject& g) {
-    if (open) return;
-    if (auto* d = g.GetComponent<Dropdown>(); d && d->expanded && d->enabled()) open = d;
-  });
-  return open;
+  std::vector<Dropdown*> open;
+  for (Dropdown* d : GameObject::ComponentsOfType<Dropdown>())
+    if (d->expanded && d->enabled() && d->gameObject->activeInHierarchy() && d->gameObject->GetComponent<Dropdown>() == d)
+      open.push_back(d);
+  return GameObject::FirstInHierarchy(open);
 }
 
 void EventSystem::Down(const Vector2& p) {

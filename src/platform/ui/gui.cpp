@@ -18,11 +18,9 @@ void GUI::Label(const Rect& position, const std::string& text, const GUIStyle& s
 void GUI::RunPass() {
   Labels().clear();
   std::vector<Ref<GuiBehaviour>> drawers;
-  Engine::Get().ForEachActiveObject([&](GameObject& g) {
-    if (g.IsBeingDestroyed()) return;
-    for (auto& comp : g.components())
-      if (auto* b = dynamic_cast<GuiBehaviour*>(comp.get()); b && b->isActiveAndEnabled()) drawers.emplace_back(b);
-  });
+  for (GuiBehaviour* b : GameObject::AllComponentsOfType<GuiBehaviour>())
+    if (b->isActiveAndEnabled() && !b->gameObject->IsBeingDestroyed() && b->gameObject->activeInHierarchy())
+      drawers.emplace_back(b);
   for (auto& d : drawers) {
     if (!d) continue;
     try {

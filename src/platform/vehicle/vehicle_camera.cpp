@@ -194,10 +194,5 @@ float VehicleCamera::SpeedLineStrength(float speedShare) const {
 }
 
 VehicleCamera* VehicleCamera::FindFirst() {
-  VehicleCamera* found = nullptr;
-  Engine::Get().ForEachObject([&](GameObject& g) {
-    if (!found && !g.IsBeingDestroyed())
-      if (auto* c = g.GetComponent<VehicleCamera>()) found = c;
-  });
-  return found;
+  return GameObject::FindObjectOfType<VehicleCamera>(true);
 }

@@ -17,10 +17,5 @@ void VehicleDashboard::Update() {
 }
 
 VehicleDashboard* VehicleDashboard::FindFirst() {
-  VehicleDashboard* found = nullptr;
-  Engine::Get().ForEachObject([&](GameObject& g) {
-    if (!found && !g.IsBeingDestroyed())
-      if (auto* d = g.GetComponent<VehicleDashboard>()) found = d;
-  });
-  return found;
+  return GameObject::FindObjectOfType<VehicleDashboard>(true);
 }
