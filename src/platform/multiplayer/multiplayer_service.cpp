@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <chrono>
 #include <charconv>
+#include <cstdint>
 #include <map>
 #include <mutex>
 
@@ -462,7 +463,9 @@ GameObject* MultiplayerService::Instantiate(const std::string& templateName, con
 void MultiplayerService::AddScore(int delta) {
   Client& c = C();
   if (!c.roomId) return;
-  c.scores[c.actor] += delta;
+  // As the server counts it: stopped at the ends of 32 bits, never wrapped round.
+  int& score = c.scores[c.actor];
+  score = static_cast<int>(std::clamp<int64_t>(int64_t{score} + delta, INT32_MIN, INT32_MAX));
   Writer w(Msg::AddScore);
   w.U32(c.roomId).I32(delta);
   c.Send(w);

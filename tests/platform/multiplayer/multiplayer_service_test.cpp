@@ -236,3 +236,34 @@ TEST_F(MultiplayerServiceTest, AServerThatGoesAwayIsReportedAsADisconnect) {
 }
 
 }  // namespace
+
+namespace {
+
+// This client's own count stops at the ends of 32 bits as the server's does, and the other
+// player sees the same figure.
+TEST_F(MultiplayerServiceTest, TheOwnScoreStopsAtTheEndsOfThirtyTwoBits) {
+  auto peer = RaceWithPeer();
+  const int me = MultiplayerService::LocalActor();
+  MultiplayerService::AddScore(2147483647);
+  MultiplayerService::AddScore(2147483647);
+  EXPECT_EQ(MultiplayerService::GetScore(me), 2147483647);
+  auto scores = [&] {
+    std::vector<int> out;
+    for (auto& m : peer->received)
+      if (m.type == Msg::Score) {
+        room::Reader r = m.Body();
+        r.U32();
+        out.push_back(r.I32());
+      }
+    return out;
+  };
+  ASSERT_TRUE(RunUntil([&] { return scores().size() == 2; }, peer.get()));
+  int seen = scores().back();
+  EXPECT_EQ(seen, 2147483647);
+  MultiplayerService::AddScore(-2147483647 - 1);
+  MultiplayerService::AddScore(-2147483647 - 1);
+  MultiplayerService::AddScore(-2147483647 - 1);
+  EXPECT_EQ(MultiplayerService::GetScore(me), -2147483647 - 1);
+}
+
+}  // namespace
