@@ -267,3 +267,31 @@ TEST_F(MultiplayerServiceTest, TheOwnScoreStopsAtTheEndsOfThirtyTwoBits) {
 }
 
 }  // namespace
+
+namespace {
+
+// A call of more arguments than travel is not sent cut short (it would arrive as another call);
+// sixteen travel whole.
+TEST_F(MultiplayerServiceTest, ACallOfSeventeenArgumentsIsNotSentAndSixteenArriveWhole) {
+  auto peer = RaceWithPeer();
+  std::size_t logFrom = Log::Count();
+  std::vector<float> seventeen;
+  for (int i = 0; i < 17; ++i) seventeen.push_back(0.5f + i);
+  const std::vector<float> sixteen(seventeen.begin(), seventeen.begin() + 16);
+  NetworkView* manager = GameObject::Find("Manager")->GetComponent<NetworkView>();
+  manager->RPC("StartCountDown", seventeen);
+  manager->RPC("StartCountDown", sixteen);
+  auto callsAtPeer = [&] {
+    int n = 0;
+    for (auto& m : peer->received) n += m.type == Msg::Called;
+    return n;
+  };
+  // The sixteen's call came after the seventeen's: once it is here, the other never comes.
+  ASSERT_TRUE(RunUntil([&] { return countdowns == 1 && callsAtPeer() == 1; }, peer.get()));
+  EXPECT_EQ(lastArgs, sixteen);
+  EXPECT_EQ(countdowns, 1);
+  EXPECT_EQ(callsAtPeer(), 1);
+  EXPECT_TRUE(Log::Contains("the call StartCountDown has 17 arguments, more than 16; not sent", logFrom));
+}
+
+}  // namespace
