@@ -1,5 +1,7 @@
 #include "front_end/daily_bonus_manager.h"
 
+#include <cmath>
+
 #include "front_end/menu.h"
 #include "game_state/game_manager.h"
 #include "platform/core/game_object.h"
@@ -34,7 +36,9 @@ void DailyBonusManager::Start() {
   presentTime = DateTime::Now();
   if (auto stored = StoredTime()) {
     lastTime = *stored;
-    difference = presentTime.SecondsSince(lastTime);
+    // The stored time keeps whole seconds, and so does the difference: a full day is exactly
+    // 86400 of them, whatever fraction of a second the clock shows now.
+    difference = std::floor(presentTime.SecondsSince(lastTime));
     // Less than a day since the last opening, or the clock was set back: nothing today.
     if (difference < kDaySeconds) {
       if (Menu::obj) Menu::obj->ShowMenu();

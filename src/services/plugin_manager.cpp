@@ -1,5 +1,7 @@
 #include "services/plugin_manager.h"
 
+#include <chrono>
+
 #include <algorithm>
 #include <cctype>
 #include <charconv>
@@ -249,9 +251,12 @@ void PluginManager::ContinueToGame() {
 
 Routine PluginManager::WaitForStartupAdAnswer() {
   // The menu ad's own patience, and never past what is left of the road's allowance for the
-  // server (the ad and its picture come from there too).
-  const double until = Time::unscaledTime + StartupAdAnswerTimeout;
-  while (!nextSceneLoading_ && Time::unscaledTime < until && !StartUpBudget::Spent()) co_await WaitForNextFrame();
+  // server (the ad and its picture come from there too). Both are wall clock: the answer comes
+  // in the network's time however fast frames run (a headless game with nothing in flight
+  // runs hundreds of frames in a blink).
+  const auto until = std::chrono::steady_clock::now() +
+                     std::chrono::duration_cast<std::chrono::steady_clock::duration>(std::chrono::duration<double>(StartupAdAnswerTimeout));
+  while (!nextSceneLoading_ && std::chrono::steady_clock::now() < until && !StartUpBudget::Spent()) co_await WaitForNextFrame();
   if (nextSceneLoading_) co_return;
   Log::Warning("The start-up menu ad gave no answer in " + std::to_string(static_cast<int>(StartupAdAnswerTimeout)) +
                " s; going on without it");

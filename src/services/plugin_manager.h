@@ -126,7 +126,7 @@ class PluginManager : public Component {
 
   // How long the road waits in the first scene for the start-up menu ad (the AdMob
   // interstitial's load or the house-ad picture) before it goes on without it; seconds of the
-  // game's real-time clock.
+  // wall clock.
   static inline float StartupAdAnswerTimeout = 10;
 
  private:

@@ -17,6 +17,7 @@
 #include "platform/core/system_language.h"
 #include "platform/storage/prefs.h"
 #include "platform/ui/dropdown.h"
+#include "platform/ui/graphic.h"
 #include "platform/ui/text.h"
 
 namespace {
@@ -164,6 +165,53 @@ TEST_F(LanguageTest, AStoredIndexOutsideTheTableReadsAsTheDevicesLanguageOrEngli
     EXPECT_EQ(play->text, c.shown);
     EXPECT_EQ(LanguageHandler::Translate("BACK"), std::string(c.shown) == "PLAY" ? "BACK" : "ZURÜCK");
     EXPECT_EQ(Prefs::GetInt("LanguageIndex"), c.stored);
+  }
+}
+
+// The pictures and the drop-down meet a stored index past the table as the texts do: they show
+// the language the texts fall back to. Without a table the index reads as stored, and neither
+// reaches past its own list.
+TEST_F(LanguageTest, AStoredIndexPastTheTableGivesPicturesAndTheDropDownTheFallbackLanguage) {
+  const struct {
+    int stored;
+    const char* device;
+    bool table;
+    const char* picture;
+    int dropdownValue;
+  } cases[] = {{2, "de_DE.UTF-8", true, "play_de.png", 1}, {2, "it_IT.UTF-8", true, "play_en.png", 0},
+               {9, "de_DE.UTF-8", true, "play_de.png", 1}, {-1, "it_IT.UTF-8", true, "play_en.png", 0},
+               {2, "de_DE.UTF-8", false, "built.png", 1},  {-1, "de_DE.UTF-8", false, "built.png", 0}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.stored) + " on " + c.device + (c.table ? "" : " without a table"));
+    Engine::Get().Reset();
+    Prefs::DeleteAll();
+    LocaleScope locale(nullptr, nullptr, c.device);
+    Prefs::SetInt("LanguageIndex", c.stored);
+    GameObject* picture = GameObject::Create("Picture");
+    picture->SetActive(false);
+    auto* image = picture->AddComponent<Image>();
+    image->sprite = "built.png";
+    auto* observer = picture->AddComponent<ImageObserver>();
+    observer->sourceSprites = {"play_en.png", "play_de.png"};
+    picture->SetActive(true);
+    if (c.table) {
+      Install(kTwoLanguages);
+    } else {
+      errorsExpected = true;  // the missing table is logged
+      GameObject* holder = GameObject::Create("Localization");
+      auto* reader = holder->AddComponent<TextReader>();
+      reader->resourceFileName = "NoSuchTable";
+      reader->Load();
+      holder->AddComponent<LanguageHandler>();
+      Engine::Get().Step(1);
+    }
+    EXPECT_EQ(image->sprite, c.picture);
+    GameObject* g = GameObject::Create("LanguageDropdown");
+    auto* dropdown = g->AddComponent<Dropdown>();
+    dropdown->options = {"English", "German"};
+    g->AddComponent<SelectLanguageHandler>();
+    EXPECT_EQ(dropdown->value, c.dropdownValue);
+    EXPECT_EQ(Prefs::GetInt("LanguageIndex"), c.stored) << "the stored choice is left as it was";
   }
 }
 

@@ -2,6 +2,7 @@
 #include "platform/audio/audio_source.h"
 #include "scenes/char_selection_scene.h"
 #include "scenes/select_ramp_scene.h"
+#include <chrono>
 #include <string>
 
 #include "front_end/daily_bonus_manager.h"
@@ -162,6 +163,58 @@ TEST_F(MenuTest, DayNineOffersTheSeventhButtonAndPaysTheSeventhAmount) {
   EXPECT_FALSE(Pressable("Day1"));
   Press("Day7");
   EXPECT_EQ(Cash(), FrontEndData::DailyCoins()[6]);
+}
+
+// The seven amounts of the bonus, day by day; from day 7 on the seventh amount.
+TEST_F(MenuTest, EachDayOffersItsOwnButtonAndPaysItsAmount) {
+  AddServices();
+  const struct {
+    int day, button, amount;
+  } days[] = {{1, 1, 200}, {2, 2, 400}, {3, 3, 600}, {4, 4, 800}, {5, 5, 1000},
+              {6, 6, 1500}, {7, 7, 2500}, {8, 7, 2500}, {12, 7, 2500}};
+  for (const auto& d : days) {
+    SCOPED_TRACE("day " + std::to_string(d.day));
+    Prefs::DeleteAll();
+    LastBonusOpened(25 * 3600, d.day - 1);
+    OpenMenu();
+    Engine::Get().Advance(0.55);
+    EXPECT_EQ(Prefs::GetInt("CurrentDay"), d.day);
+    for (int b = 1; b <= 7; ++b) EXPECT_EQ(Pressable("Day" + std::to_string(b)), b == d.button) << "Day" << b;
+    Press("Day" + std::to_string(d.button));
+    EXPECT_EQ(Cash(), d.amount);
+    EXPECT_EQ(Toast::Since(0).back(), std::to_string(d.amount) + " Cash Added Successfully");
+  }
+}
+
+// A day is 86400 whole seconds: the bonus opens at the stroke of the 24th hour, not a second
+// later, and stays closed a second before it.
+TEST_F(MenuTest, TheBonusOpensAtExactlyTwentyFourHours) {
+  const struct {
+    int secondsAgo;
+    bool opens;
+  } cases[] = {{86399, false}, {86400, true}, {86401, true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.secondsAgo);
+    bool checked = false;
+    for (int attempt = 0; attempt < 3 && !checked; ++attempt) {
+      // The clock moved to a twentieth of a second past a whole second, so the check below
+      // runs within that second.
+      WallClock::SetOffset(0);
+      auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(WallClock::Now().time_since_epoch()).count() % 1000;
+      WallClock::SetOffset((50 - static_cast<double>(ms)) / 1000.0);
+      const std::string second = DateTime::Now().ToString();
+      Prefs::DeleteAll();
+      LastBonusOpened(0, 3);
+      Prefs::SetString("CurrentTime", DateTime::Parse(second)->AddSeconds(-c.secondsAgo).ToString());
+      OpenMenu();
+      if (DateTime::Now().ToString() != second) continue;  // the second went by meanwhile: again
+      checked = true;
+      EXPECT_EQ(Visible("DailyBonusPopup"), c.opens);
+      EXPECT_EQ(Prefs::GetInt("CurrentDay"), c.opens ? 4 : 3);
+    }
+    EXPECT_TRUE(checked) << "no attempt ran within one second";
+  }
+  WallClock::SetOffset(0);
 }
 
 TEST_F(MenuTest, AnUnreadableStoredTimeCountsAsNoneAndOpensTheBonus) {

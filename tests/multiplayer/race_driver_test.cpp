@@ -266,7 +266,8 @@ TEST_F(RaceDriver, TheGameRunsOnlyItsOwnCallsAndShrugsOffTheRest) {
     w.U32(other.roomId).U32(view).Str(method).U8(static_cast<uint8_t>(args.size())).Floats(args.data(), int(args.size()));
     other.Send(w);
   };
-  call(vehicle, "Explode");
+  const uint64_t droppedBefore = server_->stats().dropped;
+  call(vehicle, "Explode");  // not a call the race makes on another player's vehicle
   call(1, "ShowLC");  // an operation of the scene, but not a call of the race
   call(vehicle, "Respawn", {681, 2359, 466});
   call(1, "StartCountDown");
@@ -281,7 +282,8 @@ TEST_F(RaceDriver, TheGameRunsOnlyItsOwnCallsAndShrugsOffTheRest) {
   }));
   const double respawnedAt[] = {681, 2359, 466};
   EXPECT_LT(Distance(game->Get("GameManagerMultiPlayer.playObjRef")["position"], respawnedAt), 2.0);
-  EXPECT_TRUE(game->Logged("dropped the call Explode on C1"));
+  EXPECT_FALSE(game->Logged("Explode")) << "the room server keeps it from the game";
+  EXPECT_GE(server_->stats().dropped, droppedBefore + 1);
   EXPECT_TRUE(game->Logged("dropped the call ShowLC on GameManagerMultiPlayer"));
   EXPECT_TRUE(game->Logged("no template Tank"));
   EXPECT_FALSE(game->Active("LcObj"));

@@ -2,10 +2,17 @@
 // shares and the level-end interstitial.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <optional>
 #include <string>
 
+#include "platform/sdk/play_games/play_games_platform.h"
+#include "platform/sdk/play_games/play_games_screen.h"
+#include "platform/sdk/sdk_requests.h"
 #include "results_fixture.h"
 #include "services/ads/bridge_manager_velmora.h"
+#include "services/social/google_play_games_handler.h"
+#include "services_server.h"
 
 namespace results_test {
 namespace {
@@ -178,6 +185,52 @@ TEST_F(ResultsServicesTest, TheFinalPageAsksForTheLevelEndInterstitialExceptAfte
     NewLcManager::inst->ShowFinalLc();
     EXPECT_EQ(plugin->LoadedAd == ADS::NONE, c.asked) << c.ramp << "/" << c.unlocked;
   }
+}
+
+// The final page of the ramp that brings the count of unlocked ramps to 3 (or 5) unlocks the
+// first (or second) achievement there and then, on the player's Play Games account.
+TEST_F(ResultsServicesTest, AnAchievementUnlocksOnThePageOfTheRampThatEarnsIt) {
+  ServicesServer server({JEXARO_SOURCE_DIR "/tools/data", std::nullopt});
+  ASSERT_TRUE(server.Start());
+  const std::string previousServer = SdkRequests::serverURL;
+  SdkRequests::serverURL = server.BaseURL();
+  PlayGamesPlatform::Reset();
+  PlayGamesPlatform::account = "ramp.racer";
+  GooglePlayGamesHandler::Instance = plugin->gameObject->AddComponent<GooglePlayGamesHandler>();
+  auto until = [](const std::function<bool()>& done) {
+    auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (std::chrono::steady_clock::now() < end) {
+      if (done()) return true;
+      Engine::Get().Step(1);
+    }
+    return done();
+  };
+  std::optional<bool> signedIn;
+  PlayGamesPlatform::Instance().Authenticate([&](bool ok, const std::string&) { signedIn = ok; });
+  ASSERT_TRUE(until([&] { return signedIn.has_value(); }));
+  ASSERT_TRUE(*signedIn);
+  // The platform's achievements screen, asked for again until row `row` reads `state`.
+  auto shows = [&](std::size_t row, const std::string& state) {
+    return until([&] {
+      GameObject* screen = GameObject::Find("PlayGamesScreen");
+      auto rows = screen ? screen->GetComponent<PlayGamesScreen>()->rows : std::vector<std::string>{};
+      if (rows.size() > row && rows[row].ends_with(state)) return true;
+      if (!screen || Time::frameCount % 20 == 0) PlayGamesPlatform::Instance().ShowAchievementsUI();
+      return false;
+    });
+  };
+  const struct {
+    int ramp;  // cleared as the newest, raising the count to ramp + 1
+    std::size_t unlocked;
+  } cases[] = {{2, 0}, {4, 1}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE("ramp " + std::to_string(c.ramp));
+    ClearAndDecline(c.ramp, c.ramp);
+    EXPECT_EQ(Prefs::GetInt("TotalRampsUnlocked"), c.ramp + 1);
+    EXPECT_TRUE(shows(c.unlocked, "Unlocked"));
+  }
+  SdkRequests::serverURL = previousServer;
+  PlayGamesPlatform::Reset();
 }
 
 }  // namespace

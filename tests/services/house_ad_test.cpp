@@ -2,6 +2,8 @@
 // road's wait for the menu ad.
 #include <gtest/gtest.h>
 
+#include <chrono>
+
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -160,20 +162,31 @@ TEST_F(HouseAdTest, AnHttpsPictureIsFetchedOverHttpsAndAFailedDownloadStillGoesO
   EXPECT_FALSE(Prefs::HasKey("last_download_time"));
 }
 
-TEST_F(HouseAdTest, AnAdMobMenuAdThatNeverAnswersHoldsTheRoadForTenSecondsAtMost) {
+// The menu ad's patience is wall clock: frames that run far faster than the clock (a headless
+// game with nothing in flight) do not spend it.
+TEST_F(HouseAdTest, AnAdMobMenuAdThatNeverAnswersHoldsTheRoadForItsPatienceOnTheWallClock) {
+  EXPECT_EQ(PluginManager::StartupAdAnswerTimeout, 10.0f);
   ServicesTestBed bed;
   Serve(bed, kServedCommon, R"({"MenuAds": [2], "InterstitialAds": [2], "AdsDelay": {"AdToAdDelay": 30}})");
   Value config;
   std::string error;
   ASSERT_TRUE(Json::Parse(R"({"admob": {"interstitial": {"answers": false}}})", config, error));
   AdService::Get().Configure(config);
+  const float patience = PluginManager::StartupAdAnswerTimeout;
+  PluginManager::StartupAdAnswerTimeout = 3;  // kept short so the test is quick
   bed.StartRoad();
   ASSERT_TRUE(ServicesTestBed::RunUntil([] { return ServerDataHandler::Instance && ServerDataHandler::Instance->isInitilized; }));
-  Engine::Get().Advance(9);
+  auto waiting = std::chrono::steady_clock::now();
+  Engine::Get().Advance(30);  // half a minute of the game's clock, in a blink of the wall's
   EXPECT_EQ(SceneManager::ActiveSceneName(), "Startup");
-  Engine::Get().Advance(1.5);
-  EXPECT_NE(SceneManager::ActiveSceneName(), "Startup");
-  EXPECT_TRUE(Log::Contains("The start-up menu ad gave no answer in 10 s"));
+  EXPECT_FALSE(Log::Contains("gave no answer"));
+  bool left = ServicesTestBed::RunUntil([] { return SceneManager::ActiveSceneName() != "Startup"; }, 8);
+  double waited = std::chrono::duration<double>(std::chrono::steady_clock::now() - waiting).count();
+  PluginManager::StartupAdAnswerTimeout = patience;
+  ASSERT_TRUE(left);
+  EXPECT_GE(waited, 2.9);
+  EXPECT_LT(waited, 6.0);
+  EXPECT_TRUE(Log::Contains("The start-up menu ad gave no answer in 3 s"));
   ASSERT_TRUE(ServicesTestBed::RunUntilScene("Login"));
   EXPECT_EQ(SceneManager::History(), (std::vector<std::string>{"Startup", "BaseScene", "Login"}));
 }

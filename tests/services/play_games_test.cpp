@@ -3,14 +3,20 @@
 // leaderboard on the platform's screens.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <sstream>
 
 #include "platform/core/engine.h"
 #include "platform/core/game_object.h"
 #include "platform/core/log.h"
 #include "platform/core/registry.h"
+#include "platform/json/json.h"
+#include "platform/sdk/play_games/play_games_credential.h"
 #include "platform/sdk/play_games/play_games_platform.h"
 #include "platform/sdk/play_games/play_games_screen.h"
 #include "platform/sdk/sdk_requests.h"
@@ -182,6 +188,128 @@ TEST_F(PlayGamesTest, OfflineTheScreensToastAndReportsAreDropped) {
   PluginManager::Instance->isInternetAvailable = true;
   ASSERT_TRUE(ScreenShows(&PluginManager::ShowAcheivments, "Ramp Rookie  -  Unlock 3 ramps  -  0%"));
   EXPECT_EQ(ScreenRows().at(1), "Ramp Regular  -  Unlock 5 ramps  -  0%");
+}
+
+// Sets an environment variable for one scope (unset when `value` is null) and puts it back.
+class EnvScope {
+ public:
+  EnvScope(const char* name, const char* value) : name_(name) {
+    if (const char* old = std::getenv(name)) old_ = old;
+    if (value) setenv(name, value, 1);
+    else unsetenv(name);
+  }
+  ~EnvScope() {
+    if (old_) setenv(name_, old_->c_str(), 1);
+    else unsetenv(name_);
+  }
+
+ private:
+  const char* name_;
+  std::optional<std::string> old_;
+};
+
+// The machine's account credential lives in a configuration folder of the test's own.
+class PlayGamesAccountTest : public PlayGamesTest {
+ protected:
+  std::string CredentialFile() const { return config.path() + "/jexaro/playgames_accounts.json"; }
+  static std::string OldFile(const std::string& dataDir) { return dataDir + "/playgames_accounts.json"; }
+  static std::string Account(const std::string& file) {
+    Value v;
+    std::string error;
+    return Json::Parse(ReadAll(file), v, error) ? v["cloud.player"].AsString() : "";
+  }
+  static unsigned Mode(const std::string& path) {
+    struct stat st {};
+    return stat(path.c_str(), &st) == 0 ? st.st_mode & 0777 : 0;
+  }
+  static bool LoggedAnywhere(const std::string& text) {
+    for (const auto& line : Log::Since(0))
+      if (line.text.find(text) != std::string::npos) return true;
+    return false;
+  }
+
+  TempDir config;
+  EnvScope configHome{"XDG_CONFIG_HOME", config.path().c_str()};
+};
+
+// A new install on the same machine (a data folder of its own) is the same player to Play Games
+// and finds the cloud copy the first install left.
+TEST_F(PlayGamesAccountTest, ANewDataFolderOnTheSameMachineSignsInToTheSameAccountAndRestoresItsCloudCopy) {
+  std::ofstream(bed.GameDataPath()) << R"({"isRated":true})";
+  StartAndReachLogin();
+  ASSERT_TRUE(games().isSignIn);
+  ASSERT_TRUE(ServicesTestBed::RunUntil([&] { return CloudCopy() == R"({"isRated":true})"; }, 5)) << CloudCopy();
+  const std::string secret = Account(CredentialFile());
+  ASSERT_GE(secret.size(), 16u);
+  EXPECT_EQ(Mode(CredentialFile()), 0600u);
+  EXPECT_FALSE(std::filesystem::exists(OldFile(bed.dataDir()))) << "nothing of the account in the data folder";
+
+  ServicesTestBed fresh;  // the second install: another data folder, the same machine and server
+  PlayGamesPlatform::account = "cloud.player";
+  std::size_t since = Log::Count();
+  fresh.StartRoad(bed.base());
+  ASSERT_TRUE(ServicesTestBed::RunUntilScene("Login"));
+  ASSERT_TRUE(GooglePlayGamesHandler::Instance);
+  EXPECT_TRUE(GooglePlayGamesHandler::Instance->isSignIn);
+  EXPECT_FALSE(Log::Contains("wrong secret for this account", since));
+  EXPECT_EQ(ReadAll(fresh.GameDataPath()), R"({"isRated":true})") << "restored from the cloud";
+  EXPECT_EQ(MergeLog(since), std::vector<std::string>{R"(Cloud Data::::{"isRated":true})"});
+  EXPECT_FALSE(std::filesystem::exists(OldFile(fresh.dataDir())));
+  EXPECT_EQ(Account(CredentialFile()), secret);
+  EXPECT_FALSE(LoggedAnywhere(secret)) << "the secret is never logged";
+}
+
+// A data folder of an earlier version kept the account's secret inside it: the account still
+// signs in and restores its cloud copy, and the secret moves out of the data folder, also when
+// the machine already holds another secret for that account.
+TEST_F(PlayGamesAccountTest, AnEarlierVersionsDataFolderKeepsItsAccountAndTheSecretMovesOut) {
+  for (bool machineHasAnother : {false, true}) {
+    SCOPED_TRACE(machineHasAnother ? "the machine holds another secret" : "the machine holds none");
+    ServicesTestBed old;
+    ASSERT_TRUE(old.StartServer());
+    SdkRequests::serverURL = old.base();
+    PlayGamesPlatform::account = "cloud.player";
+    SeedCloud(R"({"isRated":true})");
+    // As the earlier version left it: the secret in the data folder only.
+    std::filesystem::rename(CredentialFile(), OldFile(old.dataDir()));
+    const std::string secret = Account(OldFile(old.dataDir()));
+    ASSERT_GE(secret.size(), 16u);
+    if (machineHasAnother) std::ofstream(CredentialFile()) << R"({"cloud.player":"ffffffffffffffffffffffffffffffff"})";
+    PlayGamesPlatform::Reset();
+    PlayGamesPlatform::account = "cloud.player";
+
+    std::size_t since = Log::Count();
+    old.StartRoad();
+    ASSERT_TRUE(ServicesTestBed::RunUntilScene("Login"));
+    EXPECT_TRUE(GooglePlayGamesHandler::Instance && GooglePlayGamesHandler::Instance->isSignIn);
+    EXPECT_EQ(ReadAll(old.GameDataPath()), R"({"isRated":true})");
+    EXPECT_EQ(MergeLog(since), std::vector<std::string>{R"(Cloud Data::::{"isRated":true})"});
+    EXPECT_FALSE(std::filesystem::exists(OldFile(old.dataDir())));
+    EXPECT_EQ(Account(CredentialFile()), secret);
+    EXPECT_EQ(Mode(CredentialFile()), 0600u);
+    EXPECT_FALSE(LoggedAnywhere(secret));
+    std::filesystem::remove(CredentialFile());
+  }
+}
+
+TEST(PlayGamesCredentialTest, TheCredentialFolderFollowsTheXdgConvention) {
+  const struct {
+    const char* xdg;
+    const char* home;
+    const char* folder;
+  } cases[] = {
+      {"/tmp/cfg", "/home/ann", "/tmp/cfg/jexaro"},
+      {nullptr, "/home/ann", "/home/ann/.config/jexaro"},
+      {"", "/home/ann", "/home/ann/.config/jexaro"},
+      {"relative/cfg", "/home/ann", "/home/ann/.config/jexaro"},
+      {nullptr, nullptr, ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.xdg ? c.xdg : "(unset)") + " " + (c.home ? c.home : "(unset)"));
+    EnvScope xdg("XDG_CONFIG_HOME", c.xdg);
+    EnvScope home("HOME", c.home);
+    EXPECT_EQ(PlayGamesCredential::Folder(), c.folder);
+  }
 }
 
 }  // namespace

@@ -128,4 +128,30 @@ TEST(StartUpTimeTest, AdvanceLetsTheNetworkTakeItsTime) {
   EXPECT_EQ(game.Wait(), 0);
 }
 
+// Nothing is in flight while the road waits for an AdMob menu ad that never answers, so the
+// driver's frames run as fast as they can; the wait still lasts its time on the wall clock.
+TEST(StartUpTimeTest, UnderTheDriverTheMenuAdWaitsOnTheWallClockHoweverFastFramesRun) {
+  ServicesTestBed bed;
+  bed.Serve("BaseData", R"({"MenuAds": [2], "InterstitialAds": [2], "AdsDelay": {"AdToAdDelay": 30}})");
+  bed.ServeFile("adnetworks/config.json", R"({"admob": {"interstitial": {"answers": false}}})");
+  ASSERT_TRUE(bed.StartServer());
+  TempDir data;
+  auto started = std::chrono::steady_clock::now();
+  GameProcess game({"--headless", "--automation", "--data-dir", data.path(), "--services", bed.base()});
+  json a = game.Send({{"cmd", "wait"}, {"target", "ServerDataHandler.isInitilized"}, {"value", true}, {"timeout", 5}});
+  ASSERT_EQ(a["ok"], true) << a;
+  a = game.Send({{"cmd", "advance"}, {"seconds", 30}});
+  ASSERT_EQ(a["ok"], true) << a;
+  if (SecondsSince(started) < 8) {
+    EXPECT_EQ(game.Send({{"cmd", "scene"}})["scene"], "Startup") << "30 s of frames spent none of the wall clock's 10";
+    json lines = game.Send({{"cmd", "log"}})["lines"];
+    for (auto& line : lines) EXPECT_EQ(line["text"].get<std::string>().find("gave no answer"), std::string::npos);
+  }
+  a = game.Send({{"cmd", "wait"}, {"scene", "BaseScene"}, {"timeout", 20}});
+  EXPECT_EQ(a["ok"], true) << a;
+  EXPECT_GE(SecondsSince(started), 9.5);
+  game.Send({{"cmd", "quit"}});
+  EXPECT_EQ(game.Wait(), 0);
+}
+
 }  // namespace

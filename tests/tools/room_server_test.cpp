@@ -43,6 +43,28 @@ class RoomServerTest : public ::testing::Test {
     EXPECT_TRUE(p->LoadAndReady(scene));
     return p;
   }
+  // Serves `p` until the server has dropped `n` more packets than `before`.
+  bool DroppedReaches(RoomPeer& p, uint64_t before, uint64_t n) {
+    return p.RunUntil([&] { return server->stats().dropped >= before + n; });
+  }
+  static Writer Call(const RoomPeer& from, uint32_t view, const std::string& method, const std::vector<float>& args = {}) {
+    Writer w(Msg::Call);
+    w.U32(from.roomId).U32(view).Str(method).U8(static_cast<uint8_t>(args.size())).Floats(args.data(), int(args.size()));
+    return w;
+  }
+  static Writer Instantiate(const RoomPeer& from, uint32_t view, const std::string& tmpl = "C1") {
+    float pos[3] = {0, 0, 0}, rot[4] = {0, 0, 0, 1};
+    Writer w(Msg::Instantiate);
+    w.U32(from.roomId).U32(view).Str(tmpl).Floats(pos, 3).Floats(rot, 4);
+    return w;
+  }
+  // The messages of `type` that `p` received, in order.
+  static std::vector<RoomPeer::Message> Received(const RoomPeer& p, Msg type) {
+    std::vector<RoomPeer::Message> out;
+    for (auto& m : p.received)
+      if (m.type == type) out.push_back(m);
+    return out;
+  }
   std::size_t LogLines() {
     std::lock_guard<std::mutex> lock(mu);
     return log.size();
@@ -233,10 +255,14 @@ TEST_F(RoomServerTest, APlayerThatDropsLeavesItsRoomAndItsObjects) {
   RoomPeer::Message left;
   ASSERT_TRUE(a->WaitFor(Msg::PlayerLeft, &left));
   EXPECT_EQ(left.Body().U32(), gone);
-  // A newcomer is not shown the leaver's vehicle.
+  // A newcomer is not shown the leaver's vehicle: the room's objects reach it when its scene is
+  // ready, before the answer to its own call made right after.
   auto c = InRoom();
   EXPECT_EQ(c->roomId, a->roomId);
-  c->RunUntil([] { return false; }, 0.2);
+  Writer call(Msg::Call);
+  call.U32(c->roomId).U32(1).Str("StartCountDown").U8(0);
+  c->Send(call);
+  ASSERT_TRUE(c->WaitFor(Msg::Called));
   for (auto& m : c->received) EXPECT_NE(m.type, Msg::Instantiated);
 }
 
@@ -294,6 +320,161 @@ TEST_F(RoomServerTest, SoakWithMisbehavingPeersKeepsServingTheGoodRoom) {
   EXPECT_GT(server->stats().dropped, 100u) << rounds << " rounds; " << (log.empty() ? "" : log.back());
   auto late = InRoom();  // still taking players
   EXPECT_NE(late->roomId, 0u);
+}
+
+}  // namespace
+
+namespace {
+
+// Everything below is checked against a later message of the same sender: the server handles a
+// peer's packets in order, so once the later one has arrived the dropped one never will.
+
+TEST_F(RoomServerTest, AnInstantiationOfAnotherPlayersObjectIsDroppedAndItsOwnGoesThrough) {
+  auto a = InRoom();
+  auto b = InRoom();
+  ASSERT_EQ(a->roomId, b->roomId);
+  uint64_t before = server->stats().dropped;
+  a->Send(Instantiate(*a, b->actor * room::kViewsPerPlayer + 1, "Tank"));
+  a->Send(Instantiate(*a, 7, "Tank"));  // an id of the room's own scene objects
+  a->Send(Instantiate(*a, a->actor * room::kViewsPerPlayer + 1, "C1"));
+  ASSERT_TRUE(b->WaitFor(Msg::Instantiated));
+  auto got = Received(*b, Msg::Instantiated);
+  ASSERT_EQ(got.size(), 1u);
+  room::Reader r = got[0].Body();
+  EXPECT_EQ(r.U32(), a->actor);
+  EXPECT_EQ(r.U32(), a->actor * room::kViewsPerPlayer + 1);
+  EXPECT_EQ(r.Str(), "C1");
+  EXPECT_EQ(server->stats().dropped, before + 2);
+}
+
+TEST_F(RoomServerTest, ACallCarriesSixteenArgumentsAndOneWithSeventeenIsDropped) {
+  auto a = InRoom();
+  auto b = InRoom();
+  std::vector<float> sixteen, seventeen;
+  for (int i = 0; i < 16; ++i) sixteen.push_back(100.5f + i);
+  seventeen = sixteen;
+  seventeen.push_back(-1);
+  uint64_t before = server->stats().dropped;
+  a->Send(Call(*a, 1, "Sixteen", sixteen));
+  a->Send(Call(*a, 1, "Seventeen", seventeen));
+  a->Send(Call(*a, 1, "After"));
+  ASSERT_TRUE(DroppedReaches(*a, before, 1));
+  ASSERT_TRUE(b->RunUntil([&] { return Received(*b, Msg::Called).size() >= 2; }));
+  auto calls = Received(*b, Msg::Called);
+  ASSERT_EQ(calls.size(), 2u);
+  room::Reader r = calls[0].Body();
+  EXPECT_EQ(r.U32(), a->actor);
+  EXPECT_EQ(r.U32(), 1u);
+  EXPECT_EQ(r.Str(), "Sixteen");
+  ASSERT_EQ(r.U8(), 16);
+  std::vector<float> args(16);
+  r.Floats(args.data(), 16);
+  EXPECT_TRUE(r.ok() && r.AtEnd());
+  EXPECT_EQ(args, sixteen);
+  room::Reader after = calls[1].Body();
+  after.U32();
+  after.U32();
+  EXPECT_EQ(after.Str(), "After");
+  EXPECT_EQ(server->stats().dropped, before + 1);
+}
+
+TEST_F(RoomServerTest, APlayerHasThirtyTwoObjectsAtMost) {
+  auto a = InRoom();
+  auto b = InRoom();
+  uint64_t before = server->stats().dropped;
+  for (uint32_t i = 1; i <= 33; ++i) a->Send(Instantiate(*a, a->actor * room::kViewsPerPlayer + i));
+  a->Send(Call(*a, 1, "After"));
+  ASSERT_TRUE(b->WaitFor(Msg::Called));
+  std::vector<uint32_t> views;
+  for (auto& m : Received(*b, Msg::Instantiated)) {
+    room::Reader r = m.Body();
+    r.U32();
+    views.push_back(r.U32() - a->actor * room::kViewsPerPlayer);
+  }
+  std::vector<uint32_t> first32;
+  for (uint32_t i = 1; i <= 32; ++i) first32.push_back(i);
+  EXPECT_EQ(views, first32);
+  EXPECT_EQ(server->stats().dropped, before + 1);
+  // Another player's allowance is its own.
+  b->Send(Instantiate(*b, b->actor * room::kViewsPerPlayer + 1));
+  EXPECT_TRUE(a->WaitFor(Msg::Instantiated));
+}
+
+TEST_F(RoomServerTest, ARoomHoldsSixteenPlayersAtMost) {
+  auto host = Peer();
+  ASSERT_TRUE(host->Hello());
+  uint64_t before = server->stats().dropped;
+  Writer seventeen(Msg::CreateRoom);
+  seventeen.U8(17);
+  host->Send(seventeen);
+  ASSERT_TRUE(DroppedReaches(*host, before, 1));
+  EXPECT_EQ(server->stats().rooms, 0u);
+
+  ASSERT_TRUE(host->CreateRoom(16));
+  std::vector<std::unique_ptr<RoomPeer>> guests;
+  for (int i = 0; i < 15; ++i) {
+    auto p = Peer();
+    ASSERT_TRUE(p->Hello());
+    p->Send(Writer(Msg::JoinRandom));
+    RoomPeer::Message joined;
+    ASSERT_TRUE(p->WaitFor(Msg::Joined, &joined)) << "guest " << i + 2;
+    EXPECT_EQ(joined.Body().U32(), host->roomId);
+    guests.push_back(std::move(p));
+  }
+  // Full: the seventeenth is turned away.
+  auto late = Peer();
+  ASSERT_TRUE(late->Hello());
+  late->Send(Writer(Msg::JoinRandom));
+  EXPECT_TRUE(late->WaitFor(Msg::JoinFailed));
+  EXPECT_EQ(server->stats().rooms, 1u);
+}
+
+TEST_F(RoomServerTest, AScoreStopsAtTheEndsOfThirtyTwoBits) {
+  auto a = InRoom();
+  auto b = InRoom();
+  auto add = [&](int32_t delta) {
+    Writer w(Msg::AddScore);
+    w.U32(a->roomId).I32(delta);
+    a->Send(w);
+    RoomPeer::Message m;
+    EXPECT_TRUE(b->WaitFor(Msg::Score, &m));
+    room::Reader r = m.Body();
+    r.U32();
+    return r.I32();
+  };
+  EXPECT_EQ(add(2147483647), 2147483647);
+  EXPECT_EQ(add(2147483647), 2147483647);
+  EXPECT_EQ(add(-1), 2147483646);
+  EXPECT_EQ(add(-2147483647 - 1), -2);
+  EXPECT_EQ(add(-2147483647 - 1), -2147483647 - 1);
+  EXPECT_EQ(add(-2147483647 - 1), -2147483647 - 1);
+}
+
+// The race calls "Respawn" on the other player's vehicle (a checkpoint put it back); any other
+// call on an object of another player is dropped and counted. The scene's objects are the room's.
+TEST_F(RoomServerTest, OnAnotherPlayersObjectOnlyTheRacesOwnCallIsRelayed) {
+  auto a = InRoom();
+  auto b = InRoom();
+  const uint32_t aVehicle = a->actor * room::kViewsPerPlayer + 1, bVehicle = b->actor * room::kViewsPerPlayer + 1;
+  uint64_t before = server->stats().dropped;
+  b->Send(Call(*b, aVehicle, "CheckForComnplete"));
+  b->Send(Call(*b, aVehicle, "Explode"));
+  b->Send(Call(*b, aVehicle + 5, "DisableCollider"));
+  b->Send(Call(*b, aVehicle, "Respawn", {681, 2359, 466}));
+  b->Send(Call(*b, bVehicle, "CheckForComnplete"));
+  b->Send(Call(*b, 2, "DisableCollider"));
+  ASSERT_TRUE(a->RunUntil([&] { return Received(*a, Msg::Called).size() >= 3; }));
+  std::vector<std::pair<uint32_t, std::string>> relayed;
+  for (auto& m : Received(*a, Msg::Called)) {
+    room::Reader r = m.Body();
+    EXPECT_EQ(r.U32(), b->actor);
+    uint32_t view = r.U32();
+    relayed.emplace_back(view, r.Str());
+  }
+  EXPECT_EQ(relayed, (std::vector<std::pair<uint32_t, std::string>>{
+                         {aVehicle, "Respawn"}, {bVehicle, "CheckForComnplete"}, {2, "DisableCollider"}}));
+  EXPECT_EQ(server->stats().dropped, before + 3);
+  EXPECT_EQ(server->stats().relayedCalls, 3u);
 }
 
 }  // namespace

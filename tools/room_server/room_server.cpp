@@ -6,6 +6,7 @@
 #include <chrono>
 #include <optional>
 #include <ctime>
+#include <cstdint>
 #include <cstdio>
 #include <map>
 #include <mutex>
@@ -315,6 +316,11 @@ struct RoomServer::Impl {
         in.Floats(args, n);
         if (!in.ok() || !in.AtEnd() || !room::IsGoodName(method)) return Drop(peer, "bad call");
         if (!c.sceneReady) return Drop(peer, "call before the scene loaded");
+        if (uint32_t owner = view / room::kViewsPerPlayer; owner != 0 && owner != c.actor) {
+          const auto& allowed = settings.callsOnOthersObjects;
+          if (std::find(allowed.begin(), allowed.end(), method) == allowed.end())
+            return Drop(peer, "the call " + method + " on another player's object");
+        }
         // To all, the caller included: every client sees the room's calls in the same order.
         Writer w(Msg::Called);
         w.U32(c.actor).U32(view).Str(method).U8(n).Floats(args, n);
@@ -325,8 +331,9 @@ struct RoomServer::Impl {
       case Msg::AddScore: {
         int32_t delta = in.I32();
         if (!in.ok() || !in.AtEnd()) return Drop(peer, "bad score");
+        // A score stops at the ends of its 32 bits instead of wrapping round to the other end.
         int32_t& score = r->scores[c.actor];
-        score += delta;
+        score = static_cast<int32_t>(std::clamp<int64_t>(int64_t{score} + delta, INT32_MIN, INT32_MAX));
         Writer w(Msg::Score);
         w.U32(c.actor).I32(score);
         return SendRoom(*r, w, false);

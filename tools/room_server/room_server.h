@@ -14,6 +14,7 @@
 #include <memory>
 #include <string>
 #include <thread>
+#include <vector>
 
 class RoomDirectory;
 
@@ -26,6 +27,10 @@ class RoomServer {
     // Where the open rooms of every server are; a directory of this server's own when unset.
     std::shared_ptr<RoomDirectory> directory;
     std::string advertiseHost;  // the address players reach this server at (default: the bound one)
+    // The remote calls a player may make on another player's objects: a checkpoint on one phone
+    // puts the other's fallen vehicle back. Any other call on an object that is not the caller's
+    // (nor one of the scene's, which belong to the room) is dropped.
+    std::vector<std::string> callsOnOthersObjects = {"Respawn"};
   };
   struct Stats {
     uint64_t peers = 0, rooms = 0;

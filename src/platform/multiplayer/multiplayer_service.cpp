@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <chrono>
 #include <charconv>
+#include <cstdint>
 #include <map>
 #include <mutex>
 
@@ -462,7 +463,9 @@ GameObject* MultiplayerService::Instantiate(const std::string& templateName, con
 void MultiplayerService::AddScore(int delta) {
   Client& c = C();
   if (!c.roomId) return;
-  c.scores[c.actor] += delta;
+  // As the server counts it: stopped at the ends of 32 bits, never wrapped round.
+  int& score = c.scores[c.actor];
+  score = static_cast<int>(std::clamp<int64_t>(int64_t{score} + delta, INT32_MIN, INT32_MAX));
   Writer w(Msg::AddScore);
   w.U32(c.roomId).I32(delta);
   c.Send(w);
@@ -495,8 +498,14 @@ void MultiplayerService::SendCall(int viewID, const std::string& method, const s
   c.Hook();
   if (!c.roomId) return;
   c.MarkSceneReady();
+  // Cut short, a call would arrive as another one; it is not sent at all.
+  if (args.size() > room::kMaxArgs) {
+    Log::Error("Multiplayer: the call " + method + " has " + std::to_string(args.size()) + " arguments, more than " +
+               std::to_string(room::kMaxArgs) + "; not sent");
+    return;
+  }
   Writer w(Msg::Call);
-  int n = std::min<int>(static_cast<int>(args.size()), room::kMaxArgs);
+  int n = static_cast<int>(args.size());
   w.U32(c.roomId).U32(static_cast<uint32_t>(viewID)).Str(method).U8(static_cast<uint8_t>(n)).Floats(args.data(), n);
   c.Send(w);
 }

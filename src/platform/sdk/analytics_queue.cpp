@@ -100,6 +100,8 @@ void AnalyticsQueue::Add(const std::string& name, Value::Record fields) {
   pending_.push_back(line);
   if (pending_.size() > kMaxPending) {
     pending_.pop_front();
+    // The oldest event is the first of a batch that is out: that batch now starts one later.
+    if (inFlightCount_ > 0) --inFlightCount_;
     Log::Warning(sink_ + " analytics: queue full, the oldest event was dropped");
     Rewrite();
     return;

@@ -14,6 +14,7 @@
 #include <limits>
 #include <map>
 #include <mutex>
+#include <set>
 #include <thread>
 #include <utility>
 
@@ -232,11 +233,16 @@ struct Store {
   sqlite3_stmt* eraseAll = nullptr;
   Checkpointer checkpointer;
   bool ready = false;  // opened and loaded; until then closing must leave the file untouched
+  // Keys whose delete failed on disk: deleted again before the next write, or at close, so a
+  // deleted key does not come back at the next start.
+  std::set<std::string, std::less<>> unsavedDeletes;
 
   // At exit the log may already be gone, so this close reports nothing.
   ~Store() { Detach(false); }
 
   void Detach(bool report) {
+    if (ready) RetryDeletes();
+    unsavedDeletes.clear();
     checkpointer.Stop();
     for (sqlite3_stmt** stmt : {&put, &erase, &eraseAll}) {
       sqlite3_finalize(*stmt);
@@ -258,7 +264,9 @@ struct Store {
   OpenFailure Attach(const std::string& file);
   bool Load(std::string& error);
   bool Persist(const PrefEntry& entry);
-  void Execute(sqlite3_stmt* stmt, const std::string* key);
+  bool Execute(sqlite3_stmt* stmt, const std::string* key);
+  bool Erase(const std::string& key);
+  void RetryDeletes();
 };
 
 Store& TheStore() {
@@ -406,7 +414,7 @@ bool Store::Persist(const PrefEntry& entry) {
   return rc == SQLITE_DONE;
 }
 
-void Store::Execute(sqlite3_stmt* stmt, const std::string* key) {
+bool Store::Execute(sqlite3_stmt* stmt, const std::string* key) {
   int rc = sqlite3_step(stmt);
   if (rc != SQLITE_DONE)
     Log::Error(std::string("Preference delete of ") + (key ? "\"" + *key + "\"" : "all keys") +
@@ -414,6 +422,21 @@ void Store::Execute(sqlite3_stmt* stmt, const std::string* key) {
   sqlite3_reset(stmt);
   sqlite3_clear_bindings(stmt);
   checkpointer.NoteWrite();
+  return rc == SQLITE_DONE;
+}
+
+bool Store::Erase(const std::string& key) {
+  sqlite3_bind_text(erase, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
+  bool done = Execute(erase, &key);
+  if (done) unsavedDeletes.erase(key);
+  else unsavedDeletes.insert(key);
+  return done;
+}
+
+// A disk that still fails ends the round; the rest waits for the next chance.
+void Store::RetryDeletes() {
+  while (!unsavedDeletes.empty() && db && erase)
+    if (!Erase(std::string(*unsavedDeletes.begin()))) return;
 }
 
 void Put(PrefEntry entry) {
@@ -421,6 +444,9 @@ void Put(PrefEntry entry) {
   auto it = store.values.find(entry.key);
   if (store.db && it != store.values.end() && it->second.onDisk && SameValue(it->second.entry, entry))
     return;  // already on disk; games rewrite unchanged flags every frame
+  if (store.db) store.RetryDeletes();
+  // The write decides the key's value from here on, whether or not an earlier delete reached disk.
+  store.unsavedDeletes.erase(entry.key);
   bool onDisk = store.db && store.Persist(entry);
   if (it != store.values.end()) {
     it->second = Slot{std::move(entry), onDisk};
@@ -616,14 +642,14 @@ void Prefs::DeleteKey(const std::string& key) {
   store.values.erase(key);
   // Even for a key memory no longer has: an earlier delete of it may have failed on disk.
   if (!store.db) return;
-  sqlite3_bind_text(store.erase, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
-  store.Execute(store.erase, &key);
+  store.RetryDeletes();
+  store.Erase(key);
 }
 
 void Prefs::DeleteAll() {
   Store& store = TheStore();
   store.values.clear();
-  if (store.db) store.Execute(store.eraseAll, nullptr);
+  if (store.db && store.Execute(store.eraseAll, nullptr)) store.unsavedDeletes.clear();
 }
 
 std::vector<PrefEntry> Prefs::All() {
@@ -636,6 +662,7 @@ std::vector<PrefEntry> Prefs::All() {
 void Prefs::Save() {
   Store& store = TheStore();
   if (!store.db) return;
+  store.RetryDeletes();
   // FULL waits out a background checkpoint in progress instead of skipping the work; the rewrite
   // then starts the WAL over here rather than in the game's next write.
   if (sqlite3_wal_checkpoint_v2(store.db, nullptr, SQLITE_CHECKPOINT_FULL, nullptr, nullptr) != SQLITE_OK ||

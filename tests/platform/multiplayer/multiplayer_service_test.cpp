@@ -236,3 +236,62 @@ TEST_F(MultiplayerServiceTest, AServerThatGoesAwayIsReportedAsADisconnect) {
 }
 
 }  // namespace
+
+namespace {
+
+// This client's own count stops at the ends of 32 bits as the server's does, and the other
+// player sees the same figure.
+TEST_F(MultiplayerServiceTest, TheOwnScoreStopsAtTheEndsOfThirtyTwoBits) {
+  auto peer = RaceWithPeer();
+  const int me = MultiplayerService::LocalActor();
+  MultiplayerService::AddScore(2147483647);
+  MultiplayerService::AddScore(2147483647);
+  EXPECT_EQ(MultiplayerService::GetScore(me), 2147483647);
+  auto scores = [&] {
+    std::vector<int> out;
+    for (auto& m : peer->received)
+      if (m.type == Msg::Score) {
+        room::Reader r = m.Body();
+        r.U32();
+        out.push_back(r.I32());
+      }
+    return out;
+  };
+  ASSERT_TRUE(RunUntil([&] { return scores().size() == 2; }, peer.get()));
+  int seen = scores().back();
+  EXPECT_EQ(seen, 2147483647);
+  MultiplayerService::AddScore(-2147483647 - 1);
+  MultiplayerService::AddScore(-2147483647 - 1);
+  MultiplayerService::AddScore(-2147483647 - 1);
+  EXPECT_EQ(MultiplayerService::GetScore(me), -2147483647 - 1);
+}
+
+}  // namespace
+
+namespace {
+
+// A call of more arguments than travel is not sent cut short (it would arrive as another call);
+// sixteen travel whole.
+TEST_F(MultiplayerServiceTest, ACallOfSeventeenArgumentsIsNotSentAndSixteenArriveWhole) {
+  auto peer = RaceWithPeer();
+  std::size_t logFrom = Log::Count();
+  std::vector<float> seventeen;
+  for (int i = 0; i < 17; ++i) seventeen.push_back(0.5f + i);
+  const std::vector<float> sixteen(seventeen.begin(), seventeen.begin() + 16);
+  NetworkView* manager = GameObject::Find("Manager")->GetComponent<NetworkView>();
+  manager->RPC("StartCountDown", seventeen);
+  manager->RPC("StartCountDown", sixteen);
+  auto callsAtPeer = [&] {
+    int n = 0;
+    for (auto& m : peer->received) n += m.type == Msg::Called;
+    return n;
+  };
+  // The sixteen's call came after the seventeen's: once it is here, the other never comes.
+  ASSERT_TRUE(RunUntil([&] { return countdowns == 1 && callsAtPeer() == 1; }, peer.get()));
+  EXPECT_EQ(lastArgs, sixteen);
+  EXPECT_EQ(countdowns, 1);
+  EXPECT_EQ(callsAtPeer(), 1);
+  EXPECT_TRUE(Log::Contains("the call StartCountDown has 17 arguments, more than 16; not sent", logFrom));
+}
+
+}  // namespace

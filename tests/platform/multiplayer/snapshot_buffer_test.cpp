@@ -84,7 +84,13 @@ TEST(SnapshotBuffer, OverASlowLossyLinkTheCopyNeitherJumpsNorStalls) {
   ASSERT_TRUE(receiver.CreateRoom(2));
   ASSERT_TRUE(receiver.LoadAndReady("Race"));
   ASSERT_EQ(sender.roomId, receiver.roomId);
-  receiver.RunUntil([] { return false; }, 0.3);  // the ready reaches the server
+  // Each one's ready has reached the server once a call it sent after it comes back.
+  for (RoomPeer* p : {&sender, &receiver}) {
+    room::Writer call(room::Msg::Call);
+    call.U32(p->roomId).U32(1).Str("Ready").U8(0);
+    p->Send(call);
+    ASSERT_TRUE(p->WaitFor(room::Msg::Called));
+  }
 
   SnapshotBuffer buffer;
   int states = 0;

@@ -629,6 +629,57 @@ TEST_F(PrefsTest, AWriteWaitsOutABriefLockAndLogsOneItCannotWaitOut) {
   EXPECT_EQ(Prefs::GetInt("held"), 2);
 }
 
+// A delete the disk refused is made again at the store's next chance (the next write of any
+// key, the same delete again, or the close), so a signed-out player's name does not come back at
+// the next start.
+TEST_F(PrefsTest, ADeleteThatFailedOnDiskIsMadeAgainAtTheNextChance) {
+  const struct {
+    const char* name;
+    std::function<void()> nextChance;
+  } cases[] = {
+      {"another key's write", [] { Prefs::SetInt("VudozUdopAvailCash", 10); }},
+      {"the same delete again", [] { Prefs::DeleteKey("player_name"); }},
+      {"another key's delete", [] { Prefs::DeleteKey("login_page_authetication_type"); }},
+      {"closing the store", [] {}},
+  };
+  FaultyDisk disk;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_TRUE(Prefs::Open(dir));
+    Prefs::SetString("player_name", "Ann");
+    Prefs::SetInt("login_page_authetication_type", 1);
+    Prefs::SetInt("VudozUdopAvailCash", 2500);
+    const std::size_t since = Log::Count();
+    FaultyDisk::writeFault = SQLITE_FULL;
+    Prefs::DeleteKey("player_name");
+    FaultyDisk::writeFault = SQLITE_OK;
+    EXPECT_TRUE(ErrorLoggedSince(since, "Preference delete of \"player_name\" failed"));
+    EXPECT_FALSE(Prefs::HasKey("player_name"));
+    const char* onDisk = "SELECT count(*) FROM prefs WHERE key = 'player_name'";
+    EXPECT_EQ(FirstRow(file, onDisk), "1") << "the failed delete left it";
+    c.nextChance();
+    if (std::string(c.name) != "closing the store") EXPECT_EQ(FirstRow(file, onDisk), "0") << "deleted at once";
+    Reopen();
+    EXPECT_FALSE(Prefs::HasKey("player_name"));
+    EXPECT_EQ(Prefs::GetInt("VudozUdopAvailCash"), std::string(c.name) == "another key's write" ? 10 : 2500);
+    Prefs::Close();
+    Prefs::DeleteAll();
+    std::error_code ec;
+    for (const char* suffix : {"", "-wal", "-shm"}) fs::remove(file + suffix, ec);
+  }
+  // A key written again after its failed delete keeps the new value.
+  ASSERT_TRUE(Prefs::Open(dir));
+  Prefs::SetString("player_name", "Ann");
+  FaultyDisk::writeFault = SQLITE_FULL;
+  Prefs::DeleteKey("player_name");
+  FaultyDisk::writeFault = SQLITE_OK;
+  Prefs::SetString("player_name", "Bo");
+  Prefs::SetInt("other", 1);
+  Reopen();
+  EXPECT_EQ(Prefs::GetString("player_name"), "Bo");
+  Prefs::Close();
+}
+
 // Write number n of the kill test: a rising counter, rolling strings of varying length, rolling
 // floats, and now and then a delete (a step without a value).
 struct Step {

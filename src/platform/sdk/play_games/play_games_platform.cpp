@@ -3,18 +3,14 @@
 #include <unistd.h>
 
 #include <cstdlib>
-#include <filesystem>
-#include <fstream>
-#include <random>
-#include <sstream>
 
 #include "platform/core/game_object.h"
 #include "platform/core/log.h"
 #include "platform/core/registry.h"
 #include "platform/json/json.h"
+#include "platform/sdk/play_games/play_games_credential.h"
 #include "platform/sdk/play_games/play_games_screen.h"
 #include "platform/sdk/sdk_requests.h"
-#include "platform/storage/data_folder.h"
 
 namespace {
 
@@ -24,39 +20,6 @@ const bool registered = [] {
 }();
 
 std::string Url(const std::string& path) { return SdkRequests::serverURL + path; }
-
-// The stand-in's own file: one secret per account signed in from this data folder.
-std::string AccountsFile() { return DataFolder::Path() + "/playgames_accounts.json"; }
-
-std::string SecretOf(const std::string& accountName) {
-  Value accounts;
-  std::string error;
-  std::ifstream in(AccountsFile());
-  if (in) {
-    std::ostringstream text;
-    text << in.rdbuf();
-    if (!Json::Parse(text.str(), accounts, error) || !accounts.IsRecord()) accounts = Value(Value::Record{});
-  }
-  if (accounts[accountName].IsString()) return accounts[accountName].AsString();
-  std::random_device source;
-  std::string secret;
-  static const char* digits = "0123456789abcdef";
-  for (int i = 0; i < 8; ++i) {
-    uint32_t word = source();
-    for (int b = 0; b < 8; ++b) secret += digits[(word >> (b * 4)) & 0xf];
-  }
-  accounts[accountName] = Value(secret);
-  DataFolder::Ensure(DataFolder::Path());
-  std::string part = AccountsFile() + ".part";
-  {
-    std::ofstream out(part, std::ios::trunc);
-    out << Json::Dump(accounts);
-  }
-  std::filesystem::permissions(part, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
-  std::error_code ec;
-  std::filesystem::rename(part, AccountsFile(), ec);
-  return secret;
-}
 
 PlayGamesPlatform& Platform() {
   static PlayGamesPlatform platform;
@@ -89,24 +52,35 @@ void PlayGamesPlatform::Reset() {
   DebugLogEnabled = false;
 }
 
-void PlayGamesPlatform::Authenticate(std::function<void(bool, std::string)> done) {
-  std::string name = AccountName();
+void PlayGamesPlatform::SignInWith(const std::string& name, const std::string& secret, bool oldSecretLeft,
+                                   std::function<void(bool, std::string)> done) {
   Value body;
   body["account"] = Value(name);
-  body["secret"] = Value(SecretOf(name));
-  SdkRequests::Send("POST", Url("/playgames/signin"), Json::Dump(body), "", [done, name](const SdkAnswer& answer) {
+  body["secret"] = Value(secret);
+  SdkRequests::Send("POST", Url("/playgames/signin"), Json::Dump(body), "", [done, name, secret, oldSecretLeft](const SdkAnswer& answer) {
     PlayGamesPlatform& self = Platform();
+    if (!answer.ok && answer.status == 403 && oldSecretLeft) {
+      // The account was made from a data folder that still holds its own secret: that one.
+      if (auto old = PlayGamesCredential::OldSecretOf(name)) return SignInWith(name, *old, false, done);
+    }
     if (!answer.ok) {
       self.token_.clear();
       if (DebugLogEnabled) Log::Info("Play Games: sign-in of " + name + " failed: " + answer.error);
       if (done) done(false, answer.error);
       return;
     }
+    PlayGamesCredential::Confirm(name, secret);
     self.token_ = answer.json["token"].AsString();
     self.playerId_ = answer.json["playerId"].AsString();
     if (DebugLogEnabled) Log::Info("Play Games: signed in as " + name);
     if (done) done(!self.token_.empty(), "signed in as " + name);
   });
+}
+
+void PlayGamesPlatform::Authenticate(std::function<void(bool, std::string)> done) {
+  std::string name = AccountName();
+  std::string secret = PlayGamesCredential::SecretOf(name);
+  SignInWith(name, secret, PlayGamesCredential::OldSecretOf(name).has_value(), std::move(done));
 }
 
 void PlayGamesPlatform::SignOut() {

@@ -3,8 +3,9 @@
 // achievements, leaderboards and saved games, with the platform's own achievements and
 // leaderboard screens. On the desktop the account lives on the publisher's services server
 // (/playgames/...): the account name is this machine's player (settable by tests and the
-// automation driver), its secret is made once and kept in the data folder, and every call after
-// the sign-in carries the token the server gave. Answers come back on the main thread.
+// automation driver), its secret is made once and kept outside the data folder (see
+// PlayGamesCredential), and every call after the sign-in carries the token the server gave.
+// Answers come back on the main thread.
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -69,6 +70,9 @@ class PlayGamesPlatform {
 
  private:
   friend class ISavedGameClient;
+  // `oldSecretLeft`: the data folder still holds another secret, tried when the server refuses.
+  static void SignInWith(const std::string& name, const std::string& secret, bool oldSecretLeft,
+                         std::function<void(bool success, std::string message)> done);
   std::string token_;
   std::string playerId_;
   ISavedGameClient savedGames_;
