@@ -48,7 +48,6 @@ const char* ReasonPhrase(int status) {
 ConnectionGate::ConnectionGate(Limits limits, Handler handler, int doors) : limits_(limits), handler_(std::move(handler)) {
   if (doors <= 0) doors = 8;
   doors = std::max(1, std::min(doors, limits_.maxConnections));
-  slots_ = std::max(1, limits_.maxConnections / doors);
   for (int i = 0; i < doors; ++i) {
     auto door = std::make_unique<Door>();
     if (pipe(door->wake) == 0) {
@@ -181,7 +180,7 @@ void ConnectionGate::Serve(Door& door) {
       } else {
         Read(c);
       }
-      if (c.fd < 0) connections.erase(polled[i]);
+      if (c.fd < 0) Close(door, polled[i]);
     }
     if (fds[1].revents & POLLIN) {
       if (arrivals >= 0) {
@@ -197,15 +196,16 @@ void ConnectionGate::Serve(Door& door) {
 
 void ConnectionGate::Accept(Door& door) {
   std::list<Connection>& connections = door.connections;
-  // Takes what fits in the door's slots (one more when full, pushing out another), and leaves the
-  // rest waiting for the other doors.
+  // Takes what fits in the free slots (one more when all are taken, pushing out another), and
+  // leaves the rest waiting for the other doors.
   for (bool first = true;; first = false) {
-    if (!first && static_cast<int>(connections.size()) >= slots_) return;
+    if (!first && open_.load() >= limits_.maxConnections) return;
     sockaddr_storage addr{};
     socklen_t len = sizeof addr;
     int fd = accept4(listenFd_, reinterpret_cast<sockaddr*>(&addr), &len, SOCK_NONBLOCK | SOCK_CLOEXEC);
     if (fd < 0) return;
-    if (static_cast<int>(connections.size()) >= slots_) {
+    if (open_.fetch_add(1) >= limits_.maxConnections) {
+      open_.fetch_sub(1);
       // Full: a client that has its answer and lingers makes room, else the one that has been
       // reading its request the longest.
       auto oldest = std::find_if(connections.begin(), connections.end(),
@@ -220,6 +220,7 @@ void ConnectionGate::Accept(Door& door) {
         continue;
       }
       Close(door, oldest);
+      open_.fetch_add(1);  // the slot it held is the newcomer's
     }
     Connection c;
     c.fd = fd;
@@ -238,7 +239,7 @@ void ConnectionGate::Accept(Door& door) {
     connections.push_back(std::move(c));
     // The request has often arrived with the connection already.
     Read(connections.back());
-    if (connections.back().fd < 0) connections.pop_back();
+    if (connections.back().fd < 0) Close(door, std::prev(connections.end()));
   }
 }
 
@@ -362,4 +363,5 @@ void ConnectionGate::Write(Connection& c) {
 void ConnectionGate::Close(Door& door, std::list<Connection>::iterator it) {
   if (it->fd >= 0) close(it->fd);
   door.connections.erase(it);
+  open_.fetch_sub(1);
 }

@@ -1,11 +1,11 @@
 #pragma once
 // The services server's doors: threads that accept connections and read each request whole
 // before anything acts on it, so a client can only ever cost a slot and a bounded buffer. The
-// doors share the listening socket and each keeps its own share of the connection slots, so
-// several requests are read and handled at once.
-//   - at most `maxConnections` open at once; a new client past its door's share pushes out the
-//     one that has been reading its request the longest, so idle or dribbling clients cannot lock
-//     others out
+// doors share the listening socket and the connection slots, so several requests are read and
+// handled at once.
+//   - at most `maxConnections` open at once over all doors; a new client past them pushes out the
+//     one of its door that has been reading its request the longest, so idle or dribbling clients
+//     cannot lock others out
 //   - every connection has `requestSeconds` from accept to its last answer byte, however slowly
 //     it sends (a time-out per whole request, not per read)
 //   - the request head is bounded in bytes and header lines, the body in bytes, a Range header in
@@ -13,6 +13,7 @@
 //   - one request per connection; the answer carries "Connection: close"
 // The complete request is handed to `Handler` (on the door's thread, so from several threads at
 // once), which answers the bytes to send back.
+#include <atomic>
 #include <chrono>
 #include <cstddef>
 #include <functional>
@@ -91,7 +92,7 @@ class ConnectionGate {
   int listenFd_ = -1;
   int port_ = 0;
   std::vector<std::unique_ptr<Door>> doors_;
-  int slots_ = 0;  // connections per door
+  std::atomic<int> open_{0};  // connections open over all doors
   std::thread thread_;
   std::mutex stopMu_;
   bool stopping_ = false;
