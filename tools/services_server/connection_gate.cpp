@@ -171,7 +171,19 @@ void ConnectionGate::Serve(Door& door) {
     }
     auto wait = std::chrono::duration_cast<std::chrono::milliseconds>(soonest - Clock::now()).count() + 1;
     if (poll(fds.data(), fds.size(), static_cast<int>(std::max<long long>(wait, 0))) < 0 && errno != EINTR) break;
-    if (fds[0].revents) break;  // Stop
+    if (fds[0].revents) {
+      char drained[16];
+      while (read(door.wake[0], drained, sizeof drained) > 0) {
+      }
+      {
+        std::lock_guard<std::mutex> lock(stopMu_);
+        if (stopping_) break;
+      }
+      // Room asked for by a door that let a newcomer in while every slot was taken.
+      for (int n = door.pushOut.exchange(0); n > 0 && PushOutOldest(door); --n) {
+      }
+      continue;
+    }
     for (std::size_t i = 0; i < polled.size(); ++i) {
       if (!fds[i + 2].revents) continue;
       Connection& c = *polled[i];
@@ -205,22 +217,21 @@ void ConnectionGate::Accept(Door& door) {
     int fd = accept4(listenFd_, reinterpret_cast<sockaddr*>(&addr), &len, SOCK_NONBLOCK | SOCK_CLOEXEC);
     if (fd < 0) return;
     if (open_.fetch_add(1) >= limits_.maxConnections) {
-      open_.fetch_sub(1);
-      // Full: a client that has its answer and lingers makes room, else the one that has been
-      // reading its request the longest.
-      auto oldest = std::find_if(connections.begin(), connections.end(),
-                                 [](const Connection& c) { return c.stage == Stage::Draining; });
-      if (oldest == connections.end())
-        oldest = std::find_if(connections.begin(), connections.end(),
-                              [](const Connection& c) { return c.stage == Stage::Reading; });
-      if (oldest == connections.end()) {
+      // Full: this door makes room itself, or asks the door holding the most connections to push
+      // one out, and the newcomer is let in meanwhile.
+      if (PushOutOldest(door)) {
+        // its slot is the newcomer's
+      } else if (Door* busiest = Busiest(door); busiest && busiest->open.load() > 0) {
+        ++busiest->pushOut;
+        char byte = 1;
+        (void)!write(busiest->wake[1], &byte, 1);
+      } else {
+        open_.fetch_sub(1);
         std::string refusal = Refusal(503, "too many connections");
         (void)!send(fd, refusal.data(), refusal.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
         close(fd);
         continue;
       }
-      Close(door, oldest);
-      open_.fetch_add(1);  // the slot it held is the newcomer's
     }
     Connection c;
     c.fd = fd;
@@ -237,6 +248,7 @@ void ConnectionGate::Accept(Door& door) {
     }
     c.ip = host;
     connections.push_back(std::move(c));
+    ++door.open;
     // The request has often arrived with the connection already.
     Read(connections.back());
     if (connections.back().fd < 0) Close(door, std::prev(connections.end()));
@@ -363,5 +375,23 @@ void ConnectionGate::Write(Connection& c) {
 void ConnectionGate::Close(Door& door, std::list<Connection>::iterator it) {
   if (it->fd >= 0) close(it->fd);
   door.connections.erase(it);
+  --door.open;
   open_.fetch_sub(1);
+}
+
+bool ConnectionGate::PushOutOldest(Door& door) {
+  std::list<Connection>& connections = door.connections;
+  auto oldest = std::find_if(connections.begin(), connections.end(), [](const Connection& c) { return c.stage == Stage::Draining; });
+  if (oldest == connections.end())
+    oldest = std::find_if(connections.begin(), connections.end(), [](const Connection& c) { return c.stage == Stage::Reading; });
+  if (oldest == connections.end()) return false;
+  Close(door, oldest);
+  return true;
+}
+
+ConnectionGate::Door* ConnectionGate::Busiest(const Door& except) {
+  Door* busiest = nullptr;
+  for (auto& d : doors_)
+    if (d.get() != &except && (!busiest || d->open.load() > busiest->open.load())) busiest = d.get();
+  return busiest;
 }

@@ -3,9 +3,10 @@
 // before anything acts on it, so a client can only ever cost a slot and a bounded buffer. The
 // doors share the listening socket and the connection slots, so several requests are read and
 // handled at once.
-//   - at most `maxConnections` open at once over all doors; a new client past them pushes out the
-//     one of its door that has been reading its request the longest, so idle or dribbling clients
-//     cannot lock others out
+//   - at most `maxConnections` open at once over all doors; a new client past them pushes out a
+//     client that lingers after its answer or has been reading its request the longest (of its own
+//     door, or else of the door holding the most), so idle or dribbling clients cannot lock others
+//     out
 //   - every connection has `requestSeconds` from accept to its last answer byte, however slowly
 //     it sends (a time-out per whole request, not per read)
 //   - the request head is bounded in bytes and header lines, the body in bytes, a Range header in
@@ -73,8 +74,10 @@ class ConnectionGate {
   };
 
   struct Door {
-    int wake[2] = {-1, -1};  // Stop writes here to end the wait at once
+    int wake[2] = {-1, -1};  // Stop, or a full gate asking for room, writes here to end the wait
     std::list<Connection> connections;  // oldest first
+    std::atomic<int> open{0};           // its connections, as the other doors see them
+    std::atomic<int> pushOut{0};        // connections the gate asked it to push out for newcomers
     std::thread thread;
   };
 
@@ -86,6 +89,10 @@ class ConnectionGate {
   bool CheckHead(Connection& c);
   void Answer(Connection& c, std::string response);
   void Close(Door& door, std::list<Connection>::iterator it);
+  // Closes the door's connection that lingers after its answer, else the one that has been
+  // reading its request the longest; false when every one is being answered.
+  bool PushOutOldest(Door& door);
+  Door* Busiest(const Door& except);
 
   Limits limits_;
   Handler handler_;
