@@ -1,10 +1,13 @@
 # The two commands of the README:
 #   make run    sets up, builds and runs the game
 #   make test   sets up, builds (with AddressSanitizer and UBSan) and runs the whole test suite
+#   make fuzz   builds the fuzzing harnesses with clang and runs each for FUZZ_SECONDS
 JOBS ?= $(shell nproc)
 ARGS ?=
+FUZZ_SECONDS ?= 60
+FUZZ_JOBS ?= $(JOBS)
 
-.PHONY: run test setup build build-test bench package clean
+.PHONY: run test setup build build-test bench package clean fuzz build-fuzz
 
 setup:
 	@bash scripts/setup
@@ -39,8 +42,17 @@ package: setup
 	cmake --build build-package -j $(JOBS)
 	cd build-package && cpack -G DEB
 
+# Every reader of outside input under libFuzzer, ASan and UBSan, FUZZ_JOBS harnesses at a time.
+build-fuzz: setup
+	CC=clang CXX=clang++ cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DJEXARO_FUZZ=ON \
+	  -DJEXARO_TESTS=OFF -DJEXARO_BENCH=OFF >/dev/null
+	cmake --build build-fuzz -j $(JOBS) --target fuzzers
+
+fuzz: build-fuzz
+	bash scripts/fuzz build-fuzz $(FUZZ_SECONDS) $(FUZZ_JOBS)
+
 bench: build
 	@for b in build/*_bench; do echo "== $$b"; $$b; done
 
 clean:
-	rm -rf build build-test build-package
+	rm -rf build build-test build-package build-fuzz

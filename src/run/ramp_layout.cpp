@@ -398,7 +398,7 @@ Value RampLayout::LoadFile(const std::string& file, std::string& error) {
   // lists of pieces are added to the base's and its other settings replace the base's.
   if (layout.IsRecord() && !layout["base"].IsNull()) {
     static int depth = 0;  // a base that builds on itself again, directly or not
-    int base = layout["base"].IsNumber() ? static_cast<int>(layout["base"].AsInt()) : 0;
+    int64_t base = layout["base"].IsNumber() ? layout["base"].AsInt() : 0;
     std::string baseFile = DataFile::AssetPath("ramps/ramp_" + std::to_string(base) + ".json");
     if (base < 1 || base > 18 || depth > 3 || !DataFile::Exists(baseFile)) {
       error = "Ramp file " + file + ": base: there is no ramp to build on";

@@ -65,6 +65,9 @@ TEST(RampLayoutTest, AFaultyFileIsRefusedNamingTheFileAndTheField) {
       {"\"parked\":", "\"scenery\": [{\"name\": \"Buoy\", \"at\": {\"track\": \"Pier\"}}], \"parked\":",
        "scenery[0].at.track: no track is named 'Pier'"},
       {"\"name\": \"Tiny\",", "\"name\": \"Tiny\"", "not a JSON object"},  // malformed JSON
+      // A ramp to build on past any ramp's number, however many digits it has.
+      {"\"name\": \"Tiny\",", "\"base\": 4294967297, \"name\": \"Tiny\",", "base: there is no ramp to build on"},
+      {"\"name\": \"Tiny\",", "\"base\": 1e300, \"name\": \"Tiny\",", "base: there is no ramp to build on"},
   };
   TempDir dir;
   for (const Case& c : cases) {

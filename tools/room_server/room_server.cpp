@@ -65,6 +65,7 @@ struct RoomServer::Impl {
   uint64_t loggedDrops = 0;
   std::string selfHost;
   int selfPort = 0;
+  std::map<int, ENetPeer> offlinePeers;  // the peers of Receive, never connected to anything
 
   RoomAddress AddressOf(const Room& r) const { return {selfHost, selfPort, r.id}; }
   bool IsHere(const RoomAddress& a) const { return a.host == selfHost && a.port == selfPort; }
@@ -385,6 +386,32 @@ RoomServer::RoomServer(Settings settings) : impl_(std::make_unique<Impl>()) {
 }
 
 RoomServer::~RoomServer() { Stop(); }
+
+void RoomServer::Receive(int peer, uint8_t channel, const uint8_t* data, std::size_t size) {
+  if (running_) return;  // the serving thread owns the rooms
+  ENetEvent e{};
+  auto it = impl_->offlinePeers.find(peer);
+  if (it == impl_->offlinePeers.end()) {
+    if (!data) return;
+    // A peer that was never connected: whatever is sent to it is refused and dropped.
+    it = impl_->offlinePeers.emplace(peer, ENetPeer{}).first;
+    it->second.address.port = static_cast<enet_uint16>(peer);
+    e.type = ENET_EVENT_TYPE_CONNECT;
+    e.peer = &it->second;
+    impl_->OnEvent(e);
+  }
+  e.peer = &it->second;
+  if (!data) {
+    e.type = ENET_EVENT_TYPE_DISCONNECT;
+    impl_->OnEvent(e);
+    impl_->offlinePeers.erase(it);
+    return;
+  }
+  ENetPacket packet{};
+  packet.data = const_cast<uint8_t*>(data);
+  packet.dataLength = size;
+  impl_->OnPacket(e.peer, packet, channel);
+}
 
 bool RoomServer::Start(const std::string& host, int port) {
   InitENetOnce();

@@ -9,6 +9,7 @@
 // servers (threads of one process, or processes) share one room directory: a player who asked
 // one server for a room that another holds is sent there.
 #include <atomic>
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -50,6 +51,11 @@ class RoomServer {
   void Stop();
   int port() const { return port_; }
   Stats stats() const;
+
+  // Hands a server that was not started what its host would deliver, without a socket: peer
+  // number `peer` connects when first seen, then `size` bytes arrive from it on `channel`; null
+  // `data` is the peer leaving. Replays of captured traffic and the fuzzing harness use it.
+  void Receive(int peer, uint8_t channel, const uint8_t* data, std::size_t size);
 
  private:
   struct Impl;

@@ -3,6 +3,7 @@
 // talks to tools by name: the automation driver and the member registry. It mirrors JSON
 // without tying game code to a JSON library.
 #include <cstdint>
+#include <limits>
 #include <map>
 #include <string>
 #include <variant>
@@ -38,7 +39,14 @@ class Value {
   bool AsBool() const { return IsBool() ? std::get<bool>(v_) : (IsNumber() && AsDouble() != 0); }
   int64_t AsInt() const {
     if (IsInt()) return std::get<int64_t>(v_);
-    if (IsDouble()) return static_cast<int64_t>(std::get<double>(v_));
+    if (IsDouble()) {
+      // A number past what 64 bits hold (1e300 in a document) stops at the end of the range.
+      double d = std::get<double>(v_);
+      if (!(d == d)) return 0;
+      if (d >= 9223372036854775807.0) return std::numeric_limits<int64_t>::max();
+      if (d <= -9223372036854775808.0) return std::numeric_limits<int64_t>::min();
+      return static_cast<int64_t>(d);
+    }
     if (IsBool()) return std::get<bool>(v_) ? 1 : 0;
     return 0;
   }

@@ -493,6 +493,15 @@ double MultiplayerService::Clock() {
 
 void MultiplayerService::Poll() { C().Poll(); }
 
+void MultiplayerService::Receive(const uint8_t* data, std::size_t size) {
+  Client& c = C();
+  if (c.link == Client::Link::Off) c.link = Client::Link::Handshake;
+  ENetPacket packet{};
+  packet.data = const_cast<uint8_t*>(data);
+  packet.dataLength = size;
+  c.OnPacket(packet);
+}
+
 void MultiplayerService::SendCall(int viewID, const std::string& method, const std::vector<float>& args) {
   Client& c = C();
   c.Hook();

@@ -69,6 +69,10 @@ class MultiplayerService {
   static double Clock();
   // Handles what arrived; the engine calls it at the start of every frame once a connection is up.
   static void Poll();
+  // Handles `size` bytes as a packet from the room server. A client with no link takes them as
+  // the server's side of a handshake it has begun. Replays of captured traffic and the fuzzing
+  // harness use it.
+  static void Receive(const uint8_t* data, std::size_t size);
 
   // For NetworkView and the state sync.
   static void SendCall(int viewID, const std::string& method, const std::vector<float>& args);
