@@ -268,7 +268,7 @@ TEST_F(FocusNavigationTest, APageNamesTheButtonItsFocusStartsOn) {
     UiFactory::CreateButton(page, "DoubleCash", "DOUBLE CASH", UiAnchor::kLeft, {40, 0}, {220, 100});
     Button* next = UiFactory::CreateButton(page, "Next", "NEXT", UiAnchor::kBottom, {0, 40}, {240, 90});
     UiFactory::CreateButton(page, "Back", "BACK", UiAnchor::kTopLeft, {30, -30}, {150, 70});
-    page->AddComponent<DefaultButton>()->button = next;
+    page->AddComponent<DefaultButton>()->buttons = {Ref<Button>(next)};
   });
   SceneManager::LoadScene("Results");
   Engine::Get().Step(2);

@@ -76,7 +76,9 @@ Button* FocusNavigator::StartingButton(const std::vector<UiNode>& nodes, const s
   if (isReachable(focus_.get())) return focus_.get();
   // The topmost page's own choice, then its first button: pages drawn later lie on top.
   for (auto it = nodes.rbegin(); it != nodes.rend(); ++it)
-    if (auto* d = it->object->GetComponent<DefaultButton>(); d && d->enabled() && isReachable(d->button.get())) return d->button.get();
+    if (auto* d = it->object->GetComponent<DefaultButton>(); d && d->enabled())
+      for (const Ref<Button>& b : d->buttons)
+        if (isReachable(b.get())) return b.get();
   return reachable.front();
 }
 
@@ -151,6 +153,6 @@ void FocusNavigator::BeginFrame() {
 
 static const bool registered = [] {
   Registry::Class<PlayControls>("PlayControls");
-  Registry::Class<DefaultButton>("DefaultButton").Field("button", &DefaultButton::button);
+  Registry::Class<DefaultButton>("DefaultButton").Field("buttons", &DefaultButton::buttons);
   return true;
 }();

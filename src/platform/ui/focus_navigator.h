@@ -4,7 +4,7 @@
 // page drawn over them), to the nearest one in that screen direction; Return, the keypad's Enter
 // and the pad's A press the focused button. The focus is hidden until such a key is used: the
 // first one shows it (on the button under the pointer, else the one focused last, else the
-// topmost page's DefaultButton, else its first button) without moving or pressing, and it hides
+// topmost page's DefaultButton, else the first button drawn) without moving or pressing, and it hides
 // again when the mouse moves. Keys it answers are used up for the frame, so the pad's A does not
 // also get the player into a vehicle. Buttons under PlayControls are never focused: there the
 // keys and the pad play the game.
@@ -22,10 +22,11 @@ class Button;
 // the menu focus keeps off every button under this object.
 class PlayControls : public Component {};
 
-// The button a page's focus starts on when the keys first reach the page.
+// Where a page's focus starts when the keys first reach the page: the first of `buttons` that
+// the focus may land on (a page with a resume button for each of its uses names both).
 class DefaultButton : public Component {
  public:
-  Ref<Button> button;
+  std::vector<Ref<Button>> buttons;
 };
 
 class FocusNavigator : public EngineSystem {
