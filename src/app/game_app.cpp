@@ -22,6 +22,7 @@
 #include "platform/core/log.h"
 #include "platform/core/resources.h"
 #include "platform/storage/prefs.h"
+#include "platform/ui/focus_navigator.h"
 #include "platform/ui/toast.h"
 #include "platform/core/random.h"
 #include "platform/multiplayer/multiplayer_service.h"
@@ -133,6 +134,9 @@ int RunGame(const Options& o) {
     return 2;
   }
 
+  // The keys' and the pad's way through the menus, in a window and for the driver alike.
+  FocusNavigator focus;
+  engine.AddSystem(&focus);
   int code = 0;
   if (!o.headless) {
     WindowRun run;

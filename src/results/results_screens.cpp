@@ -11,6 +11,7 @@
 #include "platform/render/particle_system.h"
 #include "platform/ui/back_button.h"
 #include "platform/ui/button.h"
+#include "platform/ui/focus_navigator.h"
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/ui_factory.h"
 #include "results/level_complete.h"
@@ -153,6 +154,7 @@ NewLcManager* BuildLevelComplete(GameObject* canvas) {
   lc->freeCash = Routed(lc, page, "FreeCash", "FREE CASH", kCenter, {500, 40}, {220, 100}, kOrange)->gameObject;
   lc->shareBtn = Routed(lc, page, "Share", "SHARE", kBottom, {-250, 40}, {220, 80}, kBlue)->gameObject;
   lc->PlayBtn = Routed(lc, page, "Play", "NEXT RAMP", kBottom, {0, 40}, {240, 90})->gameObject;
+  page->AddComponent<DefaultButton>()->buttons = {Ref<Button>(lc->PlayBtn->GetComponent<Button>())};
   Routed(lc, page, "ChangeRamp", "RAMPS", kBottom, {250, 40}, {220, 80}, kBlue);
   lc->backBtn = BackOf(page, Routed(lc, page, "Back", "BACK", kTopLeft, {30, -30}, {150, 70}, kGrey))->gameObject;
   Routed(lc, page, "Rate", "RATE", kBottomRight, {-30, 40}, {140, 70}, kBlue);
@@ -207,6 +209,7 @@ NewLfManager* BuildLevelFailed(GameObject* canvas) {
   lf->freeCash = Routed(lf, page, "FreeCash", "FREE CASH", kCenter, {500, 40}, {220, 100}, kOrange)->gameObject;
   lf->shareBtn = Routed(lf, page, "Share", "SHARE", kBottom, {-375, 40}, {220, 80}, kBlue)->gameObject;
   lf->PlayBtn = Routed(lf, page, "Play", "RETRY", kBottom, {-125, 40}, {240, 90})->gameObject;
+  page->AddComponent<DefaultButton>()->buttons = {Ref<Button>(lf->PlayBtn->GetComponent<Button>())};
   Routed(lf, page, "ChangeVehicle", "VEHICLES", kBottom, {125, 40}, {220, 80}, kBlue);
   Routed(lf, page, "ChangeRamp", "RAMPS", kBottom, {375, 40}, {220, 80}, kBlue);
   lf->backBtn = BackOf(page, Routed(lf, page, "Back", "BACK", kTopLeft, {30, -30}, {150, 70}, kGrey))->gameObject;
@@ -249,7 +252,7 @@ LevelComplete* BuildClassicPage(GameObject* canvas) {
   GameObject* next = UiFactory::CreatePanel(page, "NxtBtns");
   next->GetComponent<RectTransform>()->Place(kBottom, {0, 40}, {720, 90});
   classic->nxtbtns = next;
-  Bound(classic, "OnNextClick", next, "Next", "NEXT", kCenter, {-240, 0}, {220, 90});
+  page->AddComponent<DefaultButton>()->buttons = {Ref<Button>(Bound(classic, "OnNextClick", next, "Next", "NEXT", kCenter, {-240, 0}, {220, 90}))};
   Bound(classic, "OnRetryClick", next, "Retry", "RETRY", kCenter, {0, 0}, {220, 90}, kBlue);
   Bound(classic, "OnHomeClick", next, "Home", "HOME", kCenter, {240, 0}, {220, 90}, kGrey);
   Bound(classic, "ShowMoreGames", page, "MoreGames", "MORE GAMES", kBottomRight, {-30, 40}, {200, 70}, kBlue);
@@ -270,6 +273,7 @@ LevelComplete* BuildClassicPage(GameObject* canvas) {
   // The run shows the pause button while the player drives.
   classic->pausebtn = Bound(classic, "OnPauseClick", root, "PauseBtn", "II", kTopRight, {-30, -30}, {80, 80}, kGrey)->gameObject;
   classic->pausebtn->SetActive(false);
+  classic->pausebtn->AddComponent<PlayControls>();
   GameObject* pause = Popup(root, "PausePage", panel);
   classic->pausePage = pause;
   Label(panel, "Title", "PAUSED", kTop, {0, -20}, {560, 70}, 48);
@@ -282,6 +286,7 @@ LevelComplete* BuildClassicPage(GameObject* canvas) {
   Button* charResume = Routed(menu, panel, "Charresume", "RESUME", kCenter, {-140, 10}, {240, 80});
   menu->CharControlResume = charResume->gameObject;
   charResume->gameObject->SetActive(false);
+  pause->AddComponent<DefaultButton>()->buttons = {Ref<Button>(resume), Ref<Button>(charResume)};
   Bound(classic, "pauseRetry", panel, "PauseRetry", "RETRY", kCenter, {140, 10}, {240, 80}, kBlue);
   Bound(classic, "OnHomeClick", panel, "PauseHome", "HOME", kBottom, {-140, 30}, {240, 80}, kGrey);
   Bound(classic, "pausemoregames", panel, "PauseMoreGames", "MORE GAMES", kBottom, {140, 30}, {240, 80}, kBlue);

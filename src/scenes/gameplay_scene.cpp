@@ -24,6 +24,7 @@
 #include "platform/ui/graphic.h"
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/text.h"
+#include "platform/ui/focus_navigator.h"
 #include "platform/ui/ui_factory.h"
 #include "platform/vehicle/vehicle_camera.h"
 #include "platform/vehicle/vehicle_controller.h"
@@ -158,6 +159,7 @@ GameObject* BuildCharacter(int n, GameObject* parent, GameObject* controls) {
 GameObject* BuildLockPanel(GameObject* canvas, GameObject*& driveButton) {
   const Vector2 bottom{0.5f, 0};
   GameObject* panel = UiFactory::CreatePanel(canvas, "LockPanel");
+  panel->AddComponent<PlayControls>();  // shown while the player walks: the keys keep walking
   auto* checr = panel->AddComponent<PurchaseChecr>();
   GameObject* lock = UiFactory::CreateImage(panel, "LockGroup", bottom, {0, 40}, {640, 400}, {0.1f, 0.12f, 0.2f, 0.92f})->gameObject;
   const Vector2 top{0.5f, 1}, left{0, 0.5f}, upperLeft{0, 1};
@@ -232,6 +234,7 @@ void WireRamp2Start(GameObject* ramp, GameObject* canvas, GameObject* playCanvas
   const Vector2 centre{0.5f, 0.5f};
   Button* getDown = UiFactory::CreateButton(canvas, "GetDownBtn", "GET DOWN", {1, 0}, {-180, 120}, {260, 90});
   getDown->gameObject->SetActive(false);
+  getDown->gameObject->AddComponent<PlayControls>();
   GameObject* inst = UiFactory::CreateImage(canvas, "InstPopUp", centre, {0, 0}, {640, 300}, {0.1f, 0.12f, 0.2f, 0.92f})->gameObject;
   UiFactory::CreateText(inst, "Message", "Get down and choose your stunt vehicle", centre, {0, 80}, {600, 80}, 30);
   UiFactory::CreateText(inst, "Instruction", "Press GET DOWN, then follow the green arrow to a vehicle with a green marker and press F or DRIVE",
@@ -364,6 +367,9 @@ void BuildGameplayScene(Scene&) {
   GameObject* playCanvas = Hidden("Kerrow_Canvas", canvas);
   GameObject* loading = Hidden("Loading", canvas);
   GameObject* tutorialControls = Hidden("TutorialControls", canvas);
+  // While the player walks or drives, the keys and the pad are the play's, not a menu focus's.
+  for (GameObject* controls : {mobileControls, characterControls, playCanvas, tutorialControls}) controls->AddComponent<PlayControls>();
+  for (auto& controls : playerControls) controls->AddComponent<PlayControls>();
   GameObject* dashboard = GameObject::Create("Dashboard", canvas);
   auto* dash = dashboard->AddComponent<VehicleDashboard>();
   dash->speedText = UiFactory::CreateText(dashboard, "Speed", "", {1, 0}, {-120, 40}, {220, 50});
@@ -446,6 +452,7 @@ void BuildGameplayScene(Scene&) {
     ramp->SetActive(false);
     init->Allramps.emplace_back(ramp);
     init->allRampControls.emplace_back(Hidden("RampControls" + std::to_string(n), canvas));
+    init->allRampControls.back()->AddComponent<PlayControls>();
     BuildChallenges(layout, {n, ramp, init->allRampControls.back().get(), canvas, mobileControls, park, arenaPark});
   }
   // The ramps' continue checkpoints, their popups and the skip offers of the hard levels.

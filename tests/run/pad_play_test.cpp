@@ -8,6 +8,9 @@
 #include "platform/automation/automation.h"
 #include "platform/core/input.h"
 #include "platform/core/time.h"
+#include "platform/render/screen.h"
+#include "platform/ui/button.h"
+#include "platform/ui/focus_navigator.h"
 #include "platform/vehicle/vehicle_camera.h"
 #include "platform/vehicle/vehicle_controller.h"
 #include "run/pause_g_handler.h"
@@ -137,6 +140,58 @@ TEST_F(PadPlayTest, StartPausesAndResumesAndAPlugOrPullPausesTheRun) {
   Engine::Get().Step(2);
   EXPECT_TRUE(pause->isOpen()) << "a pad pulled out pauses it too";
   EXPECT_FALSE(Do({{"cmd", "input"}, {"pad", "yes"}})["ok"]);
+}
+
+
+// The run's pause page is a menu like any other: the d-pad moves its focus and A presses, while
+// on the road the keys and the pad stay the player's and no focus shows over the run's controls.
+TEST_F(PadPlayTest, TheDpadAndAWorkThePausePageAndLeaveTheRunsControlsAlone) {
+  Load();
+  struct Watched {
+    FocusNavigator nav;
+    Watched() { Engine::Get().AddSystem(&nav); }
+    ~Watched() { Engine::Get().RemoveSystem(&nav); }
+  } focus;
+  auto focused = [&] { return focus.nav.focused() ? focus.nav.focused()->gameObject->name : std::string(); };
+  // The page has a resume button for the road and one for walking; the open one shows.
+  auto resume = [] {
+    for (const char* name : {"PauseResume", "Charresume"})
+      for (GameObject* g : GameObject::FindAllByName(name))
+        if (g->activeInHierarchy()) return std::string(name);
+    return std::string("none");
+  };
+  PauseGHandler* pause = Pause();
+  ASSERT_NE(pause, nullptr);
+  Engine::Get().Step(2);
+  EXPECT_TRUE(FocusNavigator::Reachable(UiLayout::Build(Screen::width, Screen::height)).empty())
+      << "on foot every button on screen is the run's own";
+  Button("PadDown");
+  Button("UpArrow");
+  EXPECT_EQ(focused(), "");
+
+  Button("PadStart");
+  ASSERT_TRUE(pause->isOpen());
+  Button("PadDown");
+  EXPECT_EQ(focused(), resume()) << "the first press shows the focus on RESUME";
+  Button("PadRight");
+  EXPECT_EQ(focused(), "PauseRetry");
+  Button("PadDown");
+  EXPECT_EQ(focused(), "PauseMoreGames");
+  Button("PadLeft");
+  EXPECT_EQ(focused(), "PauseHome");
+  Button("PadUp");
+  EXPECT_EQ(focused(), resume());
+  Button("PadA");
+  EXPECT_FALSE(pause->isOpen()) << "A pressed RESUME";
+  EXPECT_EQ(Time::timeScale, 1);
+  EXPECT_EQ(focused(), "") << "back on the road the focus is gone";
+
+  // Driving, A gets out of the vehicle as before: no menu takes it.
+  DriveParked();
+  VehicleCamera* rig = Obj("CarCameraRig")->GetComponent<VehicleCamera>();
+  ASSERT_TRUE(rig->playerCar);
+  Button("PadDown");
+  EXPECT_EQ(focused(), "");
 }
 
 }  // namespace

@@ -15,6 +15,7 @@
 #include "platform/ui/button.h"
 #include "platform/ui/dropdown.h"
 #include "platform/ui/event_system.h"
+#include "platform/ui/focus_navigator.h"
 #include "platform/ui/graphic.h"
 #include "platform/ui/gui.h"
 #include "platform/ui/slider.h"
@@ -131,6 +132,18 @@ class Painter {
       else if (auto* slider = dynamic_cast<Slider*>(c.get())) SliderShape(*slider, box, n.alpha);
       else if (auto* dd = dynamic_cast<Dropdown*>(c.get())) DropdownBox(*dd, box, n);
     }
+    if (button && FocusNavigator::current() && FocusNavigator::current()->focused() == button) FocusRing(box, n.alpha);
+  }
+
+  // The keys' focus: a bright frame a little outside the button, in the selection colour.
+  void FocusRing(const Box& box, float alpha) {
+    const UiSkin& skin = UiSkin::Get();
+    float gap = 5 * Scale(), thick = std::max(2.0f, 4 * Scale());
+    float w = box.max.x - box.min.x, h = box.max.y - box.min.y;
+    float r = std::min(skin.buttonRadius * Scale(), std::min(w, h) * 0.5f) + gap;
+    ImVec2 min{box.min.x - gap, box.min.y - gap}, max{box.max.x + gap, box.max.y + gap};
+    draw->AddRect({min.x + 1, min.y + 2}, {max.x + 1, max.y + 2}, ToColor(skin.shadowColor, alpha), r, 0, thick);
+    draw->AddRect(min, max, ToColor(skin.palette.highlight, alpha), r, 0, thick);
   }
 
   float Scale() const { return float(height) / 720.0f; }
