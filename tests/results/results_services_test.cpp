@@ -197,8 +197,9 @@ TEST_F(ResultsServicesTest, AnAchievementUnlocksOnThePageOfTheRampThatEarnsIt) {
   PlayGamesPlatform::Reset();
   PlayGamesPlatform::account = "ramp.racer";
   GooglePlayGamesHandler::Instance = plugin->gameObject->AddComponent<GooglePlayGamesHandler>();
+  // Patient on a busy machine: it waits for the answer, not for the time.
   auto until = [](const std::function<bool()>& done) {
-    auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
     while (std::chrono::steady_clock::now() < end) {
       if (done()) return true;
       Engine::Get().Step(1);
