@@ -152,7 +152,7 @@ void Kerrow_EnterExitCar::GetOut() {
 }
 
 void Kerrow_EnterExitCar::Update() {
-  if ((Input::GetKeyDown(Settings().enterExitKey) || Input::GetKeyDown("PadA")) && opened && !temp) {
+  if (opened && !temp && (Input::GetKeyDown(Settings().enterExitKey) || Input::GetKeyDown("PadA"))) {
     GetOut();
     temp = false;
     opened = false;
@@ -162,8 +162,9 @@ void Kerrow_EnterExitCar::Update() {
 }
 
 void Kerrow_EnterExitCar::CheckComplete() {
-  Vector3 pos = transform().position();
-  Quaternion rot = transform().rotation();
+  Vector3 pos;
+  Quaternion rot;
+  transform().GetPositionAndRotation(pos, rot);
   float dt = Time::deltaTime;
   if (!EnterStartStunts::startedstunts || !isPlayerIn) {
     restingFor_ = 0;

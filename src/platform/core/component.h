@@ -78,4 +78,5 @@ class Component : public Object {
   unsigned long long attachOrder_ = 0;  // place among every component ever added
   static constexpr unsigned char kIdleFixedUpdate = 1, kIdleUpdate = 2, kIdleLateUpdate = 4;
   unsigned char idleSteps_ = 0;
+  unsigned char listedSteps_ = 0;  // the engine's step lists it is in (same bits as idleSteps_)
 };

@@ -147,13 +147,25 @@ struct Engine::Impl {
   std::vector<EngineSystem*> systems;
   double fixedAccumulator = 0;
 
-  // The components of every per-frame step, in the order they were added; one that turns out not
-  // to have the step leaves its list at the end of the frame.
+  // The components of every per-frame step, in the order they were added. Only running
+  // components are listed: one joins after its Start and whenever it is enabled again later; one
+  // that was switched off, or turns out not to have the step, leaves at the end of the frame.
+  // While a pass runs, `cursor` and `end` are its place and its end in `slots`.
+  struct StepSlot {
+    Component* ptr;
+    std::shared_ptr<bool> life;
+    unsigned long long order;  // attachOrder_
+    bool alive() const { return *life; }
+  };
   struct StepList {
     unsigned char idleBit;
-    std::vector<ComponentSlot> slots;
+    std::vector<StepSlot> slots;
     bool idleFound = false;
+    std::size_t* cursor = nullptr;
+    std::size_t* end = nullptr;
   };
+  bool dormantFound = false;  // a listed component was switched off this frame
+  void ListForSteps(Component* c);
   StepList fixedUpdaters{Component::kIdleFixedUpdate, {}}, updaters{Component::kIdleUpdate, {}},
       lateUpdaters{Component::kIdleLateUpdate, {}};
 
@@ -237,6 +249,7 @@ void Engine::Impl::Activate(Component* c) {
   if (c->IsAlive() && c->enabled_ && !c->enabledState_ && c->gameObject->activeInHierarchy() && !c->destroyRequested_) {
     c->enabledState_ = true;
     if (!c->started_) pendingStarts.emplace(c->attachOrder_, ComponentSlot{c, c->LifeToken()});
+    else ListForSteps(c);
     Safe("OnEnable", c, [&] { c->OnEnable(); });
   }
 }
@@ -244,6 +257,7 @@ void Engine::Impl::Activate(Component* c) {
 void Engine::Impl::Deactivate(Component* c) {
   if (!c->enabledState_) return;
   c->enabledState_ = false;
+  if (c->listedSteps_) dormantFound = true;
   Safe("OnDisable", c, [&] { c->OnDisable(); });
 }
 
@@ -377,16 +391,41 @@ void Engine::Impl::RunStarts() {
       if (c->enabledState_ && !c->started_ && !c->destroyRequested_) {
         c->started_ = true;
         Safe("Start", c, [&] { c->Start(); });
+        if (c->IsAlive() && c->enabledState_) ListForSteps(c);
       }
     }
     it = pendingStarts.upper_bound(order);
   }
 }
 
+// A component that joins the list during a pass comes in at its place by the order it was added:
+// it is called in this pass when that place is still ahead.
+void Engine::Impl::ListForSteps(Component* c) {
+  for (StepList* list : {&fixedUpdaters, &updaters, &lateUpdaters}) {
+    unsigned char bit = list->idleBit;
+    if ((c->listedSteps_ & bit) || (c->idleSteps_ & bit)) continue;
+    c->listedSteps_ |= bit;
+    auto& slots = list->slots;
+    auto at = std::upper_bound(slots.begin(), slots.end(), c->attachOrder_,
+                               [](unsigned long long order, const StepSlot& s) { return order < s.order; });
+    std::size_t place = static_cast<std::size_t>(at - slots.begin());
+    slots.insert(at, StepSlot{c, c->LifeToken(), c->attachOrder_});
+    if (list->cursor) {
+      if (place <= *list->cursor) ++*list->cursor;
+      ++*list->end;
+    }
+  }
+}
+
 template <class F>
 void Engine::Impl::ForEachRunning(StepList& list, F&& fn) {
   std::size_t n = list.slots.size();
-  for (std::size_t i = 0; i < n; ++i) {
+  std::size_t i = 0;
+  std::size_t* outerCursor = list.cursor;
+  std::size_t* outerEnd = list.end;
+  list.cursor = &i;
+  list.end = &n;
+  for (; i < n; ++i) {
     if (!list.slots[i].alive()) continue;
     Component* c = list.slots[i].ptr;
     if (c->idleSteps_ & list.idleBit) continue;
@@ -395,6 +434,8 @@ void Engine::Impl::ForEachRunning(StepList& list, F&& fn) {
       if (c->IsAlive() && (c->idleSteps_ & list.idleBit)) list.idleFound = true;
     }
   }
+  list.cursor = outerCursor;
+  list.end = outerEnd;
 }
 
 void Engine::Impl::RunInvokes() {
@@ -472,13 +513,20 @@ void Engine::Impl::ProcessLoads() {
 
 void Engine::Impl::Compact() {
   for (StepList* list : {&fixedUpdaters, &updaters, &lateUpdaters}) {
-    if (!deaths && !list->idleFound) continue;
+    if (!deaths && !dormantFound && !list->idleFound) continue;
     list->idleFound = false;
     unsigned char bit = list->idleBit;
     auto& slots = list->slots;
-    slots.erase(std::remove_if(slots.begin(), slots.end(), [&](auto& s) { return !s.alive() || (s.ptr->idleSteps_ & bit); }),
+    slots.erase(std::remove_if(slots.begin(), slots.end(),
+                               [&](const StepSlot& s) {
+                                 if (!s.alive()) return true;
+                                 if (!(s.ptr->idleSteps_ & bit) && s.ptr->enabledState_) return false;
+                                 s.ptr->listedSteps_ &= static_cast<unsigned char>(~bit);
+                                 return true;
+                               }),
                 slots.end());
   }
+  dormantFound = false;
   if (!deaths) return;
   deaths = false;
   auto dead = [](const ComponentSlot& s) { return !s.alive(); };
@@ -610,6 +658,7 @@ void Engine::Reset() {
   m.components.clear();
   m.pendingStarts.clear();
   for (auto* list : {&m.fixedUpdaters, &m.updaters, &m.lateUpdaters}) list->slots.clear(), list->idleFound = false;
+  m.dormantFound = false;
   for (auto& [type, bucket] : m.byType) bucket->items.clear();
   m.HierarchyChanged();
   m.registered.clear();
@@ -848,7 +897,6 @@ void GameObject::Attach(std::unique_ptr<Component> c) {
   auto& m = *Engine::Get().impl_;
   raw->attachOrder_ = m.nextAttach++;
   m.components.push_back({raw, raw->LifeToken()});
-  for (auto* list : {&m.fixedUpdaters, &m.updaters, &m.lateUpdaters}) list->slots.push_back({raw, raw->LifeToken()});
   m.ListComponent(raw);
   bool deferred = m.building && scene() == m.building;
   if (!deferred && activeInHierarchy()) m.Activate(raw);
@@ -1045,6 +1093,17 @@ Quaternion Transform::rotation() const {
 void Transform::SetRotation(const Quaternion& world) {
   Transform* p = parent();
   localRotation = p ? (p->rotation().Inverse() * world).Normalized() : world.Normalized();
+}
+
+void Transform::GetPositionAndRotation(Vector3& world, Quaternion& worldRotation) const {
+  if (!parent()) {
+    world = localPosition;
+    worldRotation = localRotation;
+    return;
+  }
+  const PoseCache& pose = Pose();
+  world = pose.position;
+  worldRotation = pose.rotation;
 }
 
 Vector3 Transform::lossyScale() const {

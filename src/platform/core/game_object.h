@@ -62,6 +62,8 @@ class Transform {
   void SetPosition(const Vector3& world);
   Quaternion rotation() const;
   void SetRotation(const Quaternion& world);
+  // Both at once, as position() and rotation() answer them, working out the world pose once.
+  void GetPositionAndRotation(Vector3& world, Quaternion& worldRotation) const;
   Vector3 eulerAngles() const { return rotation().eulerAngles(); }
   void SetEulerAngles(const Vector3& e) { SetRotation(Quaternion::Euler(e)); }
   Vector3 localEulerAngles() const { return localRotation.eulerAngles(); }

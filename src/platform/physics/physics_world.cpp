@@ -381,8 +381,9 @@ struct PhysicsWorld::Impl {
       BodyRec& r = *rp;
       if (!r.inWorld) continue;
       if (r.rb) ApplySettings(r);
-      Vector3 pos = r.owner->transform.position();
-      Quaternion rot = r.owner->transform.rotation();
+      Vector3 pos;
+      Quaternion rot;
+      r.owner->transform.GetPositionAndRotation(pos, rot);
       if (pos == r.lastPos && rot == r.lastRot) continue;
       r.lastPos = pos;
       r.lastRot = rot;
@@ -727,8 +728,8 @@ struct TouchCallback : btCollisionWorld::ContactResultCallback {
 // Static colliders sit in their own group and look only for dynamic bodies: a query that asks
 // as a dynamic body for static ones alone sees the ramp and its scenery and nothing that moves.
 bool PhysicsWorld::SphereCastStatic(const Vector3& origin, float radius, const Vector3& direction, float maxDistance,
-                                    RaycastHit& hit) {
-  Sync();
+                                    RaycastHit& hit, bool synced) {
+  if (!synced) Sync();
   Vector3 dir = direction.normalized();
   if (dir == Vector3::zero() || !(maxDistance > 0) || !std::isfinite(maxDistance)) return false;
   btVector3 from = ToBt(origin), to = ToBt(origin + dir * maxDistance);
@@ -765,8 +766,8 @@ bool PhysicsWorld::SphereCastStatic(const Vector3& origin, float radius, const V
   return hit.collider != nullptr;
 }
 
-bool PhysicsWorld::CheckSphereStatic(const Vector3& position, float radius) {
-  Sync();
+bool PhysicsWorld::CheckSphereStatic(const Vector3& position, float radius, bool synced) {
+  if (!synced) Sync();
   btSphereShape ball(std::max(radius, 0.001f));
   btCollisionObject probe;
   probe.setCollisionShape(&ball);

@@ -51,8 +51,11 @@ class PhysicsWorld : public EngineSystem {
   void Sync();
 
   bool Raycast(const Vector3& origin, const Vector3& direction, float maxDistance, bool hitTriggers, RaycastHit& hit);
-  bool SphereCastStatic(const Vector3& origin, float radius, const Vector3& direction, float maxDistance, RaycastHit& hit);
-  bool CheckSphereStatic(const Vector3& position, float radius);
+  // The static-only queries bring the world up to date first (Sync), unless `synced`: a caller
+  // that asks several in a row with nothing moved in between syncs once and passes true.
+  bool SphereCastStatic(const Vector3& origin, float radius, const Vector3& direction, float maxDistance, RaycastHit& hit,
+                        bool synced = false);
+  bool CheckSphereStatic(const Vector3& position, float radius, bool synced = false);
 
   int bodyCount() const;
   int activeBodyCount() const;

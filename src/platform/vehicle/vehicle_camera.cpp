@@ -7,6 +7,7 @@
 #include "platform/core/game_object.h"
 #include "platform/core/time.h"
 #include "platform/physics/physics.h"
+#include "platform/physics/physics_world.h"
 #include "platform/physics/rigidbody.h"
 #include "platform/render/camera.h"
 #include "platform/vehicle/road_guide.h"
@@ -49,11 +50,13 @@ Vector3 VelocityOf(const VehicleController& car) {
   return rb ? rb->velocity() : Vector3::zero();
 }
 
+// The view's tests of the scenery run back to back with nothing moved in between: the world is
+// brought up to date once, before the first (see Chase).
 // `place`, lifted to stand at least kAboveRoad over the road under it.
 Vector3 OverRoad(Vector3 place) {
   RaycastHit ground;
   Vector3 top = place + Vector3::up() * kRoadSearch;
-  if (Physics::SphereCastStatic(top, 0, Vector3::down(), ground, kRoadSearch + kAboveRoad))
+  if (PhysicsWorld::Get().SphereCastStatic(top, 0, Vector3::down(), kRoadSearch + kAboveRoad, ground, true))
     place.y = std::max(place.y, ground.point.y + kAboveRoad);
   return place;
 }
@@ -64,7 +67,7 @@ float Room(const Vector3& eye, const Vector3& place) {
   float reach = line.magnitude();
   if (reach < 1e-3f) return reach;
   RaycastHit hit;
-  if (!Physics::SphereCastStatic(eye, kViewRadius, line / reach, hit, reach + kMargin)) return reach;
+  if (!PhysicsWorld::Get().SphereCastStatic(eye, kViewRadius, line / reach, reach + kMargin, hit, true)) return reach;
   return Mathf::Clamp(hit.distance - kMargin, 0.0f, reach);
 }
 
@@ -147,13 +150,17 @@ void VehicleCamera::Chase(VehicleController& car) {
   // is buried, upside down under a deck). Lifted over a road that rises behind the car, unless a
   // deck overhead makes the lifted place the worse one.
   Vector3 eye = pivot + Vector3::up() * kEyeHeight;
-  if (Physics::CheckSphereStatic(eye, 0.05f)) eye = pivot;
+  PhysicsWorld& world = PhysicsWorld::Get();
+  world.Sync();
+  if (world.CheckSphereStatic(eye, 0.05f, true)) eye = pivot;
   Vector3 place = OverRoad(smoothed_);
   float room = Room(eye, place), reach = Vector3::Distance(eye, place);
-  if (float low = Room(eye, smoothed_); place != smoothed_ && low > room) {
-    place = smoothed_;
-    room = low;
-    reach = Vector3::Distance(eye, place);
+  if (place != smoothed_) {
+    if (float low = Room(eye, smoothed_); low > room) {
+      place = smoothed_;
+      room = low;
+      reach = Vector3::Distance(eye, place);
+    }
   }
   // Pulled in at once, let out again gently, so a shape passing between the car and the view
   // does not shake it.

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -91,6 +92,51 @@ TEST_F(EngineTest, DeactivatingAParentDisablesChildrenThatWereActive) {
   parent->SetActive(true);
   EXPECT_EQ(calls.back(), "child.OnEnable");
   EXPECT_FALSE(off->activeInHierarchy());
+}
+
+// Logs its Update as its object's name and runs `onUpdate` (once) if given.
+class UpdateLog : public Component {
+ public:
+  std::function<void()> onUpdate;
+  void Update() override {
+    calls.push_back(name());
+    if (auto fn = std::move(onUpdate)) onUpdate = nullptr, fn();
+  }
+};
+
+TEST_F(EngineTest, ComponentsSwitchedBackOnUpdateInTheOrderTheyWereAdded) {
+  UpdateLog* first = GameObject::Create("first")->AddComponent<UpdateLog>();
+  UpdateLog* second = GameObject::Create("second")->AddComponent<UpdateLog>();
+  UpdateLog* third = GameObject::Create("third")->AddComponent<UpdateLog>();
+  engine.Step(1);
+  EXPECT_EQ(calls, (std::vector<std::string>{"first", "second", "third"}));
+
+  // Off for whole frames, then back on.
+  second->SetEnabled(false);
+  third->gameObject->SetActive(false);
+  calls.clear();
+  engine.Step(2);
+  EXPECT_EQ(calls, (std::vector<std::string>{"first", "first"}));
+
+  // Switched on during the pass: "third" comes after "first", which switches it on, so it runs
+  // in that pass; "second" comes before "third", which switches it on, so it waits a frame.
+  first->onUpdate = [&] { third->gameObject->SetActive(true); };
+  third->onUpdate = [&] { second->SetEnabled(true); };
+  calls.clear();
+  engine.Step(1);
+  EXPECT_EQ(calls, (std::vector<std::string>{"first", "third"}));
+  calls.clear();
+  engine.Step(1);
+  EXPECT_EQ(calls, (std::vector<std::string>{"first", "second", "third"}));
+
+  // Off and on again within one pass, ahead of the pass: it still runs in its place.
+  first->onUpdate = [&] {
+    second->SetEnabled(false);
+    second->SetEnabled(true);
+  };
+  calls.clear();
+  engine.Step(1);
+  EXPECT_EQ(calls, (std::vector<std::string>{"first", "second", "third"}));
 }
 
 TEST_F(EngineTest, FixedStepsFollowTheScaledClock) {
