@@ -210,13 +210,19 @@ TEST_F(ResultsServicesTest, AnAchievementUnlocksOnThePageOfTheRampThatEarnsIt) {
   PlayGamesPlatform::Instance().Authenticate([&](bool ok, const std::string&) { signedIn = ok; });
   ASSERT_TRUE(until([&] { return signedIn.has_value(); }));
   ASSERT_TRUE(*signedIn);
-  // The platform's achievements screen, asked for again until row `row` reads `state`.
+  // The platform's achievements screen, asked for again until row `row` reads `state`: five times
+  // a second of wall clock, so the asking never crowds out the game's own reports however fast
+  // frames run.
   auto shows = [&](std::size_t row, const std::string& state) {
+    auto asked = std::chrono::steady_clock::time_point{};
     return until([&] {
       GameObject* screen = GameObject::Find("PlayGamesScreen");
       auto rows = screen ? screen->GetComponent<PlayGamesScreen>()->rows : std::vector<std::string>{};
       if (rows.size() > row && rows[row].ends_with(state)) return true;
-      if (!screen || Time::frameCount % 20 == 0) PlayGamesPlatform::Instance().ShowAchievementsUI();
+      if (std::chrono::steady_clock::now() - asked > std::chrono::milliseconds(200)) {
+        PlayGamesPlatform::Instance().ShowAchievementsUI();
+        asked = std::chrono::steady_clock::now();
+      }
       return false;
     });
   };
