@@ -16,6 +16,7 @@
 #define GL_GLEXT_PROTOTYPES 1
 #include <GL/glcorearb.h>
 
+#include "bench_support.h"
 #include "proc_memory.h"
 
 namespace {
@@ -49,12 +50,6 @@ struct Vertex {
   float color[4];
 };
 
-const char* Arg(int argc, char** argv, const char* name, const char* fallback) {
-  for (int i = 1; i + 1 < argc; ++i)
-    if (std::strcmp(argv[i], name) == 0) return argv[i + 1];
-  return fallback;
-}
-
 unsigned Shader(GLenum type, const char* src) {
   unsigned s = glCreateShader(type);
   glShaderSource(s, 1, &src, nullptr);
@@ -65,10 +60,10 @@ unsigned Shader(GLenum type, const char* src) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  const long triangles = std::max(2L, std::atol(Arg(argc, argv, "--triangles", "100000")));
-  const int frames = std::max(1, std::atoi(Arg(argc, argv, "--frames", "300")));
+  const long triangles = std::max(2L, std::atol(bench::Arg(argc, argv, "--triangles", "100000")));
+  const int frames = std::max(1, std::atoi(bench::Arg(argc, argv, "--frames", "300")));
   int width = 1280, height = 720;
-  std::sscanf(Arg(argc, argv, "--window", "1280x720"), "%dx%d", &width, &height);
+  std::sscanf(bench::Arg(argc, argv, "--window", "1280x720"), "%dx%d", &width, &height);
 
   if (SDL_Init(SDL_INIT_VIDEO) != 0) {
     std::fprintf(stderr, "bare_renderer: %s\n", SDL_GetError());

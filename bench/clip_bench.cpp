@@ -25,6 +25,7 @@
 #include <thread>
 #include <vector>
 
+#include "bench_support.h"
 #include "platform/core/log.h"
 #include "platform/replay/clip_job.h"
 #include "platform/replay/replay_file.h"
@@ -35,39 +36,6 @@ extern char** environ;
 namespace {
 
 using Clock = std::chrono::steady_clock;
-
-const char* Arg(int argc, char** argv, const char* name, const char* fallback) {
-  for (int i = 1; i + 1 < argc; ++i)
-    if (std::strcmp(argv[i], name) == 0) return argv[i + 1];
-  return fallback;
-}
-
-std::string Self() {
-  char self[4096];
-  ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
-  return n > 0 ? std::string(self, static_cast<std::size_t>(n)) : "";
-}
-
-int UnderXvfb(int argc, char** argv) {
-  std::vector<std::string> args = {"xvfb-run", "-a", "-s", "-screen 0 1920x1080x24 -nolisten tcp", Self()};
-  for (int i = 1; i < argc; ++i) args.push_back(argv[i]);
-  std::vector<char*> cargs;
-  for (auto& a : args) cargs.push_back(a.data());
-  cargs.push_back(nullptr);
-  setenv("LIBGL_ALWAYS_SOFTWARE", "1", 1);
-  execvp("xvfb-run", cargs.data());
-  std::fprintf(stderr, "clip_bench: no display and no xvfb-run (install xvfb: scripts/setup)\n");
-  return 2;
-}
-
-std::string LoadAverage() {
-  std::ifstream in("/proc/loadavg");
-  double a = 0, b = 0, c = 0;
-  in >> a >> b >> c;
-  char text[64];
-  std::snprintf(text, sizeof text, "%.2f %.2f %.2f", a, b, c);
-  return text;
-}
 
 // CPU seconds used by the children reaped so far.
 double ChildrenCpu() {
@@ -114,13 +82,13 @@ ReplayRecording Drive(double seconds) {
 
 int main(int argc, char** argv) {
   const char* display = std::getenv("DISPLAY");
-  if (!display || !*display) return UnderXvfb(argc, argv);
-  const double seconds = std::max(1.0, std::atof(Arg(argc, argv, "--seconds", "10")));
-  const int quality = std::atoi(Arg(argc, argv, "--quality", "2"));
+  if (!display || !*display) return bench::RerunUnderXvfb(argc, argv, "clip_bench");
+  const double seconds = std::max(1.0, std::atof(bench::Arg(argc, argv, "--seconds", "10")));
+  const int quality = std::atoi(bench::Arg(argc, argv, "--quality", "2"));
   int width = 1280, height = 720;
-  std::sscanf(Arg(argc, argv, "--size", "1280x720"), "%dx%d", &width, &height);
+  std::sscanf(bench::Arg(argc, argv, "--size", "1280x720"), "%dx%d", &width, &height);
   const int fps = 30;
-  const std::string keep = Arg(argc, argv, "--keep", "");
+  const std::string keep = bench::Arg(argc, argv, "--keep", "");
   Log::SetEcho(false);
 
   std::string dir = (std::filesystem::temp_directory_path() / "jexaro-clip-bench-XXXXXX").string();
@@ -139,12 +107,12 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "clip_bench: %s\n", error.c_str());
     return 1;
   }
-  std::string game = Arg(argc, argv, "--game", "");
-  if (game.empty()) game = std::filesystem::path(Self()).parent_path() / "jexaro";
+  std::string game = bench::Arg(argc, argv, "--game", "");
+  if (game.empty()) game = std::filesystem::path(bench::SelfPath(argv[0])).parent_path() / "jexaro";
   int code = 0;
 
   // The clip, as the CLIP button starts it and polls it.
-  std::string before = LoadAverage();
+  std::string before = bench::LoadAverage();
   double cpu0 = ChildrenCpu();
   auto t0 = Clock::now();
   ClipJob job;
@@ -178,7 +146,7 @@ int main(int argc, char** argv) {
   }
   const long frames = long(std::filesystem::file_size(raw) / (std::size_t(width) * height * 4));
   std::string size = std::to_string(width) + "x" + std::to_string(height);
-  std::string middle = LoadAverage();
+  std::string middle = bench::LoadAverage();
   cpu0 = ChildrenCpu();
   t0 = Clock::now();
   if (Run({"ffmpeg", "-nostdin", "-loglevel", "error", "-y", "-f", "rawvideo", "-pix_fmt", "rgba", "-s", size, "-r",
@@ -189,7 +157,7 @@ int main(int argc, char** argv) {
   }
   double bareWall = std::chrono::duration<double>(Clock::now() - t0).count();
   double bareCpu = ChildrenCpu() - cpu0;
-  std::string after = LoadAverage();
+  std::string after = bench::LoadAverage();
 
   std::string level = quality >= 0 ? std::to_string(quality) : "not asked (the replay run's default)";
   std::printf("clip of a %.0f s replay at %s, %d fps, quality %s: %ld frames\n", seconds, size.c_str(), fps, level.c_str(), frames);

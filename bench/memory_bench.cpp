@@ -31,35 +31,11 @@
 #include "platform/storage/data_folder.h"
 #include "platform/storage/prefs.h"
 #include "platform/window/game_window.h"
+#include "bench_support.h"
 #include "proc_memory.h"
 #include "scenes/scene_list.h"
 
 namespace {
-
-const char* Arg(int argc, char** argv, const char* name, const char* fallback) {
-  for (int i = 1; i + 1 < argc; ++i)
-    if (std::strcmp(argv[i], name) == 0) return argv[i + 1];
-  return fallback;
-}
-
-std::string SelfPath(const char* argv0) {
-  char self[4096];
-  ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
-  return n > 0 ? std::string(self, static_cast<std::size_t>(n)) : argv0;
-}
-
-// Runs this benchmark again inside a virtual display.
-int UnderXvfb(int argc, char** argv) {
-  std::vector<std::string> args = {"xvfb-run", "-a", "-s", "-screen 0 1920x1080x24 -nolisten tcp", SelfPath(argv[0])};
-  for (int i = 1; i < argc; ++i) args.push_back(argv[i]);
-  std::vector<char*> cargs;
-  for (auto& a : args) cargs.push_back(a.data());
-  cargs.push_back(nullptr);
-  setenv("LIBGL_ALWAYS_SOFTWARE", "1", 1);
-  execvp("xvfb-run", cargs.data());
-  std::printf("memory_bench: skipped: no display and no xvfb-run (install xvfb: scripts/setup)\n");
-  return 0;
-}
 
 struct Figures {
   long rssKb = 0, hwmKb = 0;
@@ -107,23 +83,14 @@ std::pair<int, long> HeldMeshes() {
   return {int(meshes.size()), bytes};
 }
 
-double LoadAverage() {
-  double one = 0;
-  if (FILE* f = std::fopen("/proc/loadavg", "r")) {
-    if (std::fscanf(f, "%lf", &one) != 1) one = 0;
-    std::fclose(f);
-  }
-  return one;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
   const char* display = std::getenv("DISPLAY");
-  if (!display || !*display) return UnderXvfb(argc, argv);
-  const int frames = std::max(1, std::atoi(Arg(argc, argv, "--frames", "300")));
-  const int quality = std::atoi(Arg(argc, argv, "--quality", "3"));
-  const double goalMb = std::atof(Arg(argc, argv, "--goal", "150"));
+  if (!display || !*display) return bench::RerunUnderXvfb(argc, argv, "memory_bench", true);
+  const int frames = std::max(1, std::atoi(bench::Arg(argc, argv, "--frames", "300")));
+  const int quality = std::atoi(bench::Arg(argc, argv, "--quality", "3"));
+  const double goalMb = std::atof(bench::Arg(argc, argv, "--goal", "150"));
   // The game plays with sound; a machine without a sound card gets SDL's silent device.
   setenv("SDL_AUDIODRIVER", "dummy", 0);
 
@@ -141,7 +108,7 @@ int main(int argc, char** argv) {
                           "CharToInstPos"})
     Prefs::SetInt(key, 1);
   RegisterScenes();
-  std::string scene = Arg(argc, argv, "--scene", "GamePlay");
+  std::string scene = bench::Arg(argc, argv, "--scene", "GamePlay");
   if (!SceneManager::IsRegistered(scene)) {
     std::fprintf(stderr, "memory_bench: unknown scene '%s'\n", scene.c_str());
     return 2;
@@ -186,11 +153,11 @@ int main(int argc, char** argv) {
   if (code != 0) return code;
 
   Figures bare;
-  bool bareRan = RunBare(std::filesystem::path(SelfPath(argv[0])).parent_path().string(), std::max(2L, triangles), frames, bare);
+  bool bareRan = RunBare(std::filesystem::path(bench::SelfPath(argv[0])).parent_path().string(), std::max(2L, triangles), frames, bare);
   using proc_memory::Mb;
   std::printf("%s at quality %d (%s), 1280x720, %d frames after it started; %ld triangles in %d draws a frame;\n"
-              "Mesa llvmpipe under Xvfb when run without a display; load average %.2f\n",
-              scene.c_str(), quality, QualitySettings::Profile(quality).name.c_str(), frames, triangles, draws, LoadAverage());
+              "Mesa llvmpipe under Xvfb when run without a display; load average %s\n",
+              scene.c_str(), quality, QualitySettings::Profile(quality).name.c_str(), frames, triangles, draws, bench::LoadAverage().c_str());
   std::printf("%-34s %10s %10s %10s\n", "resident MB", "game", "bare", "game-bare");
   auto row = [&](const char* name, long g, long b) {
     if (bareRan) std::printf("%-34s %10.1f %10.1f %10.1f\n", name, Mb(g), Mb(b), Mb(g - b));

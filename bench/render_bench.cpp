@@ -20,6 +20,7 @@
 #include <string>
 #include <vector>
 
+#include "bench_support.h"
 #include "platform/automation/automation.h"
 #include "platform/storage/data_folder.h"
 #include "platform/core/engine.h"
@@ -43,45 +44,23 @@ double CpuMs(clockid_t clock) {
   return t.tv_sec * 1e3 + t.tv_nsec / 1e6;
 }
 
-const char* Arg(int argc, char** argv, const char* name, const char* fallback) {
-  for (int i = 1; i + 1 < argc; ++i)
-    if (std::strcmp(argv[i], name) == 0) return argv[i + 1];
-  return fallback;
-}
-
 double Percentile(const std::vector<double>& sorted, double p) {
   if (sorted.empty()) return 0.0;
   std::size_t rank = static_cast<std::size_t>(p * static_cast<double>(sorted.size()) + 0.999999);
   return sorted[std::min(sorted.size(), std::max<std::size_t>(rank, 1)) - 1];
 }
 
-// Runs this benchmark again inside a virtual display.
-int UnderXvfb(int argc, char** argv) {
-  std::vector<std::string> args = {"xvfb-run", "-a", "-s", "-screen 0 1920x1080x24 -nolisten tcp"};
-  char self[4096];
-  ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
-  args.push_back(n > 0 ? std::string(self, static_cast<std::size_t>(n)) : argv[0]);
-  for (int i = 1; i < argc; ++i) args.push_back(argv[i]);
-  std::vector<char*> cargs;
-  for (auto& a : args) cargs.push_back(a.data());
-  cargs.push_back(nullptr);
-  setenv("LIBGL_ALWAYS_SOFTWARE", "1", 1);
-  execvp("xvfb-run", cargs.data());
-  std::fprintf(stderr, "render_bench: no display and no xvfb-run (install xvfb: scripts/setup)\n");
-  return 2;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
   const char* display = std::getenv("DISPLAY");
-  if (!display || !*display) return UnderXvfb(argc, argv);
+  if (!display || !*display) return bench::RerunUnderXvfb(argc, argv, "render_bench");
 
-  const int frames = std::max(1, std::atoi(Arg(argc, argv, "--frames", "600")));
-  const int warmup = std::max(0, std::atoi(Arg(argc, argv, "--warmup", "120")));
-  const std::string shots = Arg(argc, argv, "--shots", "");
+  const int frames = std::max(1, std::atoi(bench::Arg(argc, argv, "--frames", "600")));
+  const int warmup = std::max(0, std::atoi(bench::Arg(argc, argv, "--warmup", "120")));
+  const std::string shots = bench::Arg(argc, argv, "--shots", "");
   std::vector<int> levels;
-  for (std::string s = Arg(argc, argv, "--levels", "2,3,4"); !s.empty();) {
+  for (std::string s = bench::Arg(argc, argv, "--levels", "2,3,4"); !s.empty();) {
     auto comma = s.find(',');
     levels.push_back(std::atoi(s.substr(0, comma).c_str()));
     s = comma == std::string::npos ? "" : s.substr(comma + 1);
@@ -101,7 +80,7 @@ int main(int argc, char** argv) {
                           "CharToInstPos"})
     Prefs::SetInt(key, 1);
   RegisterScenes();
-  std::string scene = Arg(argc, argv, "--scene", SceneManager::IsRegistered("GamePlay") ? "GamePlay" : "RenderDemo");
+  std::string scene = bench::Arg(argc, argv, "--scene", SceneManager::IsRegistered("GamePlay") ? "GamePlay" : "RenderDemo");
   if (!SceneManager::IsRegistered(scene)) {
     std::fprintf(stderr, "render_bench: unknown scene '%s'\n", scene.c_str());
     return 2;
