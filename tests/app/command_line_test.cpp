@@ -1,9 +1,7 @@
 // The game's own command line answers --help and --version without opening anything.
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
 
-#include <array>
 #include <cstdio>
 #include <fstream>
 #include <regex>
@@ -15,21 +13,9 @@
 
 namespace {
 
-struct Output {
-  int status = -1;
-  std::string text;
-};
-
-Output RunLine(const std::string& line) {
-  Output out;
-  FILE* pipe = popen(("ASAN_OPTIONS=detect_leaks=0 " + line + " 2>&1").c_str(), "r");
-  if (!pipe) return out;
-  std::array<char, 4096> buf{};
-  std::size_t n;
-  while ((n = fread(buf.data(), 1, buf.size(), pipe)) > 0) out.text.append(buf.data(), n);
-  int status = pclose(pipe);
-  out.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  return out;
+// The game under test, without the leak report a sanitized build prints at exit.
+CommandOutput RunGame(const std::string& args) {
+  return RunLine("ASAN_OPTIONS=detect_leaks=0 " + std::string(JEXARO_BINARY) + " " + args);
 }
 
 // Every flag the README's table of the game executable lists, as written in its first column.
@@ -54,27 +40,27 @@ TEST(CommandLine, HelpPrintsEveryFlagOfTheReadmeTable) {
   std::vector<std::string> flags = ReadmeFlags();
   ASSERT_GE(flags.size(), 18u) << "the README's flag table was not found";
   for (const char* arg : {"--help", "-h"}) {
-    Output help = RunLine(std::string(JEXARO_BINARY) + " " + arg);
+    CommandOutput help = RunGame(arg);
     EXPECT_EQ(help.status, 0) << arg;
     EXPECT_EQ(help.text.rfind("usage: jexaro", 0), 0u) << help.text;
     for (const std::string& f : flags)
       EXPECT_TRUE(std::regex_search(help.text, std::regex("\n  " + f + "[ ,]"))) << f << " is in the README but not described by " << arg;
   }
   // A bad argument names itself and shows the same help, with a failing status.
-  Output bad = RunLine(std::string(JEXARO_BINARY) + " --no-such-flag");
+  CommandOutput bad = RunGame("--no-such-flag");
   EXPECT_EQ(bad.status, 2);
   EXPECT_NE(bad.text.find("unknown argument '--no-such-flag'"), std::string::npos) << bad.text;
   EXPECT_NE(bad.text.find("usage: jexaro"), std::string::npos);
 }
 
 TEST(CommandLine, VersionNamesTheVersionAndTheExecutablesBuildId) {
-  Output version = RunLine(std::string(JEXARO_BINARY) + " --version");
+  CommandOutput version = RunGame("--version");
   EXPECT_EQ(version.status, 0);
   std::smatch m;
   ASSERT_TRUE(std::regex_match(version.text, m, std::regex("jexaro 1\\.0\\.0 \\(build ([0-9a-f]{16,})\\)\n"))) << version.text;
   // The id is the one the linker wrote into the executable's GNU build-id note.
   if (OnPath("readelf")) {
-    Output notes = RunLine("readelf -n " + std::string(JEXARO_BINARY));
+    CommandOutput notes = RunLine("readelf -n " + std::string(JEXARO_BINARY));
     EXPECT_NE(notes.text.find("Build ID: " + m[1].str()), std::string::npos) << notes.text;
   }
 }

@@ -1,9 +1,7 @@
 // `cmake --install` lays out a game that runs from wherever it was installed, with the menu
 // entry, icons and AppStream metadata a desktop reads, all passing their validators.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
-#include <array>
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -14,28 +12,11 @@
 
 namespace {
 
-struct Output {
-  int status = -1;
-  std::string text;
-};
-
-Output RunLine(const std::string& line) {
-  Output out;
-  FILE* pipe = popen((line + " 2>&1").c_str(), "r");
-  if (!pipe) return out;
-  std::array<char, 4096> buf{};
-  std::size_t n;
-  while ((n = fread(buf.data(), 1, buf.size(), pipe)) > 0) out.text.append(buf.data(), n);
-  int status = pclose(pipe);
-  out.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  return out;
-}
-
 class InstallTree : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
     prefix_ = new TempDir();
-    Output install = RunLine("cmake --install " + std::string(JEXARO_BUILD_DIR) + " --prefix " + prefix_->path());
+    CommandOutput install = RunLine("cmake --install " + std::string(JEXARO_BUILD_DIR) + " --prefix " + prefix_->path());
     installStatus_ = install.status;
     installLog_ = install.text;
   }
@@ -89,17 +70,17 @@ TEST_F(InstallTree, HoldsTheGameItsServersAssetsMenuEntryAndMetadata) {
 TEST_F(InstallTree, DesktopEntryAndMetadataPassTheirValidators) {
   ASSERT_TRUE(OnPath("desktop-file-validate")) << "bash scripts/setup installs desktop-file-utils";
   ASSERT_TRUE(OnPath("appstreamcli")) << "bash scripts/setup installs appstream";
-  Output desktop = RunLine("desktop-file-validate " + P("share/applications/jexaro.desktop"));
+  CommandOutput desktop = RunLine("desktop-file-validate " + P("share/applications/jexaro.desktop"));
   EXPECT_EQ(desktop.status, 0) << desktop.text;
   EXPECT_EQ(desktop.text, "") << "the entry draws no hints either";
-  Output metainfo = RunLine("appstreamcli validate --no-net " + P("share/metainfo/com.velmora.jexaro.metainfo.xml"));
+  CommandOutput metainfo = RunLine("appstreamcli validate --no-net " + P("share/metainfo/com.velmora.jexaro.metainfo.xml"));
   EXPECT_EQ(metainfo.status, 0) << metainfo.text;
 }
 
 TEST_F(InstallTree, TheInstalledGameAndServerFindTheirFilesBesideThemselves) {
   TempDir data;
   // Nothing tells the game where its assets are: it finds them from its own place.
-  Output run = RunLine("env -u JEXARO_ASSETS ASAN_OPTIONS=detect_leaks=0 " + P("bin/jexaro") + " --headless --frames 60 --data-dir " +
+  CommandOutput run = RunLine("env -u JEXARO_ASSETS ASAN_OPTIONS=detect_leaks=0 " + P("bin/jexaro") + " --headless --frames 60 --data-dir " +
                        data.path());
   EXPECT_EQ(run.status, 0) << run.text;
   EXPECT_NE(run.text.find("Assets folder: " + P("share/jexaro/assets") + "\n"), std::string::npos) << run.text;
@@ -107,7 +88,7 @@ TEST_F(InstallTree, TheInstalledGameAndServerFindTheirFilesBesideThemselves) {
 
   // The services server says what it serves once it listens; the port file is the signal.
   std::string portFile = data.path() + "/services.port";
-  Output served = RunLine("sh -c '" + P("bin/jexaro_services_server") + " --port 0 --port-file " + portFile +
+  CommandOutput served = RunLine("sh -c '" + P("bin/jexaro_services_server") + " --port 0 --port-file " + portFile +
                           " & pid=$!; for i in $(seq 100); do [ -s " + portFile + " ] && break; sleep 0.1; done; kill $pid; wait $pid'");
   EXPECT_NE(served.text.find("serving " + P("share/jexaro/services_data") + " on "), std::string::npos) << served.text;
 }

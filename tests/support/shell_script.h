@@ -9,3 +9,10 @@ bool OnPath(const std::string& tool);
 // Answers the exit status (-1 killed by a signal, -2 timed out).
 int RunScript(const std::string& script, std::chrono::seconds timeout);
 std::string ReadFile(const std::string& path);
+
+// A command line run to its end through the shell, with what it printed (stdout and stderr).
+struct CommandOutput {
+  int status = -1;  // the exit status, -1 when it did not exit (a signal, or no shell)
+  std::string text;
+};
+CommandOutput RunLine(const std::string& line);
