@@ -89,15 +89,7 @@ TEST(PadAxes, TheStickAndTheTriggersMakeTheDrivingAxesPastASmallDeadZone) {
 
 TEST_F(PadPlayTest, APadGetsInDrivesAndChangesTheView) {
   Load();
-  GameObject* parked = Obj("VehicleClass1/Parked C1/C1");
-  ASSERT_NE(parked, nullptr);
-  GameObject* ch = Obj("Characters/Char1");
-  ch->transform.SetPosition(parked->transform.position() + Vector3(0, -parked->transform.localPosition.y, 3.1f));
-  ch->transform.SetRotation(Quaternion::Euler(0, 180, 0));
-  Engine::Get().NotifyTeleported(*ch);
-  Engine::Get().Step(2);
-  CharInit::_inst->StartDrivePress();
-  Engine::Get().Step(2);
+  DriveParked();
   VehicleCamera* rig = Obj("CarCameraRig")->GetComponent<VehicleCamera>();
   ASSERT_TRUE(rig->playerCar);
   VehicleController* car = rig->playerCar.get();
