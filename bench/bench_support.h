@@ -6,6 +6,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -32,6 +33,17 @@ inline std::string LoadAverage() {
   char text[64];
   std::snprintf(text, sizeof text, "%.2f %.2f %.2f", l[0], l[1], l[2]);
   return text;
+}
+
+// A new folder of its own under the temporary folder ("jexaro-<name>-XXXXXX"), or "" (said on
+// stderr) when none can be made.
+inline std::string TempFolder(const std::string& name) {
+  std::string dir = (std::filesystem::temp_directory_path() / ("jexaro-" + name + "-XXXXXX")).string();
+  if (!mkdtemp(dir.data())) {
+    std::perror("mkdtemp");
+    return "";
+  }
+  return dir;
 }
 
 // Runs this benchmark again inside a virtual display with Mesa's software renderer; returns only

@@ -91,11 +91,8 @@ int main(int argc, char** argv) {
   const std::string keep = bench::Arg(argc, argv, "--keep", "");
   Log::SetEcho(false);
 
-  std::string dir = (std::filesystem::temp_directory_path() / "jexaro-clip-bench-XXXXXX").string();
-  if (!mkdtemp(dir.data())) {
-    std::perror("mkdtemp");
-    return 1;
-  }
+  std::string dir = bench::TempFolder("clip-bench");
+  if (dir.empty()) return 1;
   // The clip's run keeps its log and notes in a data folder of its own.
   setenv("XDG_DATA_HOME", dir.c_str(), 1);
   setenv("ASAN_OPTIONS", "detect_leaks=0", 0);

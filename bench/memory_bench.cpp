@@ -32,6 +32,7 @@
 #include "platform/storage/prefs.h"
 #include "platform/window/game_window.h"
 #include "bench_support.h"
+#include "run_data.h"
 #include "proc_memory.h"
 #include "scenes/scene_list.h"
 
@@ -95,18 +96,8 @@ int main(int argc, char** argv) {
   setenv("SDL_AUDIODRIVER", "dummy", 0);
 
   Log::SetEcho(false);
-  std::string dir = (std::filesystem::temp_directory_path() / "jexaro-memory-bench-XXXXXX").string();
-  if (!mkdtemp(dir.data())) {
-    std::perror("mkdtemp");
-    return 1;
-  }
-  DataFolder::Set(dir);
-  Prefs::Open(dir);
-  // The choices the front end stores before a run: ramp 1 with the first character, on foot
-  // among the parked vehicles.
-  for (const char* key : {"IsTutorialDone", "SelectedChar", "SelectedRamp", "TotalRampsUnlocked", "VehicleClassSelected",
-                          "CharToInstPos"})
-    Prefs::SetInt(key, 1);
+  std::string dir = bench::OpenRunData("memory-bench");
+  if (dir.empty()) return 1;
   RegisterScenes();
   std::string scene = bench::Arg(argc, argv, "--scene", "GamePlay");
   if (!SceneManager::IsRegistered(scene)) {

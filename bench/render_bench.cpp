@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "bench_support.h"
+#include "run_data.h"
 #include "platform/automation/automation.h"
 #include "platform/storage/data_folder.h"
 #include "platform/core/engine.h"
@@ -67,18 +68,8 @@ int main(int argc, char** argv) {
   }
 
   Log::SetEcho(false);
-  std::string dir = (std::filesystem::temp_directory_path() / "jexaro-render-bench-XXXXXX").string();
-  if (!mkdtemp(dir.data())) {
-    std::perror("mkdtemp");
-    return 1;
-  }
-  DataFolder::Set(dir);
-  Prefs::Open(dir);
-  // The choices the front end stores before a run: ramp 1 with the first character, on foot
-  // among the parked vehicles.
-  for (const char* key : {"IsTutorialDone", "SelectedChar", "SelectedRamp", "TotalRampsUnlocked", "VehicleClassSelected",
-                          "CharToInstPos"})
-    Prefs::SetInt(key, 1);
+  std::string dir = bench::OpenRunData("render-bench");
+  if (dir.empty()) return 1;
   RegisterScenes();
   std::string scene = bench::Arg(argc, argv, "--scene", SceneManager::IsRegistered("GamePlay") ? "GamePlay" : "RenderDemo");
   if (!SceneManager::IsRegistered(scene)) {
