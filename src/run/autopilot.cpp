@@ -191,15 +191,20 @@ void Autopilot::Drive() {
     phase = "held";
     return;
   }
+  // It steers by the pose of the last physics step, never by the in-between pose a frame shows,
+  // so the run it drives is the same however the frames fall (at any frame rate, in slow motion).
+  Rigidbody* body = controller->gameObject->GetComponent<Rigidbody>();
   Transform& t = controller->transform();
+  const Vector3 here = body ? body->position() : t.position();
+  const Vector3 forward = body ? body->rotation() * Vector3::forward() : t.forward();
   bool pastGoal = false;
   int stage = Prefs::GetInt("SelectedRamp") == 2 ? Prefs::GetInt("StartInit") : -1;
   const std::vector<Vector3>& route = path->RouteFor(stage);
   std::size_t segment = 0;
-  float v = controller->speed();
-  Vector3 aim = LookAhead(route, t.position(), 12.0f + std::fabs(v) * 0.5f, pastGoal, segment);
-  Vector3 to = aim - t.position();
-  float yaw = YawTo(t.forward(), {to.x, 0, to.z});
+  float v = body ? Vector3::Dot(body->velocity(), forward) : controller->speed();
+  Vector3 aim = LookAhead(route, here, 12.0f + std::fabs(v) * 0.5f, pastGoal, segment);
+  Vector3 to = aim - here;
+  float yaw = YawTo(forward, {to.x, 0, to.z});
   controller->steerInput = Mathf::Clamp(yaw / 15.0f, -1.0f, 1.0f);
   if (pastGoal) {
     phase = "stopped";

@@ -1,5 +1,7 @@
 #include "run/complete_trigger_checker.h"
 
+#include "platform/audio/audio_source.h"
+#include "platform/core/game_object.h"
 #include "platform/core/log.h"
 #include "platform/physics/physics.h"
 #include "platform/storage/prefs.h"
@@ -11,6 +13,13 @@
 
 void CompleteTriggerChecker::Start() {
   inst = this;
+  if (!crowd) {
+    auto* cheer = GameObject::Create("Crowd", gameObject)->AddComponent<AudioSource>();
+    cheer->clip = "synth/crowd";
+    cheer->playOnAwake = false;
+    cheer->volume = 0.9f;
+    crowd = cheer;
+  }
   completed = false;
   Prefs::SetInt("IsCompleted", 0);
 }
@@ -28,6 +37,7 @@ void CompleteTriggerChecker::OnTriggerEnter(Collider& other) {
   Physics::gravity = {0, -40.81f, 0};
   Log::Info("LC");
   Prefs::SetInt("IsCompleted", 1);
+  if (crowd) crowd->Play();
   Invoke("ShowLC", timeToCallLcPage);
 }
 

@@ -36,6 +36,34 @@ void ReadNumber(const Value& entry, const char* key, float& out, const std::stri
   else Log::Error("Vehicle table: " + name + "." + key + " must be a positive number");
 }
 
+// The engine voices the synthesiser makes.
+bool IsEngineClip(const std::string& clip) {
+  for (const char* known : {"synth/engine", "synth/engine_sport", "synth/engine_v8", "synth/engine_diesel", "synth/engine_buggy"})
+    if (clip == known) return true;
+  return false;
+}
+
+// The body's engine voice from the table's "engineSounds" (keyed by body); a body it lacks keeps
+// the plain four-cylinder.
+void ReadEngineSound(const Value& sounds, VehicleSpec& s) {
+  const Value& e = sounds[s.body];
+  if (e.IsNull()) return;
+  const std::string where = "Vehicle table: engineSounds." + s.body;
+  if (e["clip"].IsString()) {
+    if (IsEngineClip(e["clip"].AsString())) s.engineClip = e["clip"].AsString();
+    else Log::Error(where + ".clip '" + e["clip"].AsString() + "' is not an engine sound");
+  }
+  auto number = [&](const char* key, float& out, float least, float most) {
+    const Value& v = e[key];
+    if (v.IsNull()) return;
+    if (v.IsNumber() && v.AsDouble() >= least && v.AsDouble() <= most) out = float(v.AsDouble());
+    else Log::Error(where + "." + key + " must be a number from " + std::to_string(least).substr(0, 3) + " to " +
+                    std::to_string(most).substr(0, 3));
+  };
+  number("pitch", s.enginePitch, 0.25f, 4);
+  number("volume", s.engineVolume, 0, 2);
+}
+
 MeshRenderer* AddMesh(GameObject& g, std::shared_ptr<const ShapeMesh> mesh, const Color& paint) {
   auto* r = g.AddComponent<MeshRenderer>();
   r->shape = MeshShape::Mesh;
@@ -77,6 +105,7 @@ std::vector<VehicleSpec> VehicleTemplates::Specs(const Value& table) {
     if (e["price"].IsNumber()) s.price = int(e["price"].AsInt());
     if (!e["color"].IsNull() && !ReadColor(e["color"], s.color)) Log::Error("Vehicle table: " + s.name + ".color must be [r, g, b]");
   }
+  for (VehicleSpec& s : specs) ReadEngineSound(table["engineSounds"], s);
   return specs;
 }
 
@@ -189,6 +218,9 @@ void VehicleTemplates::BuildWithoutDriver(GameObject& root, const VehicleSpec& s
   controller->wheelModels.clear();
   for (GameObject* wheel : BuildLook(root, spec)) controller->wheelModels.push_back(wheel);
   GameObject::Create("All Audio Sources", &root);
-  root.AddComponent<VehicleAudio>();
+  auto* audio = root.AddComponent<VehicleAudio>();
+  audio->engineClip = spec.engineClip;
+  audio->enginePitch = spec.enginePitch;
+  audio->engineVolume = spec.engineVolume;
   root.AddComponent<VehicleEffects>();
 }

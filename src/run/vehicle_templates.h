@@ -26,6 +26,11 @@ struct VehicleSpec {
   float damping = 2.3f;      // suspension relaxation damping
   int price = 0;             // what the shop asks, for the designer's eye (the shop keeps its own table)
   Color color = {0.8f, 0.1f, 0.1f};  // the paint
+  // The engine's voice, from the table's "engineSounds" entry for the body: a synthesised clip
+  // and its pitch and loudness against the plain four-cylinder's.
+  std::string engineClip = "synth/engine";
+  float enginePitch = 1;
+  float engineVolume = 1;
 };
 
 class VehicleTemplates {

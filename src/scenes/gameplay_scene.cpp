@@ -39,10 +39,12 @@
 #include "replay/share_clip.h"
 #include "replay/show_replay.h"
 #include "run/autopilot.h"
+#include "run/cameras/camera_shake.h"
 #include "run/cameras/look_at_vehicle.h"
 #include "run/cameras/stop_child_rotation.h"
 #include "run/cameras/run_views.h"
 #include "run/cameras/stop_hood_cam_rotation.h"
+#include "run/jump_slow_motion.h"
 #include "run/char_fail.h"
 #include "run/char_init.h"
 #include "run/init_trigger.h"
@@ -318,6 +320,14 @@ void WireRunCameras(GameObject* rig) {
   cycle->hood = hoodView->AddComponent<stopHoodCamRotation>();
   cycle->sideCamera = sideView->GetComponent<Camera>();
   cycle->hoodCamera = hoodView->GetComponent<Camera>();
+  // A landing jolts the picture; a long jump slows time and shows its landing from beside it.
+  auto* shake = rig->AddComponent<CameraShake>();
+  shake->vehicleCamera = rig->GetComponent<VehicleCamera>();
+  GameObject* flightView = offCamera("FlightCamera");
+  auto* slowMotion = views->AddComponent<JumpSlowMotion>();
+  slowMotion->vehicleCamera = rig->GetComponent<VehicleCamera>();
+  slowMotion->flightCamera = flightView->GetComponent<Camera>();
+  slowMotion->shake = shake;
   GameObject* engine = offCamera("EngineCamera");
   engine->transform.SetPosition({700, 2262, 820});
   engine->AddComponent<SKR_EngineCamera>();

@@ -6,6 +6,7 @@
 namespace {
 
 constexpr float kTau = 6.2831853f;
+constexpr float kPi = 3.14159265f;
 
 struct Rng {
   uint32_t s;
@@ -77,6 +78,40 @@ std::vector<int16_t> Music(float bpm, const std::vector<std::vector<int>>& chord
   });
 }
 
+// A crowd cheering: a roar of many voices (noise through a band around the voice range) that
+// swells and fades, voices whooping on sliding pitches, and hands clapping at random.
+std::vector<int16_t> Crowd() {
+  Rng rng{31};
+  Rng claps{32};
+  struct Whoop {
+    float at, from, to;
+  };
+  std::vector<Whoop> whoops;
+  Rng pick{33};
+  for (int k = 0; k < 14; ++k) {
+    float from = 300 + 250 * (pick.Next() + 1);
+    whoops.push_back({0.1f + 1.4f * (pick.Next() + 1), from, from * (1.3f + 0.2f * pick.Next())});
+  }
+  float lo = 0, hi = 0, clap = 0;
+  return Render(3.2f, [&](float t, int) {
+    float n = rng.Next();
+    lo += (n - lo) * 0.25f;   // under ~2 kHz
+    hi += (lo - hi) * 0.03f;  // over ~200 Hz: the band is lo - hi
+    float swell = std::fmin(1.0f, t * 3) * std::exp(-std::fmax(0.0f, t - 1.2f) * 1.1f);
+    float v = 1.6f * (lo - hi) * swell;
+    for (const Whoop& w : whoops) {
+      float at = t - w.at;
+      if (at < 0 || at > 0.6f) continue;
+      float f = w.from + (w.to - w.from) * at / 0.6f;
+      v += 0.05f * std::sin(kTau * f * at) * std::sin(kPi * at / 0.6f);
+    }
+    if (claps.Next() > 0.9985f) clap = 1;
+    clap *= 0.996f;
+    v += 0.35f * clap * rng.Next() * swell;
+    return v;
+  });
+}
+
 }  // namespace
 
 std::vector<int16_t> SoundSynth::Make(const std::string& clip) {
@@ -91,6 +126,46 @@ std::vector<int16_t> SoundSynth::Make(const std::string& clip) {
       return v * (0.8f + 0.2f * std::sin(kTau * 4 * t));
     });
   }
+  if (name == "engine_sport") {
+    // A six at a higher idle: 60 Hz firing, bright and smooth.
+    return Render(1.0f, [](float t, int) {
+      float v = 0.3f * Saw(60 * t) + 0.3f * std::sin(kTau * 120 * t) + 0.2f * std::sin(kTau * 180 * t + 0.5f) +
+                0.12f * Saw(240 * t);
+      return v * (0.85f + 0.15f * std::sin(kTau * 6 * t));
+    });
+  }
+  if (name == "engine_v8") {
+    // A big V8's burble: 30 Hz firing with every other beat stronger (the uneven crank), deep.
+    return Render(1.0f, [](float t, int) {
+      float beat = std::fmod(t * 30, 1.0f);
+      float pulse = std::exp(-beat * 6) * (int(t * 30) % 2 == 0 ? 1.0f : 0.6f);
+      float v = 0.55f * pulse * Saw(30 * t) + 0.3f * std::sin(kTau * 30 * t) + 0.2f * std::sin(kTau * 60 * t + 1) +
+                0.1f * std::sin(kTau * 15 * t);
+      return 1.1f * v;
+    });
+  }
+  if (name == "engine_diesel") {
+    // A diesel's knock: 25 hard pulses a second over a low drone, each with the same rattle, so
+    // the second repeats exactly.
+    const int pulse = kRate / 25;
+    std::vector<float> rattle(std::size_t(pulse), 0.0f);
+    Rng rng{21};
+    for (float& r : rattle) r = rng.Next();
+    return Render(1.0f, [&, pulse](float t, int i) {
+      int at = i % pulse;
+      float k = float(at) / float(kRate);
+      float knock = std::exp(-k * 120) * (0.7f * rattle[std::size_t(at)] + 0.5f * std::sin(kTau * 350 * k));
+      return 0.5f * knock + 0.35f * std::sin(kTau * 25 * t) + 0.2f * Saw(50 * t) + 0.1f * std::sin(kTau * 75 * t);
+    });
+  }
+  if (name == "engine_buggy") {
+    // A small two-stroke's nasal buzz: a thin square-ish 70 Hz with a high rasp.
+    return Render(1.0f, [](float t, int) {
+      float square = std::sin(kTau * 70 * t) > 0 ? 1.0f : -1.0f;
+      return 0.28f * square + 0.2f * Saw(140 * t) + 0.12f * std::sin(kTau * 420 * t);
+    });
+  }
+  if (name == "crowd") return Crowd();
   if (name == "wind" || name == "squeal") {
     bool wind = name == "wind";
     Rng rng{wind ? 11u : 12u};

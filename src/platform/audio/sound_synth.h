@@ -3,6 +3,8 @@
 // as 16-bit stereo at 44.1 kHz. Loops (engine, wind, squeal, the two music pieces) end where
 // they begin so they repeat without a click. Deterministic: the same name gives the same clip.
 //   engine     a four-cylinder hum at its idle pitch (the vehicle raises the pitch with the revs)
+//   engine_sport a smooth six   engine_v8 a big V8's burble   engine_diesel a knocking diesel
+//   engine_buggy a two-stroke's buzz                           crowd  a stand cheering
 //   wind       rushing air        squeal   tyres sliding        thump   a landing
 //   explosion  a blast and rumble click    a button             music_menu, music_run
 #include <cstdint>

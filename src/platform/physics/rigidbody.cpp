@@ -1,5 +1,6 @@
 #include "platform/physics/rigidbody.h"
 
+#include "platform/core/game_object.h"
 #include "platform/physics/bullet_convert.h"
 #include "platform/physics/physics_world.h"
 
@@ -13,6 +14,16 @@ void Rigidbody::OnDisable() { PhysicsWorld::Get().RemoveRigidbody(this); }
 Vector3 Rigidbody::velocity() const {
   btRigidBody* b = isActiveAndEnabled() ? Body(this) : nullptr;
   return b ? FromBt(b->getLinearVelocity()) : pendingVelocity_;
+}
+
+Vector3 Rigidbody::position() const {
+  btRigidBody* b = isActiveAndEnabled() ? Body(this) : nullptr;
+  return b ? FromBt(b->getWorldTransform().getOrigin()) : transform().position();
+}
+
+Quaternion Rigidbody::rotation() const {
+  btRigidBody* b = isActiveAndEnabled() ? Body(this) : nullptr;
+  return b ? FromBt(b->getWorldTransform().getRotation()) : transform().rotation();
 }
 
 void Rigidbody::SetVelocity(const Vector3& v) {

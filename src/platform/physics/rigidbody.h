@@ -38,6 +38,11 @@ class Rigidbody : public Component {
   RigidbodyConstraints constraints = RigidbodyConstraints::None;
 
   Vector3 velocity() const;
+  // The pose the simulation has at its last step. The object's transform may show an in-between
+  // pose on frames that fall between steps (`interpolate`): a script that steers the body by
+  // where it is reads this, so its choices depend on the steps alone, not on the frame rate.
+  Vector3 position() const;
+  Quaternion rotation() const;
   void SetVelocity(const Vector3& v);
   Vector3 angularVelocity() const;  // radians per second
   void SetAngularVelocity(const Vector3& w);

@@ -7,6 +7,7 @@
 #include "platform/core/input.h"
 #include "platform/core/math.h"
 #include "platform/core/time.h"
+#include "platform/physics/rigidbody.h"
 #include "platform/vehicle/vehicle_controller.h"
 
 float VehicleAudio::EngineSpeed(float speed, float maxSpeed) {
@@ -29,6 +30,13 @@ float VehicleAudio::EngineVolume(float engineSpeed, float throttle) {
 
 float VehicleAudio::ThumpVolume(float impactSpeed) { return Mathf::Clamp01((impactSpeed - 2) / 10); }
 
+float VehicleAudio::WindVolume(float airspeed) {
+  float share = Mathf::Clamp01((airspeed - 8) / 52);
+  return std::pow(share, 1.4f);
+}
+
+float VehicleAudio::WindPitch(float airspeed) { return 0.7f + 0.8f * Mathf::Clamp01(airspeed / 60); }
+
 void VehicleAudio::Begin() {
   auto loop = [&](const char* clip) {
     auto* s = gameObject->AddComponent<AudioSource>();
@@ -38,7 +46,7 @@ void VehicleAudio::Begin() {
     s->volume = 0;
     return s;
   };
-  engine_ = loop("synth/engine");
+  engine_ = loop(engineClip.c_str());
   wind_ = loop("synth/wind");
   squeal_ = loop("synth/squeal");
   oneShots_ = gameObject->AddComponent<AudioSource>();
@@ -46,7 +54,10 @@ void VehicleAudio::Begin() {
   lastY_ = gameObject->transform.position().y;
 }
 
-void VehicleAudio::Awake() { car_ = gameObject->GetComponent<VehicleController>(); }
+void VehicleAudio::Awake() {
+  car_ = gameObject->GetComponent<VehicleController>();
+  body_ = gameObject->GetComponent<Rigidbody>();
+}
 
 void VehicleAudio::Update() {
   VehicleController* car = car_;
@@ -66,13 +77,15 @@ void VehicleAudio::Update() {
   float revs = running ? EngineSpeed(speed, car->maxSpeed) : 0;
   if (running && !engine_->isPlaying()) engine_->Play();
   if (!running && engine_->isPlaying()) engine_->Stop();
-  engine_->pitch = EnginePitch(revs, car->throttleInput);
-  engine_->volume = volume * EngineVolume(revs, car->throttleInput);
+  engine_->pitch = enginePitch * EnginePitch(revs, car->throttleInput);
+  engine_->volume = volume * Mathf::Clamp01(engineVolume * EngineVolume(revs, car->throttleInput));
 
-  float share = Mathf::Clamp01(std::fabs(speed) / std::max(1.0f, car->maxSpeed));
+  // The wind hears the body's speed through the air, not the wheels': a falling or tumbling
+  // vehicle roars as loud as one at the same speed on the road.
+  float airspeed = body_ ? body_->velocity().magnitude() : std::fabs(speed);
   if (!wind_->isPlaying()) wind_->Play();
-  wind_->volume = volume * share * share * 0.7f;
-  wind_->pitch = 0.8f + 0.5f * share;
+  wind_->volume = volume * 0.8f * WindVolume(airspeed);
+  wind_->pitch = WindPitch(airspeed);
 
   bool grounded = car->groundedWheels() > 0;
   float slide = car->Sliding();
