@@ -10,6 +10,7 @@
 #include "platform/storage/prefs.h"
 #include "platform/ui/slider.h"
 #include "platform/window/display_settings.h"
+#include "run/jump_slow_motion.h"
 
 using ScreenKit::Show;
 
@@ -32,6 +33,7 @@ void SettingsHandler::OnEnable() {
   if (quality >= 2 && quality <= 4) SelectQuality(quality);
   if (soundSlider) soundSlider->value = Prefs::GetFloat("CurrentSoundLevel", 1.0f);
   ShowDisplay(DisplaySettings::FullScreen());
+  ShowSlowMotion(JumpSlowMotion::Enabled());
 }
 
 void SettingsHandler::Update() {
@@ -51,6 +53,23 @@ void SettingsHandler::WindowMode() {
 void SettingsHandler::FullScreenMode() {
   DisplaySettings::SetFullScreen(true);
   ShowDisplay(true);
+}
+
+void SettingsHandler::SlowMotionOn() {
+  JumpSlowMotion::SetEnabled(true);
+  ShowSlowMotion(true);
+}
+
+void SettingsHandler::SlowMotionOff() {
+  JumpSlowMotion::SetEnabled(false);
+  ShowSlowMotion(false);
+}
+
+void SettingsHandler::ShowSlowMotion(bool on) {
+  Show(slowMotionOn, !on);
+  Show(slowMotionOnSelected, on);
+  Show(slowMotionOff, on);
+  Show(slowMotionOffSelected, !on);
 }
 
 void SettingsHandler::ShowDisplay(bool full) {
@@ -97,6 +116,8 @@ static const bool registered = [] {
       .Op("HighQuality", &SettingsHandler::HighQuality)
       .Op("WindowMode", &SettingsHandler::WindowMode)
       .Op("FullScreenMode", &SettingsHandler::FullScreenMode)
+      .Op("SlowMotionOn", &SettingsHandler::SlowMotionOn)
+      .Op("SlowMotionOff", &SettingsHandler::SlowMotionOff)
       .Op("ButtonActions", &SettingsHandler::ButtonActions)
       .StaticOp("ApplyStoredLevels", &SettingsHandler::ApplyStoredLevels);
   return true;

@@ -1,7 +1,7 @@
 #pragma once
 // The menu's settings page: three graphics quality levels that take effect at once, the sound
 // slider (the master volume), the display (in a window or full screen, kept; F11 switches it
-// too) and an about tab.
+// too), slow motion on the longest jumps (on or off, kept) and an about tab.
 #include <string>
 
 #include "platform/core/component.h"
@@ -16,6 +16,7 @@ class SettingsHandler : public Component {
   Ref<GameObject> low, lowSelected, medium, mediumSelected, high, highselected;
   Ref<GameObject> optionsObj, aboutObj;
   Ref<GameObject> windowed, windowedSelected, fullScreen, fullScreenSelected;
+  Ref<GameObject> slowMotionOn, slowMotionOnSelected, slowMotionOff, slowMotionOffSelected;
   Ref<Slider> soundSlider;
 
   void OnEnable() override;
@@ -26,6 +27,8 @@ class SettingsHandler : public Component {
   void HighQuality();
   void WindowMode();
   void FullScreenMode();
+  void SlowMotionOn();
+  void SlowMotionOff();
   void ButtonActions(const std::string& clickedButton);
 
   // "CurrentQualityLevel" = 2 and "CurrentSoundLevel" = 1.0 where absent.
@@ -38,4 +41,5 @@ class SettingsHandler : public Component {
   void SelectQuality(int level);
   void ShowTab(bool optionsTab);
   void ShowDisplay(bool full);
+  void ShowSlowMotion(bool on);
 };

@@ -5,11 +5,14 @@
 #include "platform/core/input.h"
 #include "platform/core/registry.h"
 #include "platform/core/scene_manager.h"
+#include "platform/core/time.h"
 #include "platform/physics/collider.h"
 #include "platform/sdk/game_analytics/game_analytics.h"
 #include "platform/storage/prefs.h"
 #include "platform/tween/tween.h"
 #include "platform/ui/text.h"
+#include "platform/vehicle/vehicle_controller.h"
+#include "run/kerrow_enter_exit_car.h"
 #include "services/plugin_manager.h"
 
 using ScreenKit::Show;
@@ -33,7 +36,24 @@ void TutorialManager::NameTheControls() {
   bool pad = Input::padConnected();
   if (walkText) walkText->text = pad ? kWalkPad : kWalkKeys;
   if (controlsText) controlsText->text = pad ? kControlsPad : kControlsKeys;
+  if (airText) airText->text = pad ? kAirPad : kAirKeys;
 }
+
+// A first flight, however short (a tenth of a second off the ground), brings up the air hint.
+void TutorialManager::Update() {
+  if (airHintShown || !airHint) return;
+  Kerrow_EnterExitCar* car = Kerrow_EnterExitCar::obj.get();
+  VehicleController* controller = car && car->isPlayerIn ? car->carController.get() : nullptr;
+  if (!controller || !controller->canControl()) return;
+  airborne_ = controller->groundedWheels() == 0 ? airborne_ + Time::deltaTime : 0;
+  if (airborne_ < 0.1f) return;
+  airHintShown = true;
+  NameTheControls();
+  Show(airHint, true);
+  Invoke("AirHintFalse", kAirHintSeconds);
+}
+
+void TutorialManager::AirHintFalse() { Show(airHint, false); }
 
 void TutorialManager::SwipeOk() {
   NameTheControls();
@@ -85,6 +105,8 @@ static const bool registered = [] {
       .Op("JoustickOk", &TutorialManager::JoustickOk)
       .Op("MakecontrolsFalse", &TutorialManager::MakecontrolsFalse)
       .Op("ControlsFalse", &TutorialManager::ControlsFalse)
-      .Op("TutorialDone", &TutorialManager::TutorialDone);
+      .Op("TutorialDone", &TutorialManager::TutorialDone)
+      .Op("AirHintFalse", &TutorialManager::AirHintFalse)
+      .Field("airHintShown", &TutorialManager::airHintShown);
   return true;
 }();

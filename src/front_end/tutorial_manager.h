@@ -1,7 +1,9 @@
 #pragma once
 // The guided first run: hint popups one after another (welcome, walking, driving), the controls
 // hint when the drive starts, and the goal volume on this object. Reaching the goal records
-// the tutorial as done and shows the congratulation page, whose button goes on to the ramps.
+// the tutorial as done and shows the congratulation page, whose button goes on to the ramps. The
+// first time the vehicle leaves the ground (the run-out's kicker) a hint names the air controls,
+// for the rest of the flight and a moment after it.
 #include <string>
 #include <vector>
 
@@ -26,15 +28,20 @@ class TutorialManager : public Component {
   Ref<GameObject> audio;
   // The walking and the driving hints name the controls of the device in use: the keys, or the
   // pad's once one is plugged in.
-  Ref<Text> walkText, controlsText;
+  Ref<Text> walkText, controlsText, airText;
+  Ref<GameObject> airHint;
+  static constexpr float kAirHintSeconds = 4.0f;
   static constexpr const char* kWalkKeys = "Walk up to a parked vehicle with the arrow keys or WASD.";
   static constexpr const char* kWalkPad = "Walk up to a parked vehicle with the left stick.";
   static constexpr const char* kControlsKeys = "UP / W accelerates, LEFT and RIGHT steer, SPACE brakes";
   static constexpr const char* kControlsPad = "RT accelerates, the left stick steers, LT brakes";
+  static constexpr const char* kAirKeys = "In the air UP / DOWN tip the nose, LEFT / RIGHT roll: land on all four wheels!";
+  static constexpr const char* kAirPad = "In the air the left stick tips the nose and rolls: land on all four wheels!";
 
   void Awake() override { inst = this; }
   void Start() override;
   void OnTriggerEnter(Collider& other) override;
+  void Update() override;
 
   void CallWelcomnePopUp();
   void WelcomeOk();
@@ -45,7 +52,10 @@ class TutorialManager : public Component {
   void MakecontrolsFalse();
   void ControlsFalse();
   void TutorialDone();
+  void AirHintFalse();
+  bool airHintShown = false;  // once per run
 
  private:
   void NameTheControls();
+  float airborne_ = 0;
 };

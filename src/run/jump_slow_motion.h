@@ -31,7 +31,7 @@ class JumpSlowMotion : public Component {
   Ref<Camera> flightCamera;          // drawn over every other view during the moment
   Ref<CameraShake> shake;            // the landing's jolt, given to the flight camera too
 
-  float minFlight = 1.5f;     // seconds in the air before a jump counts as a long one
+  float minFlight = 2.0f;     // seconds in the air before a jump counts as a long one
   float lead = 0.8f;          // seconds of flight before touchdown the moment begins
   float slowScale = 0.3f;     // the clock's pace during the moment
   float afterLanding = 0.5f;  // seconds of game time the moment lasts past touchdown

@@ -9,6 +9,7 @@
 #include "platform/core/game_object.h"
 #include "platform/core/random.h"
 #include "platform/core/scene_manager.h"
+#include "platform/core/time.h"
 #include "platform/storage/prefs.h"
 #include "platform/vehicle/vehicle_controller.h"
 #include "results/level_complete.h"
@@ -30,10 +31,12 @@ RampTrialResult RampTrial::Run(int number, const std::string& vehicle, double ma
   if (!Autopilot::inst) return result;
   Autopilot::inst->vehicle = vehicle;
   Autopilot::inst->SetOn(true);
-  const double step = 0.1;
-  for (double t = 0; t < maxSeconds; t += step) {
+  // Counted on the game's clock: a moment of slow motion stretches the wall clock, not the run.
+  // Bounded on the wall clock too, should something stop the clock.
+  const double step = 0.1, start = Time::time, wallStart = Time::unscaledTime;
+  while (Time::time - start < maxSeconds && Time::unscaledTime - wallStart < maxSeconds * 4) {
     engine.Advance(step);
-    result.seconds = t + step;
+    result.seconds = Time::time - start;
     if (watch) watch(result.seconds);
     Kerrow_EnterExitCar* car = Kerrow_EnterExitCar::obj.get();
     if (car && car->isPlayerIn && car->carController) {

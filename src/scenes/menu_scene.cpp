@@ -87,6 +87,10 @@ void BuildSettingsPage(GameObject* canvas, Menu* menu) {
   pair("windowMode", "WINDOW", "WindowMode", {-65, -437}, {250, 56}, settings->windowed, settings->windowedSelected, options);
   pair("fullScreenMode", "FULL SCREEN", "FullScreenMode", {195, -437}, {250, 56}, settings->fullScreen,
        settings->fullScreenSelected, options);
+  Label(options, "SlowMotionCaption", "SLOW MOTION", kCenter, {-290, -225}, {200, 50}, Skin().bodySize, Skin().muted);
+  pair("slowMotionOn", "ON", "SlowMotionOn", {-65, -497}, {250, 56}, settings->slowMotionOn, settings->slowMotionOnSelected, options);
+  pair("slowMotionOff", "OFF", "SlowMotionOff", {195, -497}, {250, 56}, settings->slowMotionOff, settings->slowMotionOffSelected,
+       options);
   auto* chooser = language->gameObject->AddComponent<SelectLanguageHandler>();
   chooser->dropdown = language;
   language->AddListener(chooser, "SelectLanguage");

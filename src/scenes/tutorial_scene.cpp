@@ -84,6 +84,12 @@ void BuildTutorialScene(Scene& scene) {
     GameObject* box = Panel(controls, "Box", kTop, {0, -120}, {760, 110});
     tutorial->controlsText = Label(box, "Text", TutorialManager::kControlsKeys, kCenter, {0, 0}, {740, 90}, 28);
   }
+  // The air hint: a banner, no button, so the player can try the controls while it shows.
+  GameObject* air = Node("AirHint", canvas, false);
+  tutorial->airHint = air;
+  GameObject* airBox = Panel(air, "Box", kTop, {0, -120}, {900, 130});
+  Label(airBox, "Title", "AIR CONTROL", kTop, {0, -8}, {860, 44}, 34, Skin().highlight);
+  tutorial->airText = Label(airBox, "Text", TutorialManager::kAirKeys, kCenter, {0, -18}, {860, 70}, 26);
   tutorial->welcomePopUp = Hint(canvas, tutorial, "WelcomePopUp", "WELCOME, DRIVER!",
                                 "This short run teaches you the controls.", "WelcomeOkBtn", "WelcomeOk");
   Text* walk = nullptr;

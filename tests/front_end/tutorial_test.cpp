@@ -5,6 +5,7 @@
 #include "front_end_fixture.h"
 #include "platform/mesh/world_theme.h"
 #include "platform/core/input.h"
+#include "platform/core/time.h"
 #include "platform/ui/text.h"
 #include "platform/physics/physics.h"
 #include "run/autopilot.h"
@@ -92,6 +93,30 @@ TEST_F(TutorialTest, TheAutopilotDrivesToTheGoalWhichRecordsTheTutorialAndLeadsT
   EXPECT_TRUE(progressed);
   Press("TutorialDone");
   EXPECT_EQ(SceneAfterFrames(), "SelectRamp");
+}
+
+// The run-out's kicker is the first flight: the air hint comes up once the vehicle leaves the
+// ground, naming the air controls, stays up over the landing and is gone before the goal's page.
+TEST_F(TutorialTest, TheKickerIsAFirstJumpWhereTheAirHintNamesTheAirControls) {
+  Open("Tutorial", BuildTutorialScene);
+  ASSERT_TRUE(Autopilot::inst && TutorialManager::inst);
+  EXPECT_FALSE(Visible("AirHint"));
+  Autopilot::inst->SetOn(true);
+  double shownAt = -1, hiddenAt = -1;
+  for (int frame = 0; frame < 60 * 40 && Prefs::GetInt("IsTutorialDone") != 1; ++frame) {
+    Engine::Get().Step(1);
+    if (shownAt < 0 && Visible("AirHint")) shownAt = Time::time;
+    if (shownAt >= 0 && hiddenAt < 0 && !Visible("AirHint")) hiddenAt = Time::time;
+  }
+  ASSERT_GE(shownAt, 0) << "the vehicle never flew, or no hint came up";
+  EXPECT_TRUE(TutorialManager::inst->airHintShown);
+  Text* text = TutorialManager::inst->airText.get();
+  ASSERT_NE(text, nullptr);
+  EXPECT_EQ(text->text, "In the air UP / DOWN tip the nose, LEFT / RIGHT roll: land on all four wheels!");
+  Engine::Get().Advance(5);
+  EXPECT_FALSE(Visible("AirHint")) << "the hint goes after a few seconds";
+  if (hiddenAt >= 0) EXPECT_NEAR(hiddenAt - shownAt, 4.0, 0.1);
+  EXPECT_EQ(Prefs::GetInt("IsTutorialDone"), 1) << "the jump still leads into the goal";
 }
 
 }  // namespace

@@ -442,6 +442,24 @@ struct PhysicsWorld::Impl {
     }
   }
 
+  // Before a frame's physics steps, the interpolating bodies are put back where the simulation
+  // has them, so whatever runs in a step (scripts' FixedUpdate, the vehicles' forces) sees the
+  // pose of the last step, not the in-between one the last frame showed: what a step computes
+  // then depends on the steps alone, never on how the frames fall between them. A body a script
+  // has moved since is left where the script put it.
+  void ShowSimulated() {
+    for (auto& rp : records) {
+      BodyRec& r = *rp;
+      if (!r.dynamic || !r.inWorld || !r.rb || !r.rb->interpolate || r.atRest) continue;
+      Vector3 pos;
+      Quaternion rot;
+      r.owner->transform.GetPositionAndRotation(pos, rot);
+      if (pos != r.lastPos || rot != r.lastRot) continue;
+      if (pos == r.simPos && rot == r.simRot) continue;
+      Write(r, r.simPos, r.simRot);
+    }
+  }
+
   // The engine's fixed-step clock, mirrored to know which step is the frame's last.
   double accumulator = 0;
   long long lastFrame = -1;
@@ -660,6 +678,7 @@ void PhysicsWorld::BeginFrame() {
   m.stepsLeft = steps;
   m.frameAlpha = Mathf::Clamp01(static_cast<float>(m.accumulator / fixedDt));
   if (steps == 0) m.Interpolate(m.frameAlpha);
+  else m.ShowSimulated();
 }
 
 void PhysicsWorld::OnObjectDestroyed(GameObject& obj) {

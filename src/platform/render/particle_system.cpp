@@ -6,12 +6,19 @@
 #include "platform/core/game_object.h"
 #include "platform/core/registry.h"
 #include "platform/core/time.h"
+#include "platform/render/quality_settings.h"
+
+float ParticleSystem::QualityShare(int level) {
+  static const float kShare[QualitySettings::kLevelCount] = {0.25f, 0.35f, 0.5f, 0.75f, 1.0f, 1.0f};
+  return kShare[std::clamp(level, 0, QualitySettings::kLevelCount - 1)];
+}
 
 void ParticleSystem::Play() {
   playing_ = true;
   emitting_ = true;
   playTime_ = 0;
-  emitCarry_ = static_cast<float>(burst);
+  float share = followsQuality ? QualityShare(QualitySettings::GetQualityLevel()) : 1.0f;
+  emitCarry_ = std::round(static_cast<float>(burst) * share);
 }
 
 void ParticleSystem::Stop() { emitting_ = false; }
@@ -40,7 +47,7 @@ void ParticleSystem::Update() {
   if (!playing_) return;
   playTime_ += dt;
   if (!loop && playTime_ >= duration) emitting_ = false;
-  if (emitting_) emitCarry_ += emissionRate * dt;
+  if (emitting_) emitCarry_ += emissionRate * dt * (followsQuality ? QualityShare(QualitySettings::GetQualityLevel()) : 1.0f);
   Vector3 origin = transform().position();
   Quaternion rot = transform().rotation();
   while (emitCarry_ >= 1 && static_cast<int>(particles_.size()) < maxParticles) {

@@ -33,6 +33,10 @@ class ParticleSystem : public Component {
   Color endColor = {1, 1, 1, 0};
   int maxParticles = 500;
   std::string texture = "gen/puff";  // a soft round puff; "" for plain squares (confetti)
+  // An effect that is only decoration (a vehicle's dust and sparks) emits fewer particles at the
+  // lower graphics quality levels: QualityShare of what it asks for.
+  bool followsQuality = false;
+  static float QualityShare(int level);
 
   void Play();
   void Stop();          // stops emitting; particles in flight live out their lifetime
