@@ -1,5 +1,5 @@
 // How each vehicle of the table handles, headless on flat ground at the fixed physics step:
-//   grip    lateral g at the limit on a skidpad of 50 m radius (the fastest steady lap it holds)
+//   grip    lateral g at the limit on a skidpad of 30 m radius (the fastest steady lap it holds)
 //   brake   metres to stop from 30 m/s under full brake
 //   0-30    seconds from rest to 30 m/s at full throttle
 // then the same per kind (the three vehicle classes) and the spread between the classes.
@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <map>
 #include <sstream>
@@ -27,26 +28,25 @@
 
 namespace {
 
-constexpr float kSkidpadRadius = 50;
+constexpr float kSkidpadRadius = 30;
 
 struct Figures {
   float grip = 0, brake = 0, toThirty = 0;
 };
 
-// A fresh world: a wide flat ground and the vehicle on it, level, at rest, driven.
+GameObject* vehicle = nullptr;  // the one on the ground now
+
+// The vehicle alone on the wide flat ground, level, at rest, driven.
 VehicleController* Fresh(const VehicleSpec& spec, const Vector3& at, float yaw) {
-  Engine::Get().Reset();
-  Log::SetEcho(false);
-  Physics::gravity = Physics::defaultGravity();
-  VehicleSettings::Get().ResetToDefaults();
-  Engine::Get().frameTime = Time::fixedDeltaTime;
-  GameObject* ground = GameObject::Create("Ground");
-  ground->transform.SetPosition({0, -1, 0});
-  ground->AddComponent<BoxCollider>()->size = {3000, 2, 3000};
+  if (vehicle) {
+    GameObject::Destroy(vehicle);
+    Engine::Get().Step(1);
+  }
   GameObject* root = GameObject::Create(spec.name);
   root->transform.SetPosition(at + Vector3(0, 0.6f, 0));
   root->transform.SetRotation(Quaternion::Euler(0, yaw, 0));
   VehicleTemplates::BuildWithoutDriver(*root, spec);
+  vehicle = root;
   auto* car = root->GetComponent<VehicleController>();
   car->SetCanControl(true);
   car->externalInput = true;
@@ -79,7 +79,7 @@ float BrakingDistance(const VehicleSpec& spec) {
 }
 
 // Laps a circle about the origin anticlockwise, steering for a point on it ahead, at a pace that
-// rises by 0.25 m/s every two seconds; the grip is the largest lateral acceleration (speed times
+// rises by 0.25 m/s every second; the grip is the largest lateral acceleration (speed times
 // yaw rate) held over a whole second while the vehicle stayed within 2 m of the circle.
 float SkidpadGrip(const VehicleSpec& spec) {
   VehicleController* car = Fresh(spec, {kSkidpadRadius, 0, 0}, 0);
@@ -90,7 +90,7 @@ float SkidpadGrip(const VehicleSpec& spec) {
   bool first = true;
   const float dt = Time::fixedDeltaTime;
   for (int step = 0; step < 60 * 50 * 4; ++step) {
-    if (step % 100 == 99) pace += 0.25f;
+    if (step % 50 == 49) pace += 0.25f;
     Vector3 p = rb->position();
     float angle = std::atan2(p.z, p.x);
     float ahead = angle + 12.0f / kSkidpadRadius;
@@ -128,23 +128,59 @@ float SkidpadGrip(const VehicleSpec& spec) {
   return best / 9.81f;
 }
 
+// One vehicle's figures, printed as "grip brake toThirty" (the --row mode of a child process).
+Figures Measure(const VehicleSpec& spec) { return {SkidpadGrip(spec), BrakingDistance(spec), ToThirty(spec)}; }
+
 }  // namespace
 
+// Each vehicle is measured in a process of its own (this program with --row NAME), so every
+// one starts from a fresh engine and physics world.
 int main(int argc, char** argv) {
   std::vector<std::string> names;
-  for (int i = 1; i < argc; ++i)
-    if (!std::strcmp(argv[i], "--vehicles") && i + 1 < argc && std::strcmp(argv[i + 1], "all")) {
+  const char* row = nullptr;
+  for (int i = 1; i < argc; ++i) {
+    if (!std::strcmp(argv[i], "--row") && i + 1 < argc) row = argv[++i];
+    else if (!std::strcmp(argv[i], "--vehicles") && i + 1 < argc && std::strcmp(argv[i + 1], "all")) {
       std::stringstream list(argv[++i]);
       for (std::string n; std::getline(list, n, ',');) names.push_back(n);
     }
+  }
   std::vector<VehicleSpec> specs = VehicleTemplates::LoadSpecs();
-  std::printf("handling_bench: flat ground, %.0f m skidpad, fixed step %.3f s; %s\n", kSkidpadRadius, Time::fixedDeltaTime,
-              bench::LoadAverage().c_str());
+  if (row) {
+    Log::SetEcho(false);
+    Physics::gravity = Physics::defaultGravity();
+    VehicleSettings::Get().ResetToDefaults();
+    Engine::Get().frameTime = Time::fixedDeltaTime;  // one physics step a frame
+    GameObject* ground = GameObject::Create("Ground");
+    ground->transform.SetPosition({0, -1, 0});
+    ground->AddComponent<BoxCollider>()->size = {3000, 2, 3000};
+    for (const VehicleSpec& spec : specs)
+      if (spec.name == row) {
+        Figures f = Measure(spec);
+        std::printf("%.4f %.4f %.4f\n", f.grip, f.brake, f.toThirty);
+        std::fflush(stdout);
+        // The figures are out: the teardown is not what is measured (and a monster truck's
+        // crashes the optimised build, to be looked into), so the child leaves at once.
+        std::_Exit(0);
+      }
+    return 1;
+  }
+  std::printf("handling_bench: flat ground, %.0f m skidpad, fixed step %.3f s; load average %s\n", kSkidpadRadius,
+              Time::fixedDeltaTime, bench::LoadAverage().c_str());
   std::printf("%-5s %-6s %-10s %8s %9s %8s\n", "car", "kind", "body", "grip g", "brake m", "0-30 s");
   std::map<std::string, std::vector<Figures>> byKind;
+  const std::string self = bench::SelfPath(argv[0]);
   for (const VehicleSpec& spec : specs) {
     if (!names.empty() && std::find(names.begin(), names.end(), spec.name) == names.end()) continue;
-    Figures f{SkidpadGrip(spec), BrakingDistance(spec), ToThirty(spec)};
+    std::string command = "'" + self + "' --row " + spec.name;
+    Figures f;
+    FILE* child = popen(command.c_str(), "r");
+    if (!child || std::fscanf(child, "%f %f %f", &f.grip, &f.brake, &f.toThirty) != 3) {
+      std::printf("%-5s measuring failed\n", spec.name.c_str());
+      if (child) pclose(child);
+      continue;
+    }
+    pclose(child);
     byKind[spec.kind].push_back(f);
     std::printf("%-5s %-6s %-10s %8.2f %9.1f %8.2f\n", spec.name.c_str(), spec.kind.c_str(), spec.body.c_str(), f.grip, f.brake,
                 f.toThirty);
@@ -164,6 +200,5 @@ int main(int argc, char** argv) {
     std::printf("%-6s %4zu %8.2f %9.1f %8.2f   (%.2f .. %.2f)\n", kind.c_str(), list.size(), mean.grip, mean.brake, mean.toThirty,
                 fastest, slowest);
   }
-  Engine::Get().Reset();
   return 0;
 }

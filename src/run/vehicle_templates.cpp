@@ -1,5 +1,8 @@
 #include "run/vehicle_templates.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "platform/core/game_object.h"
 #include "platform/core/log.h"
 #include "platform/physics/box_collider.h"
@@ -190,6 +193,9 @@ void VehicleTemplates::BuildWithoutDriver(GameObject& root, const VehicleSpec& s
   controller->maxEngineForce = spec.engineForce;
   controller->maxSpeed = spec.maxSpeed;
   controller->frictionSlip = spec.grip;
+  // Tyres that grip harder also stop harder: the brake follows the tyres' grip, from the
+  // starter's 12 m/s^2 at grip 4 to about 15 at the table's best.
+  controller->brakeDeceleration = 12.0f * std::sqrt(std::max(0.5f, spec.grip) / 4.0f);
   controller->suspensionStiffness = spec.suspension;
   controller->dampingRelaxation = spec.damping;
   controller->dampingCompression = spec.damping * (4.4f / 2.3f);  // stiffer on the way in, as the default pair

@@ -351,5 +351,27 @@ TEST_F(MenuTest, TheSettingsPageKeepsTheDisplayChoice) {
   EXPECT_EQ(Prefs::GetInt("DisplayMode"), 1);
 }
 
+// Slow motion on the longest jumps is on until the player switches it off, and the page shows
+// the kept choice each time it opens.
+TEST_F(MenuTest, TheSettingsPageSwitchesSlowMotionAndKeepsTheChoice) {
+  Prefs::SetInt("isWelcomeShown", 1);
+  OpenMenu();
+  Press("OnSettingsClick");
+  EXPECT_FALSE(Prefs::HasKey("SlowMotion"));
+  EXPECT_TRUE(Visible("slowMotionOnSelected")) << "on by default";
+  EXPECT_TRUE(Visible("slowMotionOff"));
+  EXPECT_FALSE(Visible("slowMotionOffSelected"));
+  Press("SlowMotionOff");
+  EXPECT_EQ(Prefs::GetInt("SlowMotion", -1), 0);
+  EXPECT_TRUE(Visible("slowMotionOffSelected"));
+  EXPECT_TRUE(Visible("slowMotionOn"));
+  OpenMenu();
+  Press("OnSettingsClick");
+  EXPECT_TRUE(Visible("slowMotionOffSelected")) << "the kept choice shows chosen";
+  Press("SlowMotionOn");
+  EXPECT_EQ(Prefs::GetInt("SlowMotion", -1), 1);
+  EXPECT_TRUE(Visible("slowMotionOnSelected"));
+}
+
 }  // namespace
 }  // namespace front_end_test
