@@ -17,7 +17,7 @@ void CompleteTriggerChecker::Start() {
     auto* cheer = GameObject::Create("Crowd", gameObject)->AddComponent<AudioSource>();
     cheer->clip = "synth/crowd";
     cheer->playOnAwake = false;
-    cheer->volume = 0.9f;
+    cheer->volume = 0.7f;
     crowd = cheer;
   }
   completed = false;

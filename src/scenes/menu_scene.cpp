@@ -88,8 +88,8 @@ void BuildSettingsPage(GameObject* canvas, Menu* menu) {
   pair("fullScreenMode", "FULL SCREEN", "FullScreenMode", {195, -437}, {250, 56}, settings->fullScreen,
        settings->fullScreenSelected, options);
   Label(options, "SlowMotionCaption", "SLOW MOTION", kCenter, {-290, -225}, {200, 50}, Skin().bodySize, Skin().muted);
-  pair("slowMotionOn", "ON", "SlowMotionOn", {-65, -497}, {250, 56}, settings->slowMotionOn, settings->slowMotionOnSelected, options);
-  pair("slowMotionOff", "OFF", "SlowMotionOff", {195, -497}, {250, 56}, settings->slowMotionOff, settings->slowMotionOffSelected,
+  pair("slowMotionOn", "ON", "SlowMotionOn", {-105, -497}, {170, 56}, settings->slowMotionOn, settings->slowMotionOnSelected, options);
+  pair("slowMotionOff", "OFF", "SlowMotionOff", {75, -497}, {170, 56}, settings->slowMotionOff, settings->slowMotionOffSelected,
        options);
   auto* chooser = language->gameObject->AddComponent<SelectLanguageHandler>();
   chooser->dropdown = language;
@@ -103,7 +103,8 @@ void BuildSettingsPage(GameObject* canvas, Menu* menu) {
         kCenter, {0, 20}, {720, 160}, 26);
   LoadButton(about, "WebsiteBtn", "WEBSITE", OnClickLoadSomething::Web, "https://jexaro.example/", {0, -110}, {240, 64});
 
-  Button* home = Bound(menu, "OnHomeClick", panel, "SettingsBack", "BACK", kBottom, {0, 24}, kSmallButton, Skin().grey);
+  // In the corner, clear of the options' last row.
+  Button* home = Bound(menu, "OnHomeClick", panel, "SettingsBack", "BACK", kBottomRight, {-24, 24}, kSmallButton, Skin().grey);
   page->AddComponent<BackKey>()->buttons = {Ref<Button>(home)};
 }
 

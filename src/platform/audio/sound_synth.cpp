@@ -95,7 +95,7 @@ std::vector<int16_t> Crowd() {
   float lo = 0, hi = 0, clap = 0;
   return Render(3.2f, [&](float t, int) {
     float n = rng.Next();
-    lo += (n - lo) * 0.25f;   // under ~2 kHz
+    lo += (n - lo) * 0.12f;   // under ~1 kHz
     hi += (lo - hi) * 0.03f;  // over ~200 Hz: the band is lo - hi
     float swell = std::fmin(1.0f, t * 3) * std::exp(-std::fmax(0.0f, t - 1.2f) * 1.1f);
     float v = 1.6f * (lo - hi) * swell;
