@@ -82,6 +82,7 @@ void TutorialManager::OnTriggerEnter(Collider& other) {
   if (!other.gameObject || other.gameObject->tag != "Player") return;
   Prefs::SetInt("IsTutorialDone", 1);
   for (auto& ui : drivingInterface) Show(ui, false);
+  Show(airHint, false);
   Show(AwesomePage, true);
   Tween::ScaleFrom(title, {{"x", 0}, {"y", 0}, {"time", 0.5}, {"easeType", "easeOutElastic"}, {"delay", 0.2}});
   Show(audio, true);

@@ -3,7 +3,7 @@
 // hint when the drive starts, and the goal volume on this object. Reaching the goal records
 // the tutorial as done and shows the congratulation page, whose button goes on to the ramps. The
 // first time the vehicle leaves the ground (the run-out's kicker) a hint names the air controls,
-// for the rest of the flight and a moment after it.
+// for the rest of the flight and a moment after it (the goal's page takes its place).
 #include <string>
 #include <vector>
 

@@ -54,7 +54,7 @@ GameObject* BuildBackdrop() {
 void BuildSettingsPage(GameObject* canvas, Menu* menu) {
   GameObject* page = Page(canvas, "SettingsPage", Skin().dim);
   menu->setpage = page;
-  GameObject* panel = Panel(page, "Panel", kCenter, {0, 0}, {820, 600});
+  GameObject* panel = Panel(page, "Panel", kCenter, {0, 0}, {820, 680});
   auto* settings = page->AddComponent<SettingsHandler>();
   Label(panel, "Title", "SETTINGS", kTop, {0, -20}, {600, 70}, Skin().titleSize);
   // Each tab and quality level has a plain button and a highlighted one that shows it chosen.
@@ -74,20 +74,20 @@ void BuildSettingsPage(GameObject* canvas, Menu* menu) {
 
   GameObject* options = Page(panel, "OptionsObj");
   settings->optionsObj = options;
-  Label(options, "QualityCaption", "GRAPHICS", kCenter, {-290, 80}, {200, 50}, Skin().bodySize, Skin().muted);
+  Label(options, "QualityCaption", "GRAPHICS", kCenter, {-290, 120}, {200, 50}, Skin().bodySize, Skin().muted);
   pair("low", "LOW", "LowQuality", {-100, -220}, {180, 64}, settings->low, settings->lowSelected, options);
   pair("medium", "MEDIUM", "MediumQuality", {90, -220}, {180, 64}, settings->medium, settings->mediumSelected, options);
   pair("high", "HIGH", "HighQuality", {280, -220}, {180, 64}, settings->high, settings->highselected, options);
-  Label(options, "SoundCaption", "SOUND", kCenter, {-290, -20}, {200, 50}, Skin().bodySize, Skin().muted);
-  settings->soundSlider = UiFactory::CreateSlider(options, "SoundSlider", kCenter, {90, -20}, {520, 40}, 1);
-  Label(options, "LanguageCaption", "LANGUAGE", kCenter, {-290, -95}, {200, 50}, Skin().bodySize, Skin().muted);
+  Label(options, "SoundCaption", "SOUND", kCenter, {-290, 20}, {200, 50}, Skin().bodySize, Skin().muted);
+  settings->soundSlider = UiFactory::CreateSlider(options, "SoundSlider", kCenter, {90, 20}, {520, 40}, 1);
+  Label(options, "LanguageCaption", "LANGUAGE", kCenter, {-290, -55}, {200, 50}, Skin().bodySize, Skin().muted);
   Dropdown* language = UiFactory::CreateDropdown(options, "LanguageDropdown", SelectLanguageHandler::LanguageOptions(),
-                                                 kCenter, {-10, -95}, {320, 50});
-  Label(options, "DisplayCaption", "DISPLAY", kCenter, {-290, -165}, {200, 50}, Skin().bodySize, Skin().muted);
+                                                 kCenter, {-10, -55}, {320, 50});
+  Label(options, "DisplayCaption", "DISPLAY", kCenter, {-290, -125}, {200, 50}, Skin().bodySize, Skin().muted);
   pair("windowMode", "WINDOW", "WindowMode", {-65, -437}, {250, 56}, settings->windowed, settings->windowedSelected, options);
   pair("fullScreenMode", "FULL SCREEN", "FullScreenMode", {195, -437}, {250, 56}, settings->fullScreen,
        settings->fullScreenSelected, options);
-  Label(options, "SlowMotionCaption", "SLOW MOTION", kCenter, {-290, -225}, {200, 50}, Skin().bodySize, Skin().muted);
+  Label(options, "SlowMotionCaption", "SLOW MOTION", kCenter, {-290, -185}, {200, 50}, Skin().bodySize, Skin().muted);
   pair("slowMotionOn", "ON", "SlowMotionOn", {-105, -497}, {170, 56}, settings->slowMotionOn, settings->slowMotionOnSelected, options);
   pair("slowMotionOff", "OFF", "SlowMotionOff", {75, -497}, {170, 56}, settings->slowMotionOff, settings->slowMotionOffSelected,
        options);
@@ -103,8 +103,7 @@ void BuildSettingsPage(GameObject* canvas, Menu* menu) {
         kCenter, {0, 20}, {720, 160}, 26);
   LoadButton(about, "WebsiteBtn", "WEBSITE", OnClickLoadSomething::Web, "https://jexaro.example/", {0, -110}, {240, 64});
 
-  // In the corner, clear of the options' last row.
-  Button* home = Bound(menu, "OnHomeClick", panel, "SettingsBack", "BACK", kBottomRight, {-24, 24}, kSmallButton, Skin().grey);
+  Button* home = Bound(menu, "OnHomeClick", panel, "SettingsBack", "BACK", kBottom, {0, 24}, kSmallButton, Skin().grey);
   page->AddComponent<BackKey>()->buttons = {Ref<Button>(home)};
 }
 

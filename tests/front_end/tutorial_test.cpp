@@ -96,7 +96,7 @@ TEST_F(TutorialTest, TheAutopilotDrivesToTheGoalWhichRecordsTheTutorialAndLeadsT
 }
 
 // The run-out's kicker is the first flight: the air hint comes up once the vehicle leaves the
-// ground, naming the air controls, stays up over the landing and is gone before the goal's page.
+// ground, naming the air controls, stays up over the landing and gives way to the goal's page.
 TEST_F(TutorialTest, TheKickerIsAFirstJumpWhereTheAirHintNamesTheAirControls) {
   Open("Tutorial", BuildTutorialScene);
   ASSERT_TRUE(Autopilot::inst && TutorialManager::inst);
@@ -109,13 +109,14 @@ TEST_F(TutorialTest, TheKickerIsAFirstJumpWhereTheAirHintNamesTheAirControls) {
     if (shownAt >= 0 && hiddenAt < 0 && !Visible("AirHint")) hiddenAt = Time::time;
   }
   ASSERT_GE(shownAt, 0) << "the vehicle never flew, or no hint came up";
+  EXPECT_TRUE(Visible("AwesomePage"));
+  EXPECT_FALSE(Visible("AirHint")) << "the goal's page takes the hint's place";
   EXPECT_TRUE(TutorialManager::inst->airHintShown);
   Text* text = TutorialManager::inst->airText.get();
   ASSERT_NE(text, nullptr);
   EXPECT_EQ(text->text, "In the air UP / DOWN tip the nose, LEFT / RIGHT roll: land on all four wheels!");
-  Engine::Get().Advance(5);
-  EXPECT_FALSE(Visible("AirHint")) << "the hint goes after a few seconds";
-  if (hiddenAt >= 0) EXPECT_NEAR(hiddenAt - shownAt, 4.0, 0.1);
+  EXPECT_GT(hiddenAt - shownAt, 0.5) << "the hint stays up over the flight";
+  EXPECT_LE(hiddenAt - shownAt, TutorialManager::kAirHintSeconds + 0.05);
   EXPECT_EQ(Prefs::GetInt("IsTutorialDone"), 1) << "the jump still leads into the goal";
 }
 
