@@ -8,6 +8,7 @@
 #include "platform/core/registry.h"
 #include "platform/core/time.h"
 #include "platform/physics/physics.h"
+#include "platform/physics/physics_world.h"
 #include "platform/physics/rigidbody.h"
 #include "platform/render/camera.h"
 #include "platform/storage/prefs.h"
@@ -33,12 +34,15 @@ void JumpSlowMotion::Awake() { inst = this; }
 
 bool JumpSlowMotion::PredictLanding(const Vector3& from, const Vector3& velocity, Vector3& landing) const {
   Vector3 p = from, v = velocity;
+  // Nothing moves between the casts of one path: the world is brought up to date once.
+  PhysicsWorld& world = PhysicsWorld::Get();
+  world.Sync();
   for (float t = 0; t < lead; t += kPathStep) {
     Vector3 next = p + v * kPathStep + Physics::gravity * (0.5f * kPathStep * kPathStep);
     Vector3 way = next - p;
     float length = way.magnitude();
     RaycastHit hit;
-    if (length > 1e-4f && Physics::SphereCastStatic(p, kPathRadius, way / length, hit, length)) {
+    if (length > 1e-4f && world.SphereCastStatic(p, kPathRadius, way / length, length, hit, true)) {
       landing = hit.point;
       return true;
     }
