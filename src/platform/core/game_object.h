@@ -91,9 +91,9 @@ class Transform {
   void SetAsLastSibling();
   int GetSiblingIndex() const;
 
-  // While one lives, nothing writes a transform (the physics world reading the poses of its
-  // bodies, the renderer those of what it draws): a pose checked once is not checked again, so
-  // the objects' shared parents are looked at once for all of them.
+  // For a pass that reads many poses and writes none (the physics world reading those of its
+  // bodies): while one lives, a pose checked once is not checked again, so the parents the
+  // objects share are looked at once for all of them. Nothing may write a transform meanwhile.
   class ReadingPass {
    public:
     ReadingPass();
