@@ -94,9 +94,17 @@ void Autopilot::Update() {
   // Ramp 2's stops: get down when the stop offers it, and close the stunt-vehicle note; in the
   // tutorial, read each hint and close it; a side challenge's invitation is declined, the ramp
   // is the run.
-  for (const char* name : {"GetDownBtn", "CloseCarChooseBtn", "WelcomeOkBtn", "SwipeOkBtn", "JoystickOkBtn", "CloseChallenge"}) {
-    GameObject* g = GameObject::Find(name);
-    Button* button = g ? g->GetComponent<Button>() : nullptr;
+  // The buttons are looked up again only when the scene has changed since.
+  static constexpr const char* kButtons[kButtonCount] = {"GetDownBtn",   "CloseCarChooseBtn", "WelcomeOkBtn",
+                                                         "SwipeOkBtn",   "JoystickOkBtn",     "CloseChallenge"};
+  if (buttonsStamp_ != GameObject::SceneStamp()) {
+    buttonsStamp_ = GameObject::SceneStamp();
+    for (int i = 0; i < kButtonCount; ++i) {
+      GameObject* g = GameObject::Find(kButtons[i]);
+      buttons_[i] = g ? g->GetComponent<Button>() : nullptr;
+    }
+  }
+  for (Button* button : buttons_) {
     if (!button || !button->IsPressable()) continue;
     PressAfterReading(*button);
     return;

@@ -33,4 +33,7 @@ class Autopilot : public Component {
   void Release();
   void PressAfterReading(Button& button);
   float panelShownFor_ = 0;
+  static constexpr int kButtonCount = 6;
+  Button* buttons_[kButtonCount] = {};
+  unsigned long long buttonsStamp_ = 0;
 };

@@ -13,11 +13,17 @@ bool RampPath::PointAhead(const Vector3& from, float metres, float reach, Vector
   return true;
 }
 
+// Which ramp is on changes only with the scene: the answer is kept while the scene stays as it was.
 RampPath* RampPath::Active() {
+  static unsigned long long stamp = 0;
+  static RampPath* kept = nullptr;
+  if (stamp == GameObject::SceneStamp()) return kept;
+  stamp = GameObject::SceneStamp();
   std::vector<RampPath*> on;
   for (RampPath* p : GameObject::ComponentsOfType<RampPath>())
     if (p->gameObject->activeInHierarchy() && p->gameObject->GetComponent<RampPath>() == p) on.push_back(p);
-  return GameObject::FirstInHierarchy(on);
+  kept = GameObject::FirstInHierarchy(on);
+  return kept;
 }
 
 static const bool registered = [] {

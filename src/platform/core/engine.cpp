@@ -185,7 +185,13 @@ struct Engine::Impl {
   std::unordered_map<const GameObject*, std::vector<int>> orderKeys;  // valid for keysStamp
   unsigned long long keysStamp = 0;
 
-  void HierarchyChanged() { ++orderStamp; }
+  void HierarchyChanged() {
+    ++orderStamp;
+    SceneChanged();
+  }
+  // Bumped by every change a lookup's answer can depend on (GameObject::SceneStamp).
+  unsigned long long sceneStamp = 1;
+  void SceneChanged() { ++sceneStamp; }
   const std::vector<int>& OrderKey(const GameObject* g);
   bool InLoadedScene(const GameObject* g) const {
     while (g->parent_) g = g->parent_;
@@ -273,6 +279,7 @@ void Engine::Impl::CancelInvokesOf(Component* c) {
 
 void Engine::Impl::DestroyComponentNow(Component* c) {
   if (!c->IsAlive()) return;
+  SceneChanged();
   Deactivate(c);
   if (c->awoken_) Safe("OnDestroy", c, [&] { c->OnDestroy(); });
   StopRoutinesOf(c);
@@ -286,6 +293,7 @@ void Engine::Impl::DestroyComponentNow(Component* c) {
 
 // Calls OnDisable/OnDestroy on the whole tree and marks it dead; memory is freed by the caller.
 void Engine::Impl::ReleaseTree(GameObject* obj) {
+  SceneChanged();
   obj->destroyRequested_ = true;
   for (auto& c : obj->components_) {
     c->destroyRequested_ = true;
@@ -364,12 +372,14 @@ void Engine::Impl::PerformLoad(const std::string& name) {
   HierarchyChanged();
   active = std::make_unique<Scene>(e.name, e.buildIndex);
   building = active.get();
+  SceneChanged();
   try {
     if (e.builder) e.builder(*active);
   } catch (const std::exception& ex) {
     Log::Error("Building scene " + e.name + " failed: " + ex.what());
   }
   building = nullptr;
+  SceneChanged();
   WakeScene(*active);
   history.push_back(e.name);
   Log::Info("Scene loaded: " + e.name);
@@ -578,6 +588,7 @@ void Engine::Impl::SortByHierarchy(std::vector<GameObject*>& objects) {
 }
 
 void Engine::Impl::List(GameObject* g) {
+  SceneChanged();
   g->indexed_ = true;
   byName[g->name].push_back(g);
   byTag[g->tag].push_back(g);
@@ -592,6 +603,7 @@ void Engine::Impl::Unlist(LabelIndex& index, const std::string& key, GameObject*
 }
 
 void Engine::Impl::Unlist(GameObject* g) {
+  SceneChanged();
   Unlist(byName, g->name, g);
   Unlist(byTag, g->tag, g);
   orderKeys.erase(g);
@@ -830,6 +842,7 @@ ObjectLabel& ObjectLabel::operator=(const std::string& text) {
 void GameObject::Relabel(bool isTag, const std::string& before) {
   auto& m = *Engine::Get().impl_;
   auto& index = isTag ? m.byTag : m.byName;
+  m.SceneChanged();
   m.Unlist(index, before, this);
   index[isTag ? tag : name].push_back(this);
 }
@@ -874,6 +887,8 @@ Component* GameObject::FirstComponentInHierarchy(const std::vector<Component*>& 
   return first;
 }
 
+unsigned long long GameObject::SceneStamp() { return Engine::Get().impl_->sceneStamp; }
+
 bool GameObject::activeInHierarchy() const {
   for (const GameObject* g = this; g; g = g->parent_)
     if (!g->active_) return false;
@@ -896,6 +911,7 @@ void GameObject::Attach(std::unique_ptr<Component> c) {
   components_.push_back(std::move(c));
   auto& m = *Engine::Get().impl_;
   raw->attachOrder_ = m.nextAttach++;
+  m.SceneChanged();
   m.components.push_back({raw, raw->LifeToken()});
   m.ListComponent(raw);
   bool deferred = m.building && scene() == m.building;
@@ -904,6 +920,7 @@ void GameObject::Attach(std::unique_ptr<Component> c) {
 
 void GameObject::SetActive(bool value) {
   if (active_ == value) return;
+  Engine::Get().impl_->SceneChanged();
   bool before = activeInHierarchy();
   active_ = value;
   bool after = activeInHierarchy();
@@ -1007,6 +1024,7 @@ void GameObject::Destroy(GameObject* obj, float delay) {
   if (!obj || !obj->IsAlive()) return;
   auto& m = *Engine::Get().impl_;
   if (delay <= 0) obj->destroyRequested_ = true;
+  m.SceneChanged();
   m.pendingDestroy.push_back({obj->LifeToken(), obj, nullptr, Time::time + std::max(0.0f, delay)});
 }
 
@@ -1014,6 +1032,7 @@ void GameObject::Destroy(Component* comp, float delay) {
   if (!comp || !comp->IsAlive()) return;
   auto& m = *Engine::Get().impl_;
   if (delay <= 0) comp->destroyRequested_ = true;
+  m.SceneChanged();
   m.pendingDestroy.push_back({comp->LifeToken(), nullptr, comp, Time::time + std::max(0.0f, delay)});
 }
 
@@ -1042,6 +1061,9 @@ Transform* Transform::parent() const {
 
 namespace {
 unsigned long long poseClock = 0;
+// The reading pass under way (0: none) and the last one begun.
+unsigned long long readingPass = 0;
+unsigned long long passesBegun = 0;
 
 template <class T> bool SameBits(const T& a, const T& b) { return std::memcmp(&a, &b, sizeof(T)) == 0; }
 }  // namespace
@@ -1052,9 +1074,11 @@ template <class T> bool SameBits(const T& a, const T& b) { return std::memcmp(&a
 //   rotation = normalised(parent rotation * local rotation), scale = parent scale . local scale
 // The root's pose is its local one.
 const Transform::PoseCache& Transform::Pose() const {
+  PoseCache& c = pose_;
+  if (readingPass != 0 && c.checkedIn == readingPass) return c;
   const Transform* p = parent();
   const PoseCache* up = p ? &p->Pose() : nullptr;
-  PoseCache& c = pose_;
+  c.checkedIn = readingPass;
   if (c.stamp != 0 && c.parent == p && c.parentStamp == (up ? up->stamp : 0) && SameBits(c.localPosition, localPosition) &&
       SameBits(c.localRotation, localRotation) && SameBits(c.localScale, localScale))
     return c;
@@ -1076,6 +1100,9 @@ const Transform::PoseCache& Transform::Pose() const {
   c.stamp = ++poseClock;
   return c;
 }
+
+Transform::ReadingPass::ReadingPass() : outer_(readingPass) { readingPass = ++passesBegun; }
+Transform::ReadingPass::~ReadingPass() { readingPass = outer_; }
 
 Vector3 Transform::position() const {
   return parent() ? Pose().position : localPosition;
@@ -1230,6 +1257,7 @@ void Component::SetEnabled(bool value) {
   if (enabled_ == value) return;
   enabled_ = value;
   auto& m = *Engine::Get().impl_;
+  m.SceneChanged();
   if (!gameObject || (m.building && gameObject->scene() == m.building)) return;
   if (value) {
     if (awoken_ && gameObject->activeInHierarchy()) m.Activate(this);

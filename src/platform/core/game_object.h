@@ -91,6 +91,20 @@ class Transform {
   void SetAsLastSibling();
   int GetSiblingIndex() const;
 
+  // For a pass that reads many poses and writes none (the physics world reading those of its
+  // bodies): while one lives, a pose checked once is not checked again, so the parents the
+  // objects share are looked at once for all of them. Nothing may write a transform meanwhile.
+  class ReadingPass {
+   public:
+    ReadingPass();
+    ~ReadingPass();
+    ReadingPass(const ReadingPass&) = delete;
+    ReadingPass& operator=(const ReadingPass&) = delete;
+
+   private:
+    unsigned long long outer_;
+  };
+
  private:
   friend class GameObject;
   // The world pose as last worked out, with what it was worked out from: this transform's local
@@ -102,6 +116,7 @@ class Transform {
     const Transform* parent = nullptr;
     unsigned long long parentStamp = 0;
     unsigned long long stamp = 0;  // 0: nothing worked out yet
+    unsigned long long checkedIn = 0;  // the reading pass that last checked it
     Vector3 position;
     Quaternion rotation;
     Vector3 scale;
@@ -178,6 +193,10 @@ class GameObject : public Object {
   static std::vector<GameObject*> FindGameObjectsWithTag(const std::string& tag);
   // Every object of that name, active or not, in hierarchy order.
   static std::vector<GameObject*> FindAllByName(const std::string& name);
+  // Changes whenever an object or a component is created, destroyed or asked to be, renamed,
+  // re-tagged, re-parented, moved between scenes, switched on or off, or a scene is loaded: an
+  // answer worked out from those alone stays right while the stamp is the same.
+  static unsigned long long SceneStamp();
   // Destruction takes effect at the end of the frame (or after `delay` seconds of game time).
   static void Destroy(GameObject* obj, float delay = 0);
   static void Destroy(Component* comp, float delay = 0);
@@ -206,7 +225,21 @@ class GameObject : public Object {
   }
   // The first component of type T, not being destroyed, of an object active in the hierarchy
   // (or of any object with includeInactive) and not itself being destroyed.
+  // The answer is kept while the scene stays as it was.
   template <class T> static T* FindObjectOfType(bool includeInactive = false) {
+    static unsigned long long stamp[2] = {0, 0};
+    static T* kept[2] = {nullptr, nullptr};
+    int k = includeInactive ? 1 : 0;
+    if (stamp[k] == SceneStamp()) return kept[k];
+    stamp[k] = SceneStamp();
+    kept[k] = FirstObjectOfType<T>(includeInactive);
+    return kept[k];
+  }
+
+  ~GameObject() override;
+
+ private:
+  template <class T> static T* FirstObjectOfType(bool includeInactive) {
     std::vector<T*> found;
     for (T* c : ComponentsOfType<T>())
       if (c->gameObject && !c->gameObject->destroyRequested_ && (includeInactive || c->gameObject->activeInHierarchy()) &&
@@ -214,10 +247,6 @@ class GameObject : public Object {
         found.push_back(c);
     return FirstInHierarchy(found);
   }
-
-  ~GameObject() override;
-
- private:
   friend class Transform;
   friend class Engine;
   friend class Scene;

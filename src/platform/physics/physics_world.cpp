@@ -122,6 +122,7 @@ struct PhysicsWorld::Impl {
   std::vector<Contact> touching;  // sorted by key
   struct Hook { int id; std::function<void(float)> fn; };
   std::vector<Hook> preSteps;
+  std::vector<Hook> running;
   int nextHookId = 1;
 
   Impl() {
@@ -377,6 +378,7 @@ struct PhysicsWorld::Impl {
   }
 
   void PushTransforms() {
+    Transform::ReadingPass reading;
     for (auto& rp : records) {
       BodyRec& r = *rp;
       if (!r.inWorld) continue;
@@ -645,7 +647,10 @@ void PhysicsWorld::FixedStep(float dt) {
     m.world.setGravity(ToBt(m.appliedGravity));
   }
   Sync();
-  for (auto& h : std::vector<Impl::Hook>(m.preSteps)) h.fn(dt);
+  // The hooks as listed when the step begins, copied into storage kept from step to step: hooks
+  // may come and go while they run.
+  m.running = m.preSteps;
+  for (auto& h : m.running) h.fn(dt);
   for (auto& r : m.records) {
     if (!r->inWorld) continue;
     r->preLinear = r->body->getLinearVelocity();

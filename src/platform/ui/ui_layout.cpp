@@ -98,9 +98,18 @@ void FindCanvases(GameObject& obj, bool sceneRoot, std::vector<CanvasRoot>& out,
 }  // namespace
 
 std::vector<UiNode> UiLayout::Build(int w, int h, bool includeHidden) {
-  std::vector<CanvasRoot> canvases;
-  for (Scene* scene : Engine::Get().LoadedScenes())
-    for (std::size_t i = 0; i < scene->roots().size(); ++i) FindCanvases(*scene->roots()[i], true, canvases, includeHidden);
+  // Which objects hold the canvases changes only with the scene: they are looked for again only
+  // when it has changed since (their sorting order, a plain field, is read every time).
+  static unsigned long long foundIn[2] = {0, 0};
+  static std::vector<CanvasRoot> found[2];
+  int which = includeHidden ? 1 : 0;
+  if (foundIn[which] != GameObject::SceneStamp()) {
+    foundIn[which] = GameObject::SceneStamp();
+    found[which].clear();
+    for (Scene* scene : Engine::Get().LoadedScenes())
+      for (std::size_t i = 0; i < scene->roots().size(); ++i) FindCanvases(*scene->roots()[i], true, found[which], includeHidden);
+  }
+  std::vector<CanvasRoot> canvases = found[which];
   std::stable_sort(canvases.begin(), canvases.end(),
                    [](const CanvasRoot& a, const CanvasRoot& b) { return a.canvas->sortingOrder < b.canvas->sortingOrder; });
   Builder b;

@@ -114,7 +114,12 @@ void VehicleController::ReadPlayerInput() {
 }
 
 void VehicleController::PreStep(float dt) {
-  auto* rb = GetComponent<Rigidbody>();
+  // The body is looked up again only when the scene has changed since.
+  if (bodyFoundIn_ != GameObject::SceneStamp()) {
+    bodyFoundIn_ = GameObject::SceneStamp();
+    body_ = GetComponent<Rigidbody>();
+  }
+  Rigidbody* rb = body_;
   btRigidBody* body = rb ? PhysicsWorld::Get().BodyOf(rb) : nullptr;
   updatedLastStep_ = false;
   if (!body) {

@@ -109,5 +109,7 @@ class VehicleController : public Component {
   float overturnedTime_ = 0;
   float ownFriction_ = 0.5f;  // the body's friction as its colliders set it
   int hook_ = 0;
+  Rigidbody* body_ = nullptr;  // GetComponent<Rigidbody>() as of bodyFoundIn_
+  unsigned long long bodyFoundIn_ = 0;
   std::unique_ptr<Wheels> wheels_;
 };

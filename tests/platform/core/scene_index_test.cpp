@@ -276,7 +276,7 @@ TEST_F(SceneIndexTest, RandomChangesNeverPartTheIndexFromTheWalk) {
     GameObject* any = objects.empty() ? nullptr : objects[pick(int(objects.size()))];
     GameObject* other = objects.empty() ? nullptr : objects[pick(int(objects.size()))];
     std::string what;
-    switch (objects.empty() ? 0 : pick(11)) {
+    switch (objects.empty() ? 0 : pick(13)) {
       case 0:
       case 1:
         made.emplace_back(GameObject::Create(kNames[pick(int(kNames.size()))], pick(2) ? any : nullptr));
@@ -296,6 +296,18 @@ TEST_F(SceneIndexTest, RandomChangesNeverPartTheIndexFromTheWalk) {
         break;
       case 9: GameObject::DontDestroyOnLoad(any), what = "keep"; break;
       case 10: engine.Step(1), what = "frame"; break;
+      case 11:
+        // A camera's depth is a plain field: no call tells the engine it changed.
+        if (auto* camera = any->GetComponent<Camera>()) camera->depth = pick(3);
+        what = "depth";
+        break;
+      case 12:
+        if (!any->components().empty()) {
+          Component* c = any->components()[pick(int(any->components().size()))].get();
+          c->SetEnabled(!c->enabled());
+        }
+        what = "enable";
+        break;
     }
     ExpectLookupsMatchTheWalk("step " + std::to_string(step) + " " + what);
     if (HasFailure()) return;
@@ -403,6 +415,42 @@ TEST_F(SceneIndexTest, WorldPosesFollowEveryChangeAboveThem) {
       ASSERT_TRUE(SameBits(t.position(), ReferencePosition(t))) << o->name << " at step " << step;
       ASSERT_TRUE(SameBits(t.rotation(), ReferenceRotation(t))) << o->name << " at step " << step;
       ASSERT_TRUE(SameBits(t.lossyScale(), ReferenceScale(t))) << o->name << " at step " << step;
+    }
+  }
+}
+
+// A pass that only reads poses looks at the parents the objects share once; it still answers
+// every object's own pose, and a change made after it is seen.
+TEST_F(SceneIndexTest, PosesReadInOnePassMatchThePosesReadOneByOne) {
+  GameObject* top = GameObject::Create("top");
+  GameObject* mid = GameObject::Create("mid", top);
+  std::vector<GameObject*> leaves;
+  for (int i = 0; i < 4; ++i) {
+    leaves.push_back(GameObject::Create("leaf", i % 2 ? mid : top));
+    leaves.back()->transform.localPosition = {float(i), 1.5f * float(i), -2.0f};
+    leaves.back()->transform.localRotation = Quaternion::Euler({10.0f * float(i), 35.0f, 0});
+  }
+  std::mt19937 random(11);
+  auto value = [&] { return static_cast<float>(static_cast<int>(random() % 2001) - 1000) / 137.0f; };
+  for (int step = 0; step < 100; ++step) {
+    GameObject* g = step % 3 == 0 ? top : step % 3 == 1 ? mid : leaves[random() % leaves.size()];
+    g->transform.localPosition = {value(), value(), value()};
+    g->transform.localRotation = Quaternion::Euler({value() * 30, value() * 30, value() * 30});
+    std::vector<Vector3> positions;
+    std::vector<Quaternion> rotations;
+    {
+      Transform::ReadingPass reading;
+      for (GameObject* leaf : leaves) {
+        Vector3 p;
+        Quaternion r;
+        leaf->transform.GetPositionAndRotation(p, r);
+        positions.push_back(p);
+        rotations.push_back(r);
+      }
+    }
+    for (std::size_t i = 0; i < leaves.size(); ++i) {
+      ASSERT_TRUE(SameBits(positions[i], ReferencePosition(leaves[i]->transform))) << "leaf " << i << " at step " << step;
+      ASSERT_TRUE(SameBits(rotations[i], ReferenceRotation(leaves[i]->transform))) << "leaf " << i << " at step " << step;
     }
   }
 }

@@ -120,4 +120,36 @@ TEST_F(UiLayoutTest, CanvasesDrawInSortingOrderAndARootNamedCanvasCounts) {
   EXPECT_EQ(nodes[2].object, top);
 }
 
+// The layout is built every frame from the same scene; each change between two builds shows in
+// the second, whether it is made by a call or, for the sorting order, by setting the field.
+TEST_F(UiLayoutTest, EachLayoutSeesTheCanvasesAsTheSceneHasThemNow) {
+  GameObject* popups = UiFactory::CreateCanvas("Popups", 5);
+  GameObject* hud = UiFactory::CreateCanvas("Hud", 1);
+  auto roots = [] {
+    std::vector<const GameObject*> out;
+    for (const UiNode& n : UiLayout::Build(1280, 720))
+      if (n.object && !n.object->parent()) out.push_back(n.object);
+    return out;
+  };
+  using Roots = std::vector<const GameObject*>;
+  EXPECT_EQ(roots(), (Roots{hud, popups}));
+  popups->GetComponent<Canvas>()->sortingOrder = 0;
+  EXPECT_EQ(roots(), (Roots{popups, hud})) << "sorting order set";
+  hud->SetActive(false);
+  EXPECT_EQ(roots(), (Roots{popups})) << "a canvas switched off";
+  hud->SetActive(true);
+  popups->GetComponent<Canvas>()->SetEnabled(false);
+  EXPECT_EQ(roots(), (Roots{hud})) << "a canvas component switched off";
+  GameObject* plain = GameObject::Create("Menu");
+  EXPECT_EQ(roots(), (Roots{hud})) << "a root not named Canvas";
+  plain->name = "Canvas";
+  EXPECT_EQ(roots(), (Roots{plain, hud})) << "renamed Canvas";
+  GameObject::Destroy(hud);
+  EXPECT_EQ(roots(), (Roots{plain})) << "a canvas being destroyed";
+  Engine::Get().Step(1);
+  GameObject* later = UiFactory::CreateCanvas("Later", 2);
+  EXPECT_EQ(roots(), (Roots{plain, later})) << "a canvas made after the last layout";
+}
+
 }  // namespace
+
