@@ -198,8 +198,10 @@ void Autopilot::Drive() {
   std::size_t segment = 0;
   float v = controller->speed();
   Vector3 aim = LookAhead(route, t.position(), 12.0f + std::fabs(v) * 0.5f, pastGoal, segment);
+  // Steered in the vehicle's own frame, so the line is followed up a wall or round a loop as on
+  // the flat.
   Vector3 to = aim - t.position();
-  float yaw = YawTo(t.forward(), {to.x, 0, to.z});
+  float yaw = std::atan2(Vector3::Dot(to, t.right()), Vector3::Dot(to, t.forward())) * Mathf::Rad2Deg;
   controller->steerInput = Mathf::Clamp(yaw / 15.0f, -1.0f, 1.0f);
   if (pastGoal) {
     phase = "stopped";
