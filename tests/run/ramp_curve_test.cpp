@@ -71,12 +71,13 @@ TEST(RampCurveTest, TheFrameTurnsSmoothlyAlongEveryShape) {
     const char* name;
     const char* track;
     float endPitch, endTurn, endBank;  // degrees: the frame at the end
+    bool bendsTowardsItsUp;            // a vehicle on it is pressed into the road all along
   } cases[] = {
       {"a loop with its exit beside its entry",
-       R"({"curve": [[0, 0, 0, 0, 0], [10, -25, 0, 0, 0.5], [56, -335, 0, 0, 9.5], [66, -360, 0, 0, 10]]})", 0, 0, 0},
-      {"a corkscrew", R"({"curve": [[0, 0, 0, 0], [20, -15, 15, 90], [40, 0, 30, 180], [60, 15, 15, 270], [80, 0, 0, 360]]})", 0, 0, 360},
-      {"a banked wall ride", R"({"profile": "flat", "curve": [[0, 5, 0, 0], [30, 5, 20, 60], [90, 5, 100, 60], [120, 5, 120, 0]]})", 5, 120, 0},
-      {"a half-pipe", R"({"profile": {"kind": "half-pipe", "radius": 5}, "curve": [[0, 8, 0, 0], [200, 8, 0, 0]]})", 8, 0, 0},
+       R"({"curve": [[0, 0, 0, 0, 0], [10, -25, 0, 0, 0.5], [56, -335, 0, 0, 9.5], [66, -360, 0, 0, 10]]})", 0, 0, 0, true},
+      {"a corkscrew", R"({"curve": [[0, 0, 0, 0], [10, -5, 2, 22], [30, -25, 18, 112], [50, 0, 36, 202], [70, 25, 18, 292], [90, 5, 2, 382], [100, 0, 0, 360]]})", 0, 0, 360, true},
+      {"a banked wall ride", R"({"profile": "flat", "curve": [[0, 5, 0, 0], [30, 5, 20, 60], [90, 5, 100, 60], [120, 5, 120, 0]]})", 5, 120, 0, false},
+      {"a half-pipe", R"({"profile": {"kind": "half-pipe", "radius": 5}, "curve": [[0, 8, 0, 0], [200, 8, 0, 0]]})", 8, 0, 0, false},
   };
   for (const Case& c : cases) {
     Value track = Track(c.track);
@@ -93,6 +94,11 @@ TEST(RampCurveTest, TheFrameTurnsSmoothlyAlongEveryShape) {
       float lean = std::acos(std::clamp(Vector3::Dot(chord.normalized(), (Forward(a) + Forward(b)).normalized()), -1.0f, 1.0f));
       EXPECT_LT(lean * Mathf::Rad2Deg, 15.0f) << c.name << " at " << a.along << " m";
     }
+    if (c.bendsTowardsItsUp)
+      for (std::size_t i = 1; i + 1 < frames.size(); ++i) {
+        Vector3 bend = (frames[i + 1].point - frames[i].point).normalized() - (frames[i].point - frames[i - 1].point).normalized();
+        if (bend.magnitude() > 0.01f) EXPECT_GT(Vector3::Dot(bend.normalized(), Up(frames[i])), 0.5f) << c.name << " at " << frames[i].along << " m";
+      }
     Quaternion end = Quaternion::Euler(c.endPitch, 30 + c.endTurn, -c.endBank);
     EXPECT_LT(Quaternion::Angle(frames.back().rotation, end), 0.5f) << c.name;
     EXPECT_NEAR(frames.back().along, curve.length(), 1e-3f) << c.name;
@@ -256,10 +262,14 @@ class LoopTest : public RampCurveWorldTest {
 
 TEST_F(LoopTest, AVehicleAtSpeedGoesRoundTheLoopOnItsWheelsAndASlowOneFallsOffTheTop) {
   for (const char* name : {"C1", "C33"}) {
-    LoopRun fast = Drive(name, 27, 1);
-    EXPECT_TRUE(fast.overTheTopOnItsWheels) << name;
-    EXPECT_FALSE(fast.fellFromTheTop) << name;
-    EXPECT_TRUE(fast.reachedTheExit) << name;
+    // From about the least speed that carries it round to a fast one, where the foot of the
+    // loop presses it hard into its springs.
+    for (float speed : {27.0f, 31.0f}) {
+      LoopRun fast = Drive(name, speed, 1);
+      EXPECT_TRUE(fast.overTheTopOnItsWheels) << name << " at " << speed << " m/s";
+      EXPECT_FALSE(fast.fellFromTheTop) << name << " at " << speed << " m/s";
+      EXPECT_TRUE(fast.reachedTheExit) << name << " at " << speed << " m/s";
+    }
 
     // Rolling in at 24 m/s it climbs past the loop's side but not round its top.
     LoopRun slow = Drive(name, 24, 0);
