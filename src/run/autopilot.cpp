@@ -49,7 +49,9 @@ Vector3 LookAhead(const std::vector<Vector3>& path, const Vector3& pos, float ah
   total = along;
   Vector3 last = path.back();
   Vector3 dir = path.size() > 1 ? (last - path[path.size() - 2]).normalized() : Vector3::forward();
-  pastEnd = Vector3::Dot(pos - last, dir) > 0;
+  // Past the end only beside the last stretch: a line that turns back on itself ends beyond
+  // places long before its end.
+  pastEnd = segment + 2 >= path.size() && Vector3::Dot(pos - last, dir) > 0;
   float want = bestAlong + ahead;
   if (want >= total) return last + dir * (want - total);
   along = 0;

@@ -137,11 +137,16 @@ RampCurve::RampCurve(const Value& track, const Vector3& start, float heading, fl
   length_ = keys.along.back();
   profile_ = MakeProfile(track["profile"], width);
   Vector3 shiftAxis = RightOf(heading);
+  // The road may roll about a line above its surface, where a vehicle's body rides, rather than
+  // about the surface itself: the body then keeps to a smooth line while the road turns round it.
+  float heart = track["heartline"].IsNumber() ? float(track["heartline"].AsDouble()) : 0.0f;
+  std::array<float, 4> first = keys.At(0);
+  Vector3 up0 = Quaternion::Euler(first[0], heading + first[1], -first[2]) * Vector3::up();
   auto frameAt = [&](float s, const Vector3& base) {
     std::array<float, 4> v = keys.At(s);
     Frame f;
     f.rotation = Quaternion::Euler(v[0], heading + v[1], -v[2]);
-    f.point = base + shiftAxis * v[3];
+    f.point = base + shiftAxis * v[3] + (up0 - f.rotation * Vector3::up()) * heart;
     f.heading = heading + v[1];
     f.along = s;
     return f;
@@ -187,6 +192,9 @@ std::string RampCurve::Check(const Value& track, const std::string& at, std::siz
     if (v.size() > 4 && std::fabs(v[4].AsDouble()) > MaxSide) return field + ": a side of at most " + Whole(MaxSide) + " m is expected";
     previous = along;
   }
+  const Value& heart = track["heartline"];
+  if (!heart.IsNull() && !(heart.IsNumber() && heart.AsDouble() >= 0 && heart.AsDouble() <= MaxHeartline))
+    return at + ".heartline: a number from 0 to " + Whole(MaxHeartline) + " m is expected";
   const Value& profile = track["profile"];
   if (!profile.IsNull()) {
     const Value& kind = profile.IsRecord() ? profile["kind"] : profile;

@@ -17,7 +17,8 @@
 // "flat", "banked" (a flat middle with edges rising to 30 degrees), "half-pipe" (a U whose walls
 // rise to upright on both sides) or "quarter-pipe" (one wall, on the right); or an object
 // {"kind", "radius" (the walls' radius, 6 m unless told), "side": "left" or "right"}. The road is
-// "width" wide between the walls.
+// "width" wide between the walls. "heartline" (metres, 0 unless told) lets the road roll about a
+// line that far above its surface, where a vehicle's body rides, as a corkscrew should.
 //
 // The road is drawn as one mesh (in chunks, for 16-bit indices) and is solid as a chain of thin
 // boxes under its surface, one per short piece and per facet of the cross-section, so a car at
@@ -66,6 +67,7 @@ class RampCurve {
   static constexpr double MaxAngle = 3600;             // degrees of pitch, turn or bank
   static constexpr double MaxSide = 200;               // metres
   static constexpr double MaxRadius = 50;              // metres, of a profile's walls
+  static constexpr double MaxHeartline = 5;            // metres
 
  private:
   std::vector<Frame> frames_;

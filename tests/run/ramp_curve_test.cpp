@@ -75,7 +75,7 @@ TEST(RampCurveTest, TheFrameTurnsSmoothlyAlongEveryShape) {
   } cases[] = {
       {"a loop with its exit beside its entry",
        R"({"curve": [[0, 0, 0, 0, 0], [10, -25, 0, 0, 0.5], [56, -335, 0, 0, 9.5], [66, -360, 0, 0, 10]]})", 0, 0, 0, true},
-      {"a corkscrew", R"({"curve": [[0, 0, 0, 0], [10, -5, 2, 22], [30, -25, 18, 112], [50, 0, 36, 202], [70, 25, 18, 292], [90, 5, 2, 382], [100, 0, 0, 360]]})", 0, 0, 360, true},
+      {"a corkscrew", R"({"curve": [[0, 0, 0, 0], [10, -5, 2, 22], [30, -25, 18, 112], [50, 0, 36, 202], [70, 25, 18, 292], [90, 5, 2, 338], [100, 0, 0, 360]]})", 0, 0, 360, true},
       {"a banked wall ride", R"({"profile": "flat", "curve": [[0, 5, 0, 0], [30, 5, 20, 60], [90, 5, 100, 60], [120, 5, 120, 0]]})", 5, 120, 0, false},
       {"a half-pipe", R"({"profile": {"kind": "half-pipe", "radius": 5}, "curve": [[0, 8, 0, 0], [200, 8, 0, 0]]})", 8, 0, 0, false},
   };

@@ -168,6 +168,8 @@ TEST(RampLayoutTest, EverySizeAndCountHasABoundAndAFilePastOneIsRefusedNamingThe
       {Changed("\"segments\": [[50, 10]]", "\"curve\": [[0, 0, 0, 0], [80, 0, 0, 1e9]]"), "tracks[1].curve[1]: a pitch, turn and bank of at most 3600 degrees"},
       {Changed("\"segments\": [[50, 10]]", "\"curve\": [[0, 0, 0, 0], [80, -720, 720, 720, 200]]"), ""},
       {Changed("\"segments\": [[50, 10]]", "\"curve\": [[0, 0, 0, 0], [80, 0, 0, 0, -201]]"), "tracks[1].curve[1]: a side of at most 200 m is expected"},
+      {Changed("\"segments\": [[50, 10]]", "\"heartline\": 6, \"curve\": [[0, 0, 0, 0], [9, 0, 0, 0]]"), "tracks[1].heartline: a number from 0 to 5 m is expected"},
+      {Changed("\"segments\": [[50, 10]]", "\"heartline\": 5, \"curve\": [[0, 0, 0, 0], [9, 0, 0, 0]]"), ""},
       {Changed("\"segments\": [[50, 10]]", "\"profile\": {\"kind\": \"half-pipe\", \"radius\": 51}, \"curve\": [[0, 0, 0, 0], [9, 0, 0, 0]]"),
        "tracks[1].profile.radius: a positive number of at most 50 m is expected"},
       // A 5 km half-pipe is 2500 pieces of 20 facets each; a 5 km flat road is 2500 pieces.
