@@ -19,6 +19,7 @@ constexpr float kPieceAngle = 3.0f;  // degrees
 // Solid pieces reach this far past their edges, so no crack opens between them; little enough
 // that the bump where the road crests stays a few millimetres.
 constexpr float kOverlap = 0.05f;
+constexpr double kMinSpacing = 0.1;  // metres between control points
 // The walls of a profile are laid in facets of this many degrees.
 constexpr float kWallFacet = 10.0f;
 // A mesh chunk starts before its vertices could pass what 16-bit indices reach.
@@ -184,7 +185,9 @@ std::string RampCurve::Check(const Value& track, const std::string& at, std::siz
     const auto& v = points[i].AsList();
     double along = v[0].AsDouble();
     if (i == 0 && along != 0) return field + ": the first control point is at along 0";
-    if (i > 0 && !(along > previous)) return field + ": along must grow from one control point to the next";
+    // Points closer than this would make the spline between them shoot off.
+    if (i > 0 && !(along >= previous + kMinSpacing))
+      return field + ": along must grow by at least 0.1 m from one control point to the next";
     if (along > MaxLength) return field + ": an along of at most " + Whole(MaxLength) + " m is expected";
     for (std::size_t c = 1; c < 4; ++c)
       if (std::fabs(v[c].AsDouble()) > MaxAngle)

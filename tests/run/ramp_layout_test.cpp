@@ -66,6 +66,7 @@ TEST(RampLayoutTest, AFaultyFileIsRefusedNamingTheFileAndTheField) {
        "scenery[0].at.track: no track is named 'Pier'"},
       // Curved tracks: control points in order from along 0, a known cross-section.
       {"\"segments\": [[50, 10]]", "\"curve\": [[0, 10, 0, 0], [0, 10, 0, 0]]", "tracks[1].curve[1]: along must grow"},
+      {"\"segments\": [[50, 10]]", "\"curve\": [[0, 10, 0, 0], [1e-9, 90, 0, 0], [50, 10, 0, 0]]", "tracks[1].curve[1]: along must grow by at least 0.1 m"},
       {"\"segments\": [[50, 10]]", "\"curve\": [[5, 10, 0, 0], [50, 10, 0, 0]]", "tracks[1].curve[0]: the first control point is at along 0"},
       {"\"segments\": [[50, 10]]", "\"curve\": [[0, 10, 0], [50, 10, 0, 0]]", "tracks[1].curve[0]: [along, pitch, turn, bank]"},
       {"\"segments\": [[50, 10]]", "\"curve\": [[0, 10, 0, 0, \"left\"], [50, 10, 0, 0]]", "tracks[1].curve[0]: [along, pitch, turn, bank]"},
