@@ -97,7 +97,9 @@ TEST(RampCurveTest, TheFrameTurnsSmoothlyAlongEveryShape) {
     if (c.bendsTowardsItsUp)
       for (std::size_t i = 1; i + 1 < frames.size(); ++i) {
         Vector3 bend = (frames[i + 1].point - frames[i].point).normalized() - (frames[i].point - frames[i - 1].point).normalized();
-        if (bend.magnitude() > 0.01f) EXPECT_GT(Vector3::Dot(bend.normalized(), Up(frames[i])), 0.5f) << c.name << " at " << frames[i].along << " m";
+        if (bend.magnitude() > 0.01f) {
+          EXPECT_GT(Vector3::Dot(bend.normalized(), Up(frames[i])), 0.5f) << c.name << " at " << frames[i].along << " m";
+        }
       }
     Quaternion end = Quaternion::Euler(c.endPitch, 30 + c.endTurn, -c.endBank);
     EXPECT_LT(Quaternion::Angle(frames.back().rotation, end), 0.5f) << c.name;
