@@ -1,12 +1,12 @@
 // Cost of one frame of the gameplay scene, headless: scripts plus one 0.02 s physics step, with
-// the 33 parked vehicles on the top platform, the driven copy and every zone of ramp 1. The
+// the 33 parked vehicles on the top platform, the driven copy and every zone of ramp 1 (or --ramp). The
 // autopilot walks to C1 and drives the whole run; only the driving frames are measured.
 // Beside it, frame by frame, a bare Bullet world steps the same scene: every body of the game's
 // physics world copied out when the driving starts (its shape, mass, pose, speed, damping,
 // friction and groups), one 0.02 s step per frame, so the two figures and their ratio come
 // from one run on the same machine load. The game's frame should cost at most twice the bare
 // step on average and three times at p99.
-//   gameplay_bench [--frames N]   (default 2250: 45 s of driving, start to runout)
+//   gameplay_bench [--frames N] [--ramp N]   (default 2250: 45 s of driving, start to runout; ramp 1)
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -115,15 +115,17 @@ class BareWorld {
 }  // namespace
 
 int main(int argc, char** argv) {
-  int frames = 2250;
-  for (int i = 1; i + 1 < argc; ++i)
+  int frames = 2250, ramp = 1;
+  for (int i = 1; i + 1 < argc; ++i) {
     if (std::strcmp(argv[i], "--frames") == 0) frames = std::max(1, std::atoi(argv[i + 1]));
+    if (std::strcmp(argv[i], "--ramp") == 0) ramp = std::clamp(std::atoi(argv[i + 1]), 1, 18);
+  }
 
   Log::SetEcho(false);
   Engine& engine = Engine::Get();
   engine.Reset();
   engine.frameTime = 0.02;  // one physics step in every frame measured
-  for (auto [key, value] : {std::pair{"IsTutorialDone", 1}, {"SelectedRamp", 1}, {"SelectedChar", 1}, {"TotalRampsUnlocked", 1}})
+  for (auto [key, value] : {std::pair{"IsTutorialDone", 1}, {"SelectedRamp", ramp}, {"SelectedChar", 1}, {"TotalRampsUnlocked", 18}})
     Prefs::SetInt(key, value);
   SceneManager::Register("GamePlay", 10, BuildGameplayScene);
   SceneManager::LoadScene("GamePlay");

@@ -2,7 +2,7 @@
 // p99) at 1280x720 and 854x480, for quality levels 2, 3 and 4 (low, medium, high). A frame is
 // everything the game does for one (events, scripts, physics, drawing the world and the UI,
 // presenting it). Without a display it runs itself under xvfb-run with Mesa's software renderer.
-//   render_bench [--scene NAME] [--frames N] [--warmup N (default 120: the run opens behind its loading overlay)] [--levels 2,3,4] [--shots DIR]
+//   render_bench [--scene NAME] [--ramp N] [--frames N] [--warmup N (default 120: the run opens behind its loading overlay)] [--levels 2,3,4] [--shots DIR]
 // The scene defaults to "GamePlay", or "RenderDemo" while there is no gameplay scene. With
 // --shots, the last frame of each row is saved as DIR/render_<size>_q<level>.png. "cpu ms" is the
 // CPU time of a frame over all threads (the software renderer draws on many), "main ms" that of
@@ -69,6 +69,11 @@ int main(int argc, char** argv) {
 
   Log::SetEcho(false);
   std::string dir = bench::OpenRunData("render-bench");
+  // --ramp: the ramp on show (1 unless told), all of them unlocked.
+  if (int ramp = std::atoi(bench::Arg(argc, argv, "--ramp", "1")); ramp >= 1 && ramp <= 18) {
+    Prefs::SetInt("SelectedRamp", ramp);
+    Prefs::SetInt("TotalRampsUnlocked", 18);
+  }
   if (dir.empty()) return 1;
   RegisterScenes();
   std::string scene = bench::Arg(argc, argv, "--scene", SceneManager::IsRegistered("GamePlay") ? "GamePlay" : "RenderDemo");

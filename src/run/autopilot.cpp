@@ -49,7 +49,9 @@ Vector3 LookAhead(const std::vector<Vector3>& path, const Vector3& pos, float ah
   total = along;
   Vector3 last = path.back();
   Vector3 dir = path.size() > 1 ? (last - path[path.size() - 2]).normalized() : Vector3::forward();
-  pastEnd = Vector3::Dot(pos - last, dir) > 0;
+  // Past the end only beside the last stretch: a line that turns back on itself ends beyond
+  // places long before its end.
+  pastEnd = segment + 2 >= path.size() && Vector3::Dot(pos - last, dir) > 0;
   float want = bestAlong + ahead;
   if (want >= total) return last + dir * (want - total);
   along = 0;
@@ -211,8 +213,11 @@ void Autopilot::Drive() {
   std::size_t segment = 0;
   float v = body ? Vector3::Dot(body->velocity(), forward) : controller->speed();
   Vector3 aim = LookAhead(route, here, 12.0f + std::fabs(v) * 0.5f, pastGoal, segment);
+  // Steered in the vehicle's own frame, so the line is followed up a wall or round a loop as on
+  // the flat.
+  const Vector3 right = body ? body->rotation() * Vector3::right() : t.right();
   Vector3 to = aim - here;
-  float yaw = YawTo(forward, {to.x, 0, to.z});
+  float yaw = std::atan2(Vector3::Dot(to, right), Vector3::Dot(to, forward)) * Mathf::Rad2Deg;
   controller->steerInput = Mathf::Clamp(yaw / 15.0f, -1.0f, 1.0f);
   if (pastGoal) {
     phase = "stopped";

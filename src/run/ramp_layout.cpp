@@ -15,6 +15,7 @@
 #include "platform/physics/box_collider.h"
 #include "platform/render/mesh_renderer.h"
 #include "platform/storage/prefs.h"
+#include "run/ramp_curve.h"
 #include "run/ramp_path.h"
 #include "run/scenery/scenery_layout.h"
 #include "run/vehicle_templates.h"
@@ -165,6 +166,11 @@ class Checker {
       }
       if (!t["width"].IsNull() && !Size(t["width"], kMaxWidth)) return at + ".width: " + SizeExpected(kMaxWidth);
       if (!t["color"].IsNull() && !Vec(t["color"])) return at + ".color: three numbers are expected";
+      if (!t["curve"].IsNull()) {
+        if (std::string e = RampCurve::Check(t, at, pieces, kMaxPieces); !e.empty()) return e;
+        names.push_back(name);
+        continue;
+      }
       if (!t["segments"].IsList() || t["segments"].AsList().empty()) return at + ".segments: a list of segments is expected";
       const auto& segs = t["segments"].AsList();
       segments += segs.size();
@@ -487,6 +493,17 @@ GameObject* RampLayout::Build(int number, const Value& layout, GameObject* paren
     out = {};
     out.pace = Num(track, "pace", 0);
     out.onPath = track["onPath"].IsNull() || track["onPath"].AsBool();
+    if (track["curve"].IsList()) {
+      RampCurve curve(track, p, heading, w);
+      curve.Build(*ramp, name, thickness, material);
+      for (const RampCurve::Frame& f : curve.frames()) {
+        out.samples.push_back({f.point, f.heading, f.along});
+        for (const Vector2& edge : {curve.profile().front(), curve.profile().back()})
+          grow(f.point + f.rotation * Vector3::right() * edge.x + f.rotation * Vector3::up() * edge.y);
+      }
+      order.push_back(&out);
+      continue;
+    }
     out.samples.push_back({p, heading, 0});
     float along = 0;
     int i = 0;

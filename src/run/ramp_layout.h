@@ -5,7 +5,9 @@
 //
 // A track is a list of segments [length, pitch, turn, bank] (metres and degrees; pitch positive
 // downhill, turn the change of heading over the segment, positive to the right, bank the roll of
-// the road). It starts at "start" heading "heading", or "after" another track's end, "gap"
+// the road), or a "curve" whose frame turns smoothly through control points, with a
+// cross-section "profile" (RampCurve: loops, corkscrews, wall rides, half-pipes). It starts at
+// "start" heading "heading", or "after" another track's end, "gap"
 // [forward, drop, side] metres away. Zones sit at "position", or "at" {"track", "along", "up",
 // "side", "ahead"} on a track ("along" below zero counts back from its end); a checkpoint's
 // "savepoint" may be such a place too, facing down the track there. A CatchVolume zone without a

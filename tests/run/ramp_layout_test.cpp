@@ -64,6 +64,19 @@ TEST(RampLayoutTest, AFaultyFileIsRefusedNamingTheFileAndTheField) {
        "zones[1].carrier: no scenery object is named 'Raft'"},
       {"\"parked\":", "\"scenery\": [{\"name\": \"Buoy\", \"at\": {\"track\": \"Pier\"}}], \"parked\":",
        "scenery[0].at.track: no track is named 'Pier'"},
+      // Curved tracks: control points in order from along 0, a known cross-section.
+      {"\"segments\": [[50, 10]]", "\"curve\": [[0, 10, 0, 0], [0, 10, 0, 0]]", "tracks[1].curve[1]: along must grow"},
+      {"\"segments\": [[50, 10]]", "\"curve\": [[0, 10, 0, 0], [1e-9, 90, 0, 0], [50, 10, 0, 0]]", "tracks[1].curve[1]: along must grow by at least 0.1 m"},
+      {"\"segments\": [[50, 10]]", "\"curve\": [[5, 10, 0, 0], [50, 10, 0, 0]]", "tracks[1].curve[0]: the first control point is at along 0"},
+      {"\"segments\": [[50, 10]]", "\"curve\": [[0, 10, 0], [50, 10, 0, 0]]", "tracks[1].curve[0]: [along, pitch, turn, bank]"},
+      {"\"segments\": [[50, 10]]", "\"curve\": [[0, 10, 0, 0, \"left\"], [50, 10, 0, 0]]", "tracks[1].curve[0]: [along, pitch, turn, bank]"},
+      {"\"segments\": [[50, 10]]", "\"curve\": [[0, 10, 0, 0]]", "tracks[1].curve: a list of 2 to 1000 control points"},
+      {"\"segments\": [[50, 10]]", "\"curve\": {\"points\": []}", "tracks[1].curve: a list of 2 to 1000 control points"},
+      {"\"segments\": [[50, 10]]", "\"segments\": [[50, 10]], \"curve\": [[0, 0, 0, 0], [9, 0, 0, 0]]", "tracks[1].curve: a track is laid by its segments or by a curve, not both"},
+      {"\"segments\": [[50, 10]]", "\"profile\": \"spiral\", \"curve\": [[0, 0, 0, 0], [9, 0, 0, 0]]", "tracks[1].profile: there is no profile 'spiral'"},
+      {"\"segments\": [[50, 10]]", "\"profile\": {\"radius\": 3}, \"curve\": [[0, 0, 0, 0], [9, 0, 0, 0]]", "tracks[1].profile: there is no profile '?'"},
+      {"\"segments\": [[50, 10]]", "\"profile\": {\"kind\": \"half-pipe\", \"radius\": 0}, \"curve\": [[0, 0, 0, 0], [9, 0, 0, 0]]", "tracks[1].profile.radius"},
+      {"\"segments\": [[50, 10]]", "\"profile\": {\"kind\": \"quarter-pipe\", \"side\": \"up\"}, \"curve\": [[0, 0, 0, 0], [9, 0, 0, 0]]", "tracks[1].profile.side"},
       {"\"name\": \"Tiny\",", "\"name\": \"Tiny\"", "not a JSON object"},  // malformed JSON
       // A ramp to build on past any ramp's number, however many digits it has.
       {"\"name\": \"Tiny\",", "\"base\": 4294967297, \"name\": \"Tiny\",", "base: there is no ramp to build on"},
@@ -142,6 +155,30 @@ TEST(RampLayoutTest, EverySizeAndCountHasABoundAndAFilePastOneIsRefusedNamingThe
       {Changed("\"parked\":", "\"scenery\": [{\"name\": \"Fleet\", \"children\": [" + Many("{\"name\": \"Boat\"}", 2000) + "]}], \"parked\":"),
        "scenery[0].children[1999]: at most 2000 scenery objects in all are expected"},
       {Changed("\"parked\":", "\"path\": [" + Many("[0, 0, 0]", 10001) + "], \"parked\":"), "path: at most 10000 points are expected"},
+      // A curve's control points, its length, its angles, its side shift, its walls and the
+      // pieces it is laid as.
+      {Changed("\"segments\": [[50, 10]]", "\"curve\": [" + Many("[0, 0, 0, 0]", 1) + ", " + [] {
+         std::string out;
+         for (int i = 1; i <= 1000; ++i) out += (i > 1 ? ", [" : "[") + std::to_string(i) + ", 0, 0, 0]";
+         return out;
+       }() + "]"),
+       "tracks[1].curve: a list of 2 to 1000 control points is expected"},
+      {Changed("\"segments\": [[50, 10]]", "\"curve\": [[0, 0, 0, 0], [5000.5, 0, 0, 0]]"), "tracks[1].curve[1]: an along of at most 5000 m is expected"},
+      {Changed("\"segments\": [[50, 10]]", "\"curve\": [[0, 0, 0, 0], [1e30, 0, 0, 0]]"), "tracks[1].curve[1]: an along of at most 5000 m is expected"},
+      {Changed("\"segments\": [[50, 10]]", "\"curve\": [[0, 0, 0, 0], [80, -3601, 0, 0]]"), "tracks[1].curve[1]: a pitch, turn and bank of at most 3600 degrees"},
+      {Changed("\"segments\": [[50, 10]]", "\"curve\": [[0, 0, 0, 0], [80, 0, 0, 1e9]]"), "tracks[1].curve[1]: a pitch, turn and bank of at most 3600 degrees"},
+      {Changed("\"segments\": [[50, 10]]", "\"curve\": [[0, 0, 0, 0], [80, -720, 720, 720, 200]]"), ""},
+      {Changed("\"segments\": [[50, 10]]", "\"curve\": [[0, 0, 0, 0], [80, 0, 0, 0, -201]]"), "tracks[1].curve[1]: a side of at most 200 m is expected"},
+      {Changed("\"segments\": [[50, 10]]", "\"heartline\": 6, \"curve\": [[0, 0, 0, 0], [9, 0, 0, 0]]"), "tracks[1].heartline: a number from 0 to 5 m is expected"},
+      {Changed("\"segments\": [[50, 10]]", "\"heartline\": 5, \"curve\": [[0, 0, 0, 0], [9, 0, 0, 0]]"), ""},
+      {Changed("\"segments\": [[50, 10]]", "\"profile\": {\"kind\": \"half-pipe\", \"radius\": 51}, \"curve\": [[0, 0, 0, 0], [9, 0, 0, 0]]"),
+       "tracks[1].profile.radius: a positive number of at most 50 m is expected"},
+      // A 5 km half-pipe is 2500 pieces of 20 facets each; a 5 km flat road is 2500 pieces.
+      {Changed("\"segments\": [[50, 10]]", "\"profile\": \"half-pipe\", \"curve\": [[0, 0, 0, 0], [5000, 0, 0, 0]]"),
+       "tracks[1].curve: the tracks are laid as more than 10000 pieces"},
+      {Changed("\"segments\": [[50, 10]]", "\"curve\": [[0, 0, 0, 0], [5000, 0, 0, 0]]"), ""},
+      {Changed("\"tracks\": [", "\"tracks\": [" + Many("{\"start\": [0, 0, 0], \"curve\": [[0, 0, 0, 0], [5000, 0, 0, 0]]}", 5) + ", "),
+       "tracks[4].curve: the tracks are laid as more than 10000 pieces"},
       // The challenge parts are refused like the rest of the file.
       {Changed("\"parked\":", "\"challengeRamp\": {\"ramp\": {\"tracks\": [{\"start\": [0, 0, 0], \"segments\": [[4e5, 0, 1]]}]}}, \"parked\":"),
        "challengeRamp.ramp.tracks[0].segments[0]: a length of at most 2000 m is expected"},

@@ -265,7 +265,14 @@ void VehicleController::SetBodyGrip(btRigidBody& body) {
   btVehicleRaycaster::btVehicleRaycasterResult ground;
   bool hit = wheels_->raycaster->castRay(from, to, ground) != nullptr;
   btVector3 up = body.getWorldTransform().getBasis().getColumn(1);
-  bool steep = hit && up.dot(ground.m_hitNormalInWorld) < std::cos(digInAngle * Mathf::Deg2Rad);
+  float cosDigIn = std::cos(digInAngle * Mathf::Deg2Rad);
+  bool steep = hit && up.dot(ground.m_hitNormalInWorld) < cosDigIn;
+  // Riding a road that is itself steep (up a wall, round a loop), the body scrapes along it as
+  // on the flat: the road right under the wheels faces the way the vehicle does.
+  if (steep) {
+    btVehicleRaycaster::btVehicleRaycasterResult road;
+    if (wheels_->raycaster->castRay(from, from - up * 2.0f, road) && up.dot(road.m_hitNormalInWorld) >= cosDigIn) steep = false;
+  }
   body.setFriction(steep ? bodyFriction : ownFriction_);
 }
 
