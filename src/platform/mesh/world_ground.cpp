@@ -38,8 +38,8 @@ void Patch(MeshBuilder& b, float x0, float z0, float x1, float z1, float y, cons
 Color Times(const Color& c, float k) { return {c.r * k, c.g * k, c.b * k, 1}; }
 
 // Field shades as multiples of the ground's colour: meadow, pasture, wheat, fallow, young crops.
-const Color kFieldShades[] = {{1.0f, 1.0f, 1.0f},   {0.86f, 0.9f, 0.84f}, {1.18f, 1.08f, 0.72f},
-                              {1.05f, 0.9f, 0.78f}, {0.92f, 1.08f, 0.9f}, {0.78f, 0.84f, 0.76f}};
+const Color kFieldShades[] = {{1.0f, 1.0f, 1.0f},    {0.74f, 0.82f, 0.7f}, {1.26f, 1.1f, 0.64f},
+                              {1.18f, 0.92f, 0.68f}, {0.9f, 1.08f, 0.86f}, {0.66f, 0.74f, 0.62f}};
 
 // A low-poly tree standing on `at`: a trunk and a cone or a ball of leaves.
 void Tree(MeshBuilder& b, const Vector3& at, float size, const Color& leaf, bool round) {
@@ -83,7 +83,8 @@ void Person(MeshBuilder& b, const Vector3& at, float tall, const Color& shirt, c
 
 }  // namespace
 
-std::shared_ptr<const ShapeMesh> WorldGround::Fields(const Vector3& centre, float half, uint32_t seed) {
+std::shared_ptr<const ShapeMesh> WorldGround::Fields(const Vector3& centre, float half, uint32_t seed, const Vector3& clearAt,
+                                                     float clearRadius) {
   MeshBuilder b;
   Draws draw{seed * 747796405u + 2891336453u};
   int cells = std::max(1, int(std::ceil(2 * half / kCell)));
@@ -93,6 +94,7 @@ std::shared_ptr<const ShapeMesh> WorldGround::Fields(const Vector3& centre, floa
       // Each cell between the grid lines is one to three fields side by side, with a narrow
       // strip of the grass below showing between them like a hedge.
       float cx0 = x0 + i * kCell, cz0 = z0 + j * kCell;
+      if (std::hypot(cx0 + kCell * 0.5f - clearAt.x, cz0 + kCell * 0.5f - clearAt.z) < clearRadius + kCell * 0.7f) continue;
       float inset = (i % kRoadEvery == 0 ? kRoadWidth : 2.5f);
       float jnset = (j % kRoadEvery == 0 ? kRoadWidth : 2.5f);
       int strips = 1 + draw.Below(3);
@@ -109,19 +111,26 @@ std::shared_ptr<const ShapeMesh> WorldGround::Fields(const Vector3& centre, floa
   return b.Finish();
 }
 
-std::shared_ptr<const ShapeMesh> WorldGround::Roads(const Vector3& centre, float half) {
+std::shared_ptr<const ShapeMesh> WorldGround::Roads(const Vector3& centre, float half, const Vector3& clearAt, float clearRadius) {
   MeshBuilder b;
   int cells = std::max(1, int(std::ceil(2 * half / kCell)));
   float x0 = centre.x - half, z0 = centre.z - half, y = centre.y + 1;
   const Color asphalt = {0.36f, 0.36f, 0.38f}, verge = {0.62f, 0.58f, 0.5f};
-  for (int k = 0; k <= cells; k += kRoadEvery) {
-    float at = k * kCell;
-    Patch(b, x0 + at - 1, z0, x0 + at + kRoadWidth + 1, z0 + cells * kCell, y - 0.3f, verge);
-    Patch(b, x0 + at, z0, x0 + at + kRoadWidth, z0 + cells * kCell, y, asphalt);
-    Patch(b, x0, z0 + at - 1, x0 + cells * kCell, z0 + at + kRoadWidth + 1, y - 0.2f, verge);
-    Patch(b, x0, z0 + at, x0 + cells * kCell, z0 + at + kRoadWidth, y + 0.1f, asphalt);
-  }
-  return b.Finish();
+  auto clear = [&](float x, float z) { return std::hypot(x - clearAt.x, z - clearAt.z) >= clearRadius + kCell * 0.7f; };
+  // A cell's length of road at a time, so none crosses the town.
+  for (int k = 0; k <= cells; k += kRoadEvery)
+    for (int c = 0; c < cells; ++c) {
+      float at = k * kCell, from = c * kCell, to = from + kCell;
+      if (clear(x0 + at, z0 + from + kCell * 0.5f)) {
+        Patch(b, x0 + at - 1, z0 + from, x0 + at + kRoadWidth + 1, z0 + to, y - 0.3f, verge);
+        Patch(b, x0 + at, z0 + from, x0 + at + kRoadWidth, z0 + to, y, asphalt);
+      }
+      if (clear(x0 + from + kCell * 0.5f, z0 + at)) {
+        Patch(b, x0 + from, z0 + at - 1, x0 + to, z0 + at + kRoadWidth + 1, y - 0.2f, verge);
+        Patch(b, x0 + from, z0 + at, x0 + to, z0 + at + kRoadWidth, y + 0.1f, asphalt);
+      }
+    }
+  return b.mesh().indices.empty() ? nullptr : b.Finish();
 }
 
 std::shared_ptr<const ShapeMesh> WorldGround::Woods(const PropArea& area, const Vector3& centre, float half, const Color& leaf,
@@ -180,14 +189,18 @@ std::shared_ptr<const ShapeMesh> WorldGround::Town(const PropArea& area, const V
         // Near the middle, a block of flats.
         Flats(b, {c.x, y + 0.7f, c.z}, kBlock - 10, kBlock - 14, draw.Between(12, 30), walls[draw.Below(6)]);
       } else {
-        // Four houses, one to each corner, their gardens between them, a tree or two.
+        // Four houses, one to each corner, on a lawn inside the pavement.
+        Patch(b, c.x - e + 3, c.z - e + 3, c.x + e - 3, c.z + e - 3, y + 0.8f, {0.4f, 0.6f, 0.3f});
         for (float sx : {-1.0f, 1.0f})
           for (float sz : {-1.0f, 1.0f}) {
             float w = draw.Between(8, 12), d = draw.Between(9, 14), h = draw.Between(4, 7.5f);
-            Vector3 at = {c.x + sx * e * 0.5f, y + 0.7f, c.z + sz * e * 0.5f};
+            Vector3 at = {c.x + sx * e * 0.5f, y + 0.8f, c.z + sz * e * 0.5f};
             House(b, at, w, d, h, (draw.Next() < 0.5f ? 0.0f : 90.0f) + draw.Between(-4, 4), walls[draw.Below(6)], roofs[draw.Below(5)]);
           }
-        if (draw.Next() < 0.7f) Tree(b, {c.x, y + 0.7f, c.z}, draw.Between(0.7f, 1.0f), {0.2f, 0.45f, 0.18f}, true);
+        // Gardens between them, with a tree or two; trees along the street.
+        if (draw.Next() < 0.7f) Tree(b, {c.x, y + 0.8f, c.z}, draw.Between(0.8f, 1.1f), {0.2f, 0.45f, 0.18f}, true);
+        for (float t = -e + 4; t < e - 2; t += 14)
+          if (draw.Next() < 0.6f) Tree(b, {c.x + t, y + 0.7f, c.z - e + 1.5f}, draw.Between(0.75f, 0.95f), {0.18f, 0.42f, 0.16f}, true);
       }
     }
   return b.mesh().indices.empty() ? nullptr : b.Finish();

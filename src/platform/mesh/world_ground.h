@@ -15,10 +15,12 @@
 class WorldGround {
  public:
   // Fields over the square of `half` metres either side of `centre` (on the ground at its
-  // height), in multiples of the material's colour, textured every 20 m (their uv in metres / 20).
-  static std::shared_ptr<const ShapeMesh> Fields(const Vector3& centre, float half, uint32_t seed);
+  // height), in multiples of the material's colour, textured every 20 m (their uv in metres / 20),
+  // none within `clearRadius` of `clearAt` (where a town stands).
+  static std::shared_ptr<const ShapeMesh> Fields(const Vector3& centre, float half, uint32_t seed, const Vector3& clearAt = {},
+                                                 float clearRadius = 0);
   // The country roads between the fields, 1 m above them, in their own colour.
-  static std::shared_ptr<const ShapeMesh> Roads(const Vector3& centre, float half);
+  static std::shared_ptr<const ShapeMesh> Roads(const Vector3& centre, float half, const Vector3& clearAt = {}, float clearRadius = 0);
   // Clumps of trees along the fields' edges, of `leaf` colour, clear of `area`'s line.
   static std::shared_ptr<const ShapeMesh> Woods(const PropArea& area, const Vector3& centre, float half, const Color& leaf,
                                                 uint32_t seed);

@@ -281,19 +281,22 @@ void Ground(GameObject& ramp, const PropArea& area, const Vector3& centre, const
   uint32_t seed = SeedOf(ramp.name);
   // The grass plane reaches to the horizon under the fields.
   grass.gameObject->transform.SetPosition(grass.gameObject->transform.position() - Vector3{0, 3, 0});
+  constexpr float kTownRadius = 320;
   Vector3 middle = {centre.x, area.groundY, centre.z};
-  if (auto* fields = Lay(ramp, "Fields", WorldGround::Fields(middle, WorldGround::kFarmland, seed))) {
+  bool town = kind != "lava" && kind != "icebergs" && !area.line.empty();
+  Vector3 foot = {area.goal.x, area.groundY, area.goal.z};
+  float townRadius = town ? kTownRadius : 0;
+  if (auto* fields = Lay(ramp, "Fields", WorldGround::Fields(middle, WorldGround::kFarmland, seed, foot, townRadius))) {
     fields->material.texture = "gen/grass";
     fields->material.color = tint;
   }
-  Lay(ramp, "Roads", WorldGround::Roads(middle, WorldGround::kFarmland));
+  Lay(ramp, "Roads", WorldGround::Roads(middle, WorldGround::kFarmland, foot, townRadius));
   bool green = kind.empty() || kind == "trees" || kind == "pines" || kind == "palms" || kind == "lights" || kind == "towers";
   if (green) {
     Color leaf = kind == "pines" ? Color{0.12f, 0.3f, 0.2f} : Color{0.16f, 0.4f, 0.15f};
     Lay(ramp, "Woods", WorldGround::Woods(area, middle, WorldGround::kFarmland, leaf, seed));
   }
-  if (kind != "lava" && kind != "icebergs" && !area.line.empty())
-    Lay(ramp, "Town", WorldGround::Town(area, {area.goal.x, area.groundY, area.goal.z}, 320, seed));
+  if (town) Lay(ramp, "Town", WorldGround::Town(area, foot, kTownRadius, seed));
   if (!area.line.empty() && area.start.y - area.groundY >= kSkyStart)
     Lay(ramp, "Clouds", WorldGround::Clouds(area, area.groundY + 0.6f * (area.start.y - area.groundY), seed));
 }
