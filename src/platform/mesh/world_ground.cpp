@@ -9,7 +9,7 @@
 
 namespace {
 
-constexpr float kCell = 110;         // metres between the country roads' grid lines
+constexpr float kCell = WorldGround::kCell;
 constexpr int kRoadEvery = 4;        // a road along every fourth grid line
 constexpr float kRoadWidth = 7;
 constexpr std::size_t kMostVertices = 60000;  // a mesh's indices are 16 bits
@@ -35,17 +35,39 @@ void Patch(MeshBuilder& b, float x0, float z0, float x1, float z1, float y, cons
   b.Triangle(p0, p2, p3, up);
 }
 
+// How far `p` is across the ground from the rectangle x0..x1, z0..z1.
+float FromRect(const Vector3& p, float x0, float z0, float x1, float z1) {
+  return std::hypot(std::max({x0 - p.x, 0.0f, p.x - x1}), std::max({z0 - p.z, 0.0f, p.z - z1}));
+}
+
 Color Times(const Color& c, float k) { return {c.r * k, c.g * k, c.b * k, 1}; }
 
 // Field shades as multiples of the ground's colour: meadow, pasture, wheat, fallow, young crops.
 const Color kFieldShades[] = {{1.0f, 1.0f, 1.0f},    {0.74f, 0.82f, 0.7f}, {1.26f, 1.1f, 0.64f},
                               {1.18f, 0.92f, 0.68f}, {0.9f, 1.08f, 0.86f}, {0.66f, 0.74f, 0.62f}};
 
-// A low-poly tree standing on `at`: a trunk and a cone or a ball of leaves.
+// A low-poly tree standing on `at`, cheap enough to stand by the hundred: a three-sided trunk
+// and a pointed crown (a fir) or a round one (two five-sided pyramids), open underneath.
 void Tree(MeshBuilder& b, const Vector3& at, float size, const Color& leaf, bool round) {
-  b.CylinderY(at, 0.35f * size, 2.2f * size, 3, {0.42f, 0.3f, 0.2f}, 0.25f * size);
-  if (round) b.Sphere(at + Vector3{0, 4.2f * size, 0}, {2.6f * size, 2.4f * size, 2.6f * size}, 5, 2, leaf);
-  else b.CylinderY(at + Vector3{0, 1.6f * size, 0}, 2.4f * size, 6.5f * size, 5, leaf, 0);
+  auto ring = [&](float radius, float y, int k, float turn) {
+    float a = (k + turn) * 2 * Mathf::PI / 5;
+    return at + Vector3{std::cos(a) * radius, y, std::sin(a) * radius};
+  };
+  const Color bark = {0.42f, 0.3f, 0.2f};
+  for (int k = 0; k < 3; ++k) {
+    float a0 = k * 2 * Mathf::PI / 3, a1 = (k + 1) * 2 * Mathf::PI / 3, r = 0.35f * size, h = 2.6f * size;
+    Vector3 p0 = at + Vector3{std::cos(a0) * r, 0, std::sin(a0) * r}, p1 = at + Vector3{std::cos(a1) * r, 0, std::sin(a1) * r};
+    Vector3 out = Vector3{std::cos((a0 + a1) * 0.5f), 0, std::sin((a0 + a1) * 0.5f)};
+    b.Quad(p0, p1, p1 + Vector3{0, h, 0}, p0 + Vector3{0, h, 0}, out, bark);
+  }
+  float radius = (round ? 2.6f : 2.4f) * size, base = (round ? 3.8f : 1.6f) * size;
+  Vector3 top = at + Vector3{0, round ? 7.4f * size : 8.1f * size, 0}, bottom = at + Vector3{0, 1.8f * size, 0};
+  for (int k = 0; k < 5; ++k) {
+    Vector3 a = ring(radius, base, k, 0), c = ring(radius, base, k + 1, 0);
+    Vector3 mid = (a + c) * 0.5f;
+    b.Face(a, c, top, mid - at - Vector3{0, base, 0} + Vector3{0, 0.5f * radius, 0}, leaf);
+    if (round) b.Face(a, c, bottom, mid - at - Vector3{0, base, 0} - Vector3{0, 0.5f * radius, 0}, Times(leaf, 0.8f));
+  }
 }
 
 // A house of `w` x `d` metres and `h` high, turned `yaw` degrees, with a pitched roof along its
@@ -87,14 +109,14 @@ std::shared_ptr<const ShapeMesh> WorldGround::Fields(const Vector3& centre, floa
                                                      float clearRadius) {
   MeshBuilder b;
   Draws draw{seed * 747796405u + 2891336453u};
-  int cells = std::max(1, int(std::ceil(2 * half / kCell)));
+  int cells = std::max(1, int(std::ceil(2 * half / kCell - 1e-3f)));
   float x0 = centre.x - half, z0 = centre.z - half;
   for (int i = 0; i < cells; ++i)
     for (int j = 0; j < cells; ++j) {
       // Each cell between the grid lines is one to three fields side by side, with a narrow
       // strip of the grass below showing between them like a hedge.
       float cx0 = x0 + i * kCell, cz0 = z0 + j * kCell;
-      if (std::hypot(cx0 + kCell * 0.5f - clearAt.x, cz0 + kCell * 0.5f - clearAt.z) < clearRadius + kCell * 0.7f) continue;
+      if (FromRect(clearAt, cx0, cz0, cx0 + kCell, cz0 + kCell) < clearRadius) continue;
       float inset = (i % kRoadEvery == 0 ? kRoadWidth : 2.5f);
       float jnset = (j % kRoadEvery == 0 ? kRoadWidth : 2.5f);
       int strips = 1 + draw.Below(3);
@@ -113,19 +135,18 @@ std::shared_ptr<const ShapeMesh> WorldGround::Fields(const Vector3& centre, floa
 
 std::shared_ptr<const ShapeMesh> WorldGround::Roads(const Vector3& centre, float half, const Vector3& clearAt, float clearRadius) {
   MeshBuilder b;
-  int cells = std::max(1, int(std::ceil(2 * half / kCell)));
+  int cells = std::max(1, int(std::ceil(2 * half / kCell - 1e-3f)));
   float x0 = centre.x - half, z0 = centre.z - half, y = centre.y + 1;
   const Color asphalt = {0.36f, 0.36f, 0.38f}, verge = {0.62f, 0.58f, 0.5f};
-  auto clear = [&](float x, float z) { return std::hypot(x - clearAt.x, z - clearAt.z) >= clearRadius + kCell * 0.7f; };
   // A cell's length of road at a time, so none crosses the town.
   for (int k = 0; k <= cells; k += kRoadEvery)
     for (int c = 0; c < cells; ++c) {
       float at = k * kCell, from = c * kCell, to = from + kCell;
-      if (clear(x0 + at, z0 + from + kCell * 0.5f)) {
+      if (FromRect(clearAt, x0 + at - 1, z0 + from, x0 + at + kRoadWidth + 1, z0 + to) >= clearRadius) {
         Patch(b, x0 + at - 1, z0 + from, x0 + at + kRoadWidth + 1, z0 + to, y - 0.3f, verge);
         Patch(b, x0 + at, z0 + from, x0 + at + kRoadWidth, z0 + to, y, asphalt);
       }
-      if (clear(x0 + from + kCell * 0.5f, z0 + at)) {
+      if (FromRect(clearAt, x0 + from, z0 + at - 1, x0 + to, z0 + at + kRoadWidth + 1) >= clearRadius) {
         Patch(b, x0 + from, z0 + at - 1, x0 + to, z0 + at + kRoadWidth + 1, y - 0.2f, verge);
         Patch(b, x0 + from, z0 + at, x0 + to, z0 + at + kRoadWidth, y + 0.1f, asphalt);
       }
@@ -137,7 +158,7 @@ std::shared_ptr<const ShapeMesh> WorldGround::Woods(const PropArea& area, const 
                                                     uint32_t seed) {
   MeshBuilder b;
   Draws draw{seed * 2654435761u + 97u};
-  int cells = std::max(1, int(std::ceil(2 * half / kCell)));
+  int cells = std::max(1, int(std::ceil(2 * half / kCell - 1e-3f)));
   float x0 = centre.x - half, z0 = centre.z - half;
   for (int clump = 0; clump < cells * 2 && b.mesh().vertices.size() < kMostVertices - 400; ++clump) {
     // Along a cell's edge, a row of trees a few dozen metres long.

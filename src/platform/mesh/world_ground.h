@@ -30,8 +30,10 @@ class WorldGround {
   // Clouds at `height` over the ground round the start of `area`'s line, under it and about it,
   // never across the rest of the line.
   static std::shared_ptr<const ShapeMesh> Clouds(const PropArea& area, float height, uint32_t seed);
-  // Metres of field either side of a ramp's centre.
-  static constexpr float kFarmland = 1400;
+  // Metres between the grid lines the fields and roads are laid on, and of field either side of
+  // a ramp's centre (a whole number of them, so tiles of the farmland meet on a grid line).
+  static constexpr float kCell = 110;
+  static constexpr float kFarmland = 12 * kCell;
 };
 
 // A grandstand beside a goal: tiers of seats rising away from the road with a roof over them,

@@ -22,6 +22,7 @@
 namespace {
 
 constexpr float kGroundBelow = 120;  // metres from the ramp's lowest point down to the grass
+constexpr float kTownRadius = 320;   // metres round the goal the town at the ramp's foot reaches
 
 const Color kConcrete = {0.74f, 0.72f, 0.68f};
 const Color kRail = {0.92f, 0.92f, 0.9f};
@@ -275,28 +276,40 @@ MeshRenderer* Lay(GameObject& ramp, const std::string& name, std::shared_ptr<con
 
 // The ground far below, so it reads as far below: farmland with roads and woods, a town at the
 // ramp's foot, and clouds under the start of a ramp that starts high in the sky.
-void Ground(GameObject& ramp, const PropArea& area, const Vector3& centre, const Color& tint, const std::string& kind,
+void Ground(GameObject& ramp, const PropArea& area, const PropArea* townArea, const Vector3& centre, const Color& tint,
             MeshRenderer& grass) {
   constexpr float kSkyStart = 400;  // metres above the ground from which the start is in the clouds
   uint32_t seed = SeedOf(ramp.name);
   // The grass plane reaches to the horizon under the fields.
   grass.gameObject->transform.SetPosition(grass.gameObject->transform.position() - Vector3{0, 3, 0});
-  constexpr float kTownRadius = 320;
-  Vector3 middle = {centre.x, area.groundY, centre.z};
-  bool town = kind != "lava" && kind != "icebergs" && !area.line.empty();
+  // Untextured, in the colour the fields' texture averages to.
+  Color unit = TintFor("gen/grass", Color::white());
+  Color ground = {tint.r / unit.r, tint.g / unit.g, tint.b / unit.b};
+  auto* theme = ramp.GetComponent<WorldTheme>();
+  std::string kind = theme ? theme->props : "";
   Vector3 foot = {area.goal.x, area.groundY, area.goal.z};
-  float townRadius = town ? kTownRadius : 0;
-  if (auto* fields = Lay(ramp, "Fields", WorldGround::Fields(middle, WorldGround::kFarmland, seed, foot, townRadius))) {
-    fields->material.texture = "gen/grass";
-    fields->material.color = tint;
-  }
-  Lay(ramp, "Roads", WorldGround::Roads(middle, WorldGround::kFarmland, foot, townRadius));
+  float townRadius = townArea ? kTownRadius : 0;
   bool green = kind.empty() || kind == "trees" || kind == "pines" || kind == "palms" || kind == "lights" || kind == "towers";
-  if (green) {
-    Color leaf = kind == "pines" ? Color{0.12f, 0.3f, 0.2f} : Color{0.16f, 0.4f, 0.15f};
-    Lay(ramp, "Woods", WorldGround::Woods(area, middle, WorldGround::kFarmland, leaf, seed));
-  }
-  if (town) Lay(ramp, "Town", WorldGround::Town(area, foot, kTownRadius, seed));
+  Color leaf = kind == "pines" ? Color{0.12f, 0.3f, 0.2f} : Color{0.16f, 0.4f, 0.15f};
+  // The farmland in tiles, so what is behind the camera or past the view is not drawn; the
+  // grass plane under it only shows far off, where its texture's grain would not.
+  constexpr int kTiles = 3;
+  float tile = 2 * WorldGround::kFarmland / kTiles;
+  for (int i = 0; i < kTiles; ++i)
+    for (int j = 0; j < kTiles; ++j) {
+      Vector3 middle = {centre.x - WorldGround::kFarmland + (i + 0.5f) * tile, area.groundY,
+                        centre.z - WorldGround::kFarmland + (j + 0.5f) * tile};
+      uint32_t tileSeed = seed + uint32_t(i * kTiles + j) * 7919u;
+      if (auto* fields = Lay(ramp, "Fields", WorldGround::Fields(middle, tile * 0.5f, tileSeed, foot, townRadius))) {
+        fields->material.texture = "gen/grass";
+        fields->material.color = tint;
+      }
+      Lay(ramp, "Roads", WorldGround::Roads(middle, tile * 0.5f, foot, townRadius));
+      if (green) Lay(ramp, "Woods", WorldGround::Woods(area, middle, tile * 0.5f, leaf, tileSeed));
+    }
+  grass.material.texture = "";
+  grass.material.color = ground;
+  if (townArea) Lay(ramp, "Town", WorldGround::Town(*townArea, foot, kTownRadius, seed));
   if (!area.line.empty() && area.start.y - area.groundY >= kSkyStart)
     Lay(ramp, "Clouds", WorldGround::Clouds(area, area.groundY + 0.6f * (area.start.y - area.groundY), seed));
 }
@@ -445,8 +458,15 @@ void WorldLook::DressRamp(GameObject& ramp) {
   g->material.color = tint;
   std::string kind = theme && WorldProps::IsKnown(theme->props) ? theme->props : "";
   PropArea area = AreaOf(pieces, goals, groundY);
+  // The town at the ramp's foot has the ground round the goal to itself: the props stand about it.
+  PropArea townArea = area;
+  bool town = kind != "lava" && kind != "icebergs" && !area.line.empty();
+  if (town) {
+    Vector3 reach = {kTownRadius * 0.8f, 0, kTownRadius * 0.8f};
+    area.keepOut.push_back({area.goal - reach, area.goal + reach});
+  }
   if (!kind.empty() && !area.line.empty()) Props(ramp, kind, area);
-  Ground(ramp, area, centre, tint, kind, *g);
+  Ground(ramp, area, town ? &townArea : nullptr, centre, tint, *g);
 }
 
 void WorldLook::DressDeck(GameObject& deck, float groundY) {
