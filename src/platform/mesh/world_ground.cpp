@@ -243,7 +243,7 @@ std::shared_ptr<const ShapeMesh> WorldGround::Clouds(const PropArea& area, float
       Vector3 at = p + Vector3{draw.Between(-30, 30) * size, draw.Between(-3, 6) * size, draw.Between(-20, 20) * size};
       float r = draw.Between(14, 24) * size;
       float white = draw.Between(0.94f, 1.0f);
-      b.Sphere(at, {r * 1.4f, r * 0.45f, r}, 6, 3, {white, white, white});
+      b.Sphere(at, {r * 1.4f, r * 0.5f, r}, 8, 4, {white, white, white});
     }
     ++placed;
   }
