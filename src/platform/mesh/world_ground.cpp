@@ -160,14 +160,14 @@ std::shared_ptr<const ShapeMesh> WorldGround::Woods(const PropArea& area, const 
   Draws draw{seed * 2654435761u + 97u};
   int cells = std::max(1, int(std::ceil(2 * half / kCell - 1e-3f)));
   float x0 = centre.x - half, z0 = centre.z - half;
-  for (int clump = 0; clump < cells * 2 && b.mesh().vertices.size() < kMostVertices - 400; ++clump) {
+  for (int clump = 0; clump < cells && b.mesh().vertices.size() < kMostVertices - 400; ++clump) {
     // Along a cell's edge, a row of trees a few dozen metres long.
     int i = draw.Below(cells), j = draw.Below(cells);
     bool alongX = draw.Next() < 0.5f;
     Vector3 from = {x0 + i * kCell + 3, centre.y, z0 + j * kCell + 3};
     float length = draw.Between(25, 90), offset = draw.Between(0, kCell - length);
     Color shade = Times(leaf, draw.Between(0.8f, 1.15f));
-    for (float t = 0; t < length; t += draw.Between(4, 8)) {
+    for (float t = 0; t < length; t += draw.Between(6, 11)) {
       Vector3 p = from + (alongX ? Vector3{offset + t, 0, draw.Between(-2, 2)} : Vector3{draw.Between(-2, 2), 0, offset + t});
       float size = draw.Between(0.8f, 1.4f);
       if (!WorldProps::Clear(area, p, 4 * size)) continue;

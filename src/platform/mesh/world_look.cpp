@@ -22,7 +22,7 @@
 namespace {
 
 constexpr float kGroundBelow = 120;  // metres from the ramp's lowest point down to the grass
-constexpr float kTownRadius = 320;   // metres round the goal the town at the ramp's foot reaches
+constexpr float kTownRadius = 280;   // metres round the goal the town at the ramp's foot reaches
 
 const Color kConcrete = {0.74f, 0.72f, 0.68f};
 const Color kRail = {0.92f, 0.92f, 0.9f};
