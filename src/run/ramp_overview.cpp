@@ -108,17 +108,23 @@ Pixels RampOverview::Draw(GameObject& ramp, const std::string& title, int width,
   // The grid, every step of the scale bar, and the heights along the side view.
   float step = Step(std::max(length, tall));
   float right = left + length * scale;
-  for (float m = std::ceil(uMin / step) * step; m <= uMax; m += step) {
+  // Grid lines counted whole, so far from the origin a step still moves on; a few hundred at most.
+  auto lines = [step](float lo, float hi) {
+    std::vector<float> at;
+    for (double k = std::ceil(lo / step); k * step <= hi && at.size() < 200; k += 1) at.push_back(float(k * step));
+    return at;
+  };
+  for (float m : lines(uMin, uMax)) {
     float x = left + (m - uMin) * scale;
     canvas.Line({x, sideTop}, {x, sideTop + tall * scale}, kGrid);
     canvas.Line({x, planTop}, {x, planTop + across * scale}, kGrid);
   }
-  for (float m = std::ceil(yMin / step) * step; m <= yMax; m += step) {
+  for (float m : lines(yMin, yMax)) {
     float y = sideTop + (yMax - m) * scale;
     canvas.Line({left, y}, {right, y}, kGrid);
     canvas.Text(std::max(2.0f, left - SoftCanvas::TextWidth(Metres(m), 1.6f) - 6), y - 6, Metres(m), 1.6f, kInk);
   }
-  for (float m = std::ceil(vMin / step) * step; m <= vMax; m += step) {
+  for (float m : lines(vMin, vMax)) {
     float y = planTop + (m - vMin) * scale;
     canvas.Line({left, y}, {right, y}, kGrid);
   }
