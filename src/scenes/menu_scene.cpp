@@ -14,6 +14,8 @@
 #include "platform/core/input.h"
 #include "platform/audio/scene_music.h"
 #include "platform/core/game_object.h"
+#include "platform/mesh/world_ground.h"
+#include "platform/render/mesh_renderer.h"
 #include "platform/storage/prefs.h"
 #include "platform/ui/button.h"
 #include "platform/ui/dropdown.h"
@@ -37,17 +39,40 @@ void LoadButton(GameObject* parent, const std::string& name, const std::string& 
   b->AddListener(load, "OnClick");
 }
 
-// The town the menu camera drifts over: it starts low over the square and ends looking down.
+// The town the menu camera drifts over: it starts low over the rooftops and ends looking down
+// on the streets, with a stunt ramp and a tower among the houses and farmland all round.
 GameObject* BuildBackdrop() {
   GameObject* world = GameObject::Create("MenuWorld");
   Scenery::Sun();
-  Scenery::Shape("Ground", MeshShape::Box, {760, 799, 420}, {900, 2, 900}, {0.45f, 0.72f, 0.38f}, world);
-  Scenery::Shape("Road", MeshShape::Box, {760, 800.05f, 420}, {18, 0.1f, 900}, {0.3f, 0.3f, 0.33f}, world);
-  Scenery::Shape("Cross", MeshShape::Box, {760, 800.06f, 420}, {900, 0.1f, 18}, {0.3f, 0.3f, 0.33f}, world);
+  const Vector3 square = {760, 800, 420};
+  GameObject* ground = Scenery::Shape("Ground", MeshShape::Box, square - Vector3{0, 2, 0}, {6000, 2, 6000}, Color::white(), world);
+  auto* grass = ground->GetComponent<MeshRenderer>();
+  grass->material.texture = "gen/grass";
+  grass->material.textureScale = {300, 300};
+  grass->castShadows = false;
   GameObject* ramp = Scenery::Shape("StuntRamp", MeshShape::Wedge, {800, 815, 460}, {20, 30, 70}, {0.82f, 0.58f, 0.3f}, world);
   ramp->transform.SetEulerAngles({0, 90, 0});
   Scenery::Shape("Tower", MeshShape::Cylinder, {700, 840, 470}, {14, 80, 14}, {0.95f, 0.85f, 0.4f}, world);
-  Scenery::Town(world, {760, 800, 420}, 260, 70, 11);
+
+  // The houses keep off the ground under the ramp and the tower.
+  PropArea area;
+  area.groundY = square.y;
+  area.keepOut = {{{760, 0, 440}, {840, 0, 480}}, {{690, 0, 460}, {710, 0, 480}}};
+  constexpr float kTown = 270;
+  auto lay = [world](const std::string& name, std::shared_ptr<const ShapeMesh> mesh) {
+    if (!mesh) return static_cast<MeshRenderer*>(nullptr);
+    GameObject* g = GameObject::Create(name, world);
+    auto* r = g->AddComponent<MeshRenderer>();
+    r->shape = MeshShape::Mesh;
+    r->mesh = std::move(mesh);
+    r->castShadows = false;
+    return r;
+  };
+  lay("Town", WorldGround::Town(area, square, kTown, 11));
+  if (MeshRenderer* fields = lay("Fields", WorldGround::Fields(square, WorldGround::kFarmland, 11, square, kTown)))
+    fields->material.texture = "gen/grass";
+  lay("Roads", WorldGround::Roads(square, WorldGround::kFarmland, square, kTown));
+  lay("Woods", WorldGround::Woods(area, square, WorldGround::kFarmland, {0.16f, 0.4f, 0.15f}, 11));
   return Scenery::CameraAt("MenuCamera", {720, 860, 300}, {12, 10, 0});
 }
 

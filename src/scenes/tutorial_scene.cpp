@@ -8,6 +8,7 @@
 #include "platform/core/engine.h"
 #include "platform/core/game_object.h"
 #include "platform/json/data_file.h"
+#include "platform/mesh/world_look.h"
 #include "platform/physics/box_collider.h"
 #include "platform/render/mesh_renderer.h"
 #include "platform/storage/prefs.h"
@@ -59,6 +60,8 @@ void BuildTutorialScene(Scene& scene) {
   Value layout = DataFile::Load(DataFile::AssetPath("ramps/tutorial.json"));
   GameObject* slope = RampLayout::Build(0, layout, nullptr, nullptr);
   slope->name = "TutorialRamp";
+  // The slope in the world's look: asphalt and rails on pillars over farmland, the meadow's trees.
+  WorldLook::DressRamp(*slope);
 
   auto* tutorial = GameObject::Create("TutorialManager")->AddComponent<TutorialManager>();
   Vector3 goalAt{681, 2325.7f, 698.6f}, goalSize{24, 8, 30};

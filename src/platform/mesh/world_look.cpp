@@ -9,6 +9,7 @@
 
 #include "platform/core/game_object.h"
 #include "platform/mesh/mesh_builder.h"
+#include "platform/mesh/world_ground.h"
 #include "platform/mesh/world_props.h"
 #include "platform/mesh/world_theme.h"
 #include "platform/physics/box_collider.h"
@@ -21,6 +22,7 @@
 namespace {
 
 constexpr float kGroundBelow = 120;  // metres from the ramp's lowest point down to the grass
+constexpr float kTownRadius = 280;   // metres round the goal the town at the ramp's foot reaches
 
 const Color kConcrete = {0.74f, 0.72f, 0.68f};
 const Color kRail = {0.92f, 0.92f, 0.9f};
@@ -222,10 +224,10 @@ uint32_t SeedOf(const std::string& name) {
   return h;
 }
 
-// The themed props round a ramp: kept out of a band either side of its deck pieces, in build
-// order (the line the vehicle drives and flies), gathered round its start and its goal.
-void Props(GameObject& ramp, const std::string& kind, const std::vector<Piece>& pieces, const std::vector<GameObject*>& goals,
-           float groundY) {
+// Where the ground's dressing may stand round a ramp: out of a band either side of its deck
+// pieces, in build order (the line the vehicle drives and flies), and off the ground under its
+// blocks; gathered round its start and its goal.
+PropArea AreaOf(const std::vector<Piece>& pieces, const std::vector<GameObject*>& goals, float groundY) {
   PropArea area;
   area.groundY = groundY;
   float widest = 0;
@@ -247,11 +249,92 @@ void Props(GameObject& ramp, const std::string& kind, const std::vector<Piece>& 
     area.line.push_back(t.TransformPoint({0, 0, p.size.z * 0.5f}));
     widest = std::max(widest, p.size.x);
   }
-  if (area.line.empty()) return;
+  if (area.line.empty()) return area;
   area.clearance = widest * 0.5f + 25;
   area.start = area.line.front();
   area.goal = goals.empty() ? area.line.back() : goals.front()->transform.position();
-  WorldProps::Place(ramp, kind, area, SeedOf(ramp.name));
+  return area;
+}
+
+// The themed props round a ramp; the ground under each is kept clear of what is laid after them.
+void Props(GameObject& ramp, const std::string& kind, PropArea& area) {
+  GameObject* holder = GameObject::Create("Props", &ramp);
+  float reach = WorldProps::Footprint(kind);
+  for (const PropSpot& spot : WorldProps::Scatter(kind, area, SeedOf(ramp.name))) {
+    WorldProps::Add(*holder, kind, spot);
+    float r = reach * spot.scale.x;
+    area.keepOut.push_back({spot.position - Vector3{r, 0, r}, spot.position + Vector3{r, 0, r}});
+  }
+}
+
+MeshRenderer* Lay(GameObject& ramp, const std::string& name, std::shared_ptr<const ShapeMesh> mesh) {
+  if (!mesh) return nullptr;
+  auto* r = Look(GameObject::Create(name, &ramp), std::move(mesh));
+  r->castShadows = false;
+  return r;
+}
+
+// The ground far below, so it reads as far below: farmland with roads and woods, a town at the
+// ramp's foot, and clouds under the start of a ramp that starts high in the sky.
+void Ground(GameObject& ramp, const PropArea& area, const PropArea* townArea, const Vector3& centre, const Color& tint,
+            MeshRenderer& grass) {
+  constexpr float kSkyStart = 400;  // metres above the ground from which the start is in the clouds
+  uint32_t seed = SeedOf(ramp.name);
+  // The grass plane reaches to the horizon under the fields.
+  grass.gameObject->transform.SetPosition(grass.gameObject->transform.position() - Vector3{0, 3, 0});
+  // Untextured, in the colour the fields' texture averages to.
+  Color unit = TintFor("gen/grass", Color::white());
+  Color ground = {tint.r / unit.r, tint.g / unit.g, tint.b / unit.b};
+  auto* theme = ramp.GetComponent<WorldTheme>();
+  std::string kind = theme ? theme->props : "";
+  Vector3 foot = {area.goal.x, area.groundY, area.goal.z};
+  float townRadius = townArea ? kTownRadius : 0;
+  bool green = kind.empty() || kind == "trees" || kind == "pines" || kind == "palms" || kind == "lights" || kind == "towers";
+  Color leaf = kind == "pines" ? Color{0.12f, 0.3f, 0.2f} : Color{0.16f, 0.4f, 0.15f};
+  // The farmland in tiles, so what is behind the camera or past the view is not drawn; the
+  // grass plane under it only shows far off, where its texture's grain would not.
+  constexpr int kTiles = 3;
+  float tile = 2 * WorldGround::kFarmland / kTiles;
+  for (int i = 0; i < kTiles; ++i)
+    for (int j = 0; j < kTiles; ++j) {
+      Vector3 middle = {centre.x - WorldGround::kFarmland + (i + 0.5f) * tile, area.groundY,
+                        centre.z - WorldGround::kFarmland + (j + 0.5f) * tile};
+      uint32_t tileSeed = seed + uint32_t(i * kTiles + j) * 7919u;
+      if (auto* fields = Lay(ramp, "Fields", WorldGround::Fields(middle, tile * 0.5f, tileSeed, foot, townRadius))) {
+        fields->material.texture = "gen/grass";
+        fields->material.color = tint;
+      }
+      Lay(ramp, "Roads", WorldGround::Roads(middle, tile * 0.5f, foot, townRadius));
+      if (green) Lay(ramp, "Woods", WorldGround::Woods(area, middle, tile * 0.5f, leaf, tileSeed));
+    }
+  grass.material.texture = "";
+  grass.material.color = ground;
+  if (townArea) Lay(ramp, "Town", WorldGround::Town(*townArea, foot, kTownRadius, seed));
+  if (!area.line.empty() && area.start.y - area.groundY >= kSkyStart)
+    Lay(ramp, "Clouds", WorldGround::Clouds(area, area.groundY + 0.6f * (area.start.y - area.groundY), seed));
+}
+
+// A grandstand full of spectators on each side of the goal, on pillars down to the ground.
+const std::shared_ptr<const ShapeMesh>& StandMesh(float length, bool crowd) {
+  static std::map<std::pair<float, bool>, std::shared_ptr<const ShapeMesh>> cache;
+  auto& mesh = cache[{length, crowd}];
+  if (!mesh) mesh = Grandstand::Mesh(length, crowd);
+  return mesh;
+}
+
+void Stands(MeshBuilder& structure, const Piece& p, float alongZ, float length, float groundY) {
+  for (float side : {-1.0f, 1.0f}) {
+    GameObject* stand = GameObject::Create("Grandstand", p.object);
+    stand->transform.localPosition = {side * (p.size.x * 0.5f + 1.2f), p.size.y * 0.5f, alongZ};
+    stand->transform.SetLocalEulerAngles({0, side < 0 ? 180.0f : 0.0f, 0});
+    auto* r = Look(stand, StandMesh(length, true));
+    r->farMesh = StandMesh(length, false);
+    r->farDistance = 140;
+    for (float z : {-0.4f, 0.0f, 0.4f}) {
+      Vector3 under = stand->transform.TransformPoint({Grandstand::kDepth * 0.5f, 0, z * length});
+      if (under.y - groundY >= 3) structure.CylinderY({under.x, groundY, under.z}, 1.0f, under.y - groundY, 8, kConcrete);
+    }
+  }
 }
 
 // A few of a themed ramp's props on the top deck, along both sides clear of the parked rows,
@@ -336,9 +419,9 @@ void WorldLook::DressRamp(GameObject& ramp) {
       Pillars(structure, p, groundY);
     }
   }
-  if (!structure.mesh().indices.empty()) Look(GameObject::Create("Structure", &ramp), structure.Finish());
 
-  // The goal's checkered square, laid on the deck piece under the goal zone.
+  // The goal's checkered square, laid on the deck piece under the goal zone, its flags, and the
+  // stands either side of it.
   std::vector<GameObject*> goals;
   for (auto& child : ramp.children())
     if (child->name == "Goal") goals.push_back(child.get());
@@ -359,18 +442,31 @@ void WorldLook::DressRamp(GameObject& ramp) {
         flag->transform.localPosition = {side * (p.size.x * 0.5f + 0.6f), p.size.y * 0.5f, local.z - size.z * 0.5f};
         Look(flag, FlagMesh(side < 0 ? 0 : 2), {1.4f, 1.4f, 1.4f});
       }
+      // Stands along the goal, no longer than the piece under it.
+      float length = std::round(std::min(std::max(30.0f, size.z * 1.5f), p.size.z));
+      Stands(structure, p, std::clamp(local.z, -p.size.z * 0.5f + length * 0.5f, p.size.z * 0.5f - length * 0.5f), length, groundY);
       break;
     }
   }
+  if (!structure.mesh().indices.empty()) Look(GameObject::Create("Structure", &ramp), structure.Finish());
 
-  // Grass far below, to the edge of the view.
+  // Grass far below, to the edge of the view; a themed ramp's ground takes the theme's colour,
+  // and its props stand on it.
   MeshRenderer* g = Grass(ramp, {centre.x, groundY, centre.z});
-
-  // A themed ramp's ground takes the theme's colour, and its props stand on it.
-  if (auto* theme = ramp.GetComponent<WorldTheme>()) {
-    g->material.color = TintFor("gen/grass", theme->ground);
-    if (WorldProps::IsKnown(theme->props)) Props(ramp, theme->props, pieces, goals, groundY);
+  auto* theme = ramp.GetComponent<WorldTheme>();
+  Color tint = theme ? TintFor("gen/grass", theme->ground) : Color::white();
+  g->material.color = tint;
+  std::string kind = theme && WorldProps::IsKnown(theme->props) ? theme->props : "";
+  PropArea area = AreaOf(pieces, goals, groundY);
+  // The town at the ramp's foot has the ground round the goal to itself: the props stand about it.
+  PropArea townArea = area;
+  bool town = kind != "lava" && kind != "icebergs" && !area.line.empty();
+  if (town) {
+    Vector3 reach = {kTownRadius * 0.8f, 0, kTownRadius * 0.8f};
+    area.keepOut.push_back({area.goal - reach, area.goal + reach});
   }
+  if (!kind.empty() && !area.line.empty()) Props(ramp, kind, area);
+  Ground(ramp, area, town ? &townArea : nullptr, centre, tint, *g);
 }
 
 void WorldLook::DressDeck(GameObject& deck, float groundY) {

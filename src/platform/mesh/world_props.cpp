@@ -223,10 +223,7 @@ std::vector<PropSpot> WorldProps::Scatter(const std::string& kind, const PropAre
       p.y = area.groundY;
       float yaw = draw.Between(0, 360);
       float tall = 1 + k->stretch * draw.Next();
-      if (FromLine(p, area.line) < area.clearance + r) continue;
-      bool crowded = false;
-      for (const PropArea::Box& box : area.keepOut)
-        crowded = crowded || (p.x > box.low.x - r && p.x < box.high.x + r && p.z > box.low.z - r && p.z < box.high.z + r);
+      bool crowded = !Clear(area, p, r);
       for (std::size_t i = 0; i < spots.size() && !crowded; ++i) crowded = Flat(p, spots[i].position) < 0.8f * (r + reaches[i]);
       if (crowded) continue;
       spots.push_back({p, yaw, {scale, scale * tall, scale}});
@@ -257,6 +254,27 @@ std::vector<PropSpot> WorldProps::Scatter(const std::string& kind, const PropAre
   });
   group(kAtStart, around(area.start, 40, kStartSpread));
   return spots;
+}
+
+bool WorldProps::Clear(const PropArea& area, const Vector3& p, float r) {
+  if (FromLine(p, area.line) < area.clearance + r) return false;
+  for (const PropArea::Box& box : area.keepOut)
+    if (p.x > box.low.x - r && p.x < box.high.x + r && p.z > box.low.z - r && p.z < box.high.z + r) return false;
+  return true;
+}
+
+float WorldProps::LineHeightNear(const PropArea& area, const Vector3& p, float* distance) {
+  float best = 1e9f, height = area.groundY;
+  for (std::size_t i = 0; i + 1 < area.line.size(); ++i) {
+    const Vector3 &a = area.line[i], &b = area.line[i + 1];
+    float dx = b.x - a.x, dz = b.z - a.z, len2 = dx * dx + dz * dz;
+    float t = len2 > 0 ? Mathf::Clamp01(((p.x - a.x) * dx + (p.z - a.z) * dz) / len2) : 0;
+    float d = std::hypot(p.x - (a.x + dx * t), p.z - (a.z + dz * t));
+    if (d < best) best = d, height = a.y + (b.y - a.y) * t;
+  }
+  if (area.line.size() == 1) best = Flat(p, area.line[0]), height = area.line[0].y;
+  if (distance) *distance = best;
+  return height;
 }
 
 GameObject* WorldProps::Place(GameObject& parent, const std::string& kind, const PropArea& area, uint32_t seed) {

@@ -53,6 +53,11 @@ class WorldProps {
   static std::vector<PropSpot> Scatter(const std::string& kind, const PropArea& area, uint32_t seed);
   // Scatters the props of `kind` under `parent` as objects named "Prop" ("Props" holds them).
   static GameObject* Place(GameObject& parent, const std::string& kind, const PropArea& area, uint32_t seed);
+  // Whether something reaching `reach` metres from `p` across the ground keeps out of `area`'s
+  // band along the line and off the ground under its other structures.
+  static bool Clear(const PropArea& area, const Vector3& p, float reach);
+  // The line's height above the point of it nearest `p` across the ground, and that distance.
+  static float LineHeightNear(const PropArea& area, const Vector3& p, float* distance = nullptr);
   // One prop of `kind` at `spot` (world space), under `parent`.
   static GameObject* Add(GameObject& parent, const std::string& kind, const PropSpot& spot);
 };

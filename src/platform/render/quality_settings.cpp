@@ -13,10 +13,10 @@ namespace {
 const std::array<QualityProfile, QualitySettings::kLevelCount> kProfiles = {{
     {"Fastest", 0.5f, 150, false, 0, 0},
     {"Fast", 0.5f, 220, false, 0, 0},
-    {"Simple", 0.6f, 300, false, 0, 0},
-    {"Good", 1.0f, 500, true, 1024, 40},
-    {"Beautiful", 1.0f, 900, true, 1024, 60},
-    {"Fantastic", 1.0f, 1500, true, 2048, 100},
+    {"Simple", 0.6f, 700, false, 0, 0},
+    {"Good", 1.0f, 1100, true, 1024, 40},
+    {"Beautiful", 1.0f, 1400, true, 1024, 60},
+    {"Fantastic", 1.0f, 2000, true, 2048, 100},
 }};
 int level = QualitySettings::kDefaultLevel;
 bool overridden = false;
