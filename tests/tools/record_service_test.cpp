@@ -1,8 +1,4 @@
-// Verified records against a stand-in for the game's verifier: a small script that re-simulates
-// a toy run (each step's input moves the car on by 0, 1 or 2; ten or more is the goal; a step
-// lasts 0.02 s) and answers in the game's own form, exit status and JSON line. It checks the
-// ramp's digest (64 digits of the ramp's number), every recorded position, the ending and the
-// time, in that order, as the game does.
+// Verified records against a stand-in for the game's verifier (tools/fake_verifier.h).
 #include <gtest/gtest.h>
 #include <httplib.h>
 #include <sys/stat.h>
@@ -16,86 +12,20 @@
 
 #include "services_server.h"
 #include "support/game_process.h"
+#include "tools/fake_verifier.h"
 
 using nlohmann::json;
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
-
-const char* kFakeVerifier = R"(#!/bin/sh
-[ "$1" = --headless ] && [ "$2" = --verify ] && [ "$4" = --data-dir ] && [ -d "$5" ] ||
-  { echo '{"verified":false,"reason":"called wrongly"}'; exit 2; }
-here=$(dirname "$0")
-if grep -q '^hold=1' "$3"; then while [ ! -e "$here/release" ]; do sleep 0.01; done; fi
-if grep -q '^hang=1' "$3"; then sleep 600; fi
-if grep -q '^hog=1' "$3"; then exec awk 'BEGIN { s = "x"; while (1) s = s s }'; fi
-exec awk -f "$here/toy.awk" "$3"
-)";
-
-const char* kToyGame = R"(BEGIN { FS = "=" }
-NR == 1 { if ($0 != "JXRP") bad = "not a run file"; next }
-{ v[$1] = substr($0, length($1) + 2) }
-END {
-  if (bad != "") { print "{\"verified\":false,\"reason\":\"" bad "\"}"; exit 2 }
-  if (!("inputs" in v)) { print "{\"verified\":false,\"reason\":\"the run has no inputs\"}"; exit 2 }
-  ramp = v["ramp"] + 0
-  if (v["digest"] != sprintf("%064d", ramp)) {
-    printf "{\"verified\":false,\"step\":0,\"reason\":\"ramp digest does not match ramp %d\"}\n", ramp; exit 1
-  }
-  n = split(v["positions"], p, ",")
-  steps = length(v["inputs"])
-  pos = 0
-  for (k = 1; k <= steps; k++) {
-    pos += substr(v["inputs"], k, 1)
-    if (k > n || p[k] + 0 != pos) { printf "{\"verified\":false,\"step\":%d,\"reason\":\"position differs at step %d\"}\n", k, k; exit 1 }
-  }
-  ending = pos >= 10 ? "complete" : "fail"
-  if (v["ending"] != ending) { printf "{\"verified\":false,\"step\":%d,\"reason\":\"ending differs\"}\n", steps; exit 1 }
-  t = steps * 0.02
-  d = v["time"] - t; if (d < 0) d = -d
-  if (d > 0.0201) { printf "{\"verified\":false,\"step\":%d,\"reason\":\"time differs\"}\n", steps; exit 1 }
-  printf "{\"verified\":true,\"ramp\":%d,\"digest\":\"%s\",\"vehicle\":\"C7\",\"ending\":\"%s\",\"time\":%.2f,\"steps\":%d}\n", ramp, v["digest"], ending, t, steps
-  exit 0
-}
-)";
-
-// A toy run as the stand-in reads it, true to itself unless a test edits a line.
-struct ToyRun {
-  int ramp = 3;
-  std::string inputs = "2222211";  // ends at 12: the goal
-  std::map<std::string, std::string> edits;
-
-  std::string File() const {
-    std::map<std::string, std::string> lines;
-    char digest[80];
-    std::snprintf(digest, sizeof digest, "%064d", ramp);
-    lines["ramp"] = std::to_string(ramp);
-    lines["digest"] = digest;
-    lines["inputs"] = inputs;
-    int pos = 0;
-    std::string positions;
-    for (char c : inputs) positions += (positions.empty() ? "" : ",") + std::to_string(pos += c - '0');
-    lines["positions"] = positions;
-    lines["ending"] = pos >= 10 ? "complete" : "fail";
-    char time[32];
-    std::snprintf(time, sizeof time, "%.2f", inputs.size() * 0.02);
-    lines["time"] = time;
-    for (const auto& [k, v] : edits) lines[k] = v;
-    std::string file = "JXRP\n";
-    for (const auto& [k, v] : lines) file += k + "=" + v + "\n";
-    return file;
-  }
-};
+using FakeVerifier::ToyRun;
 
 class RecordServiceTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    std::ofstream(dir.path() + "/verify") << kFakeVerifier;
-    std::ofstream(dir.path() + "/toy.awk") << kToyGame;
-    chmod((dir.path() + "/verify").c_str(), 0755);
     settings.storePath = dir.path() + "/store.db";
-    settings.recordLimits.verifier = dir.path() + "/verify";
+    settings.recordLimits.verifier = FakeVerifier::Write(dir.path());
     settings.recordLimits.verify.memoryBytes = 256u << 20;
   }
   void Start() {
@@ -103,7 +33,7 @@ class RecordServiceTest : public ::testing::Test {
     ASSERT_TRUE(server->records().ok());
     ASSERT_TRUE(server->Start());
   }
-  void Release() { std::ofstream(dir.path() + "/release") << "go"; }
+  void Release() { FakeVerifier::Release(dir.path()); }
 
   httplib::Client Client() {
     httplib::Client c("127.0.0.1", server->port());
