@@ -5,6 +5,7 @@
 #include "platform/core/log.h"
 #include "platform/replay/replay_file.h"
 #include "platform/storage/data_folder.h"
+#include "services/records_handler.h"
 
 std::string RunReplays::Folder() { return DataFolder::Path() + "/replays"; }
 std::string RunReplays::LastPath(int ramp) { return Folder() + "/ramp" + std::to_string(ramp) + "_last.jxr"; }
@@ -30,7 +31,12 @@ bool RunReplays::Keep(const ReplayRecording& run, int ramp, bool cleared) {
   bool faster = !ReplayFile::Load(BestPath(ramp), best, why) || best.info["outcome"] != "cleared" ||
                 run.duration() < best.duration();
   if (!faster) return saved;
-  if (ReplayFile::Save(BestPath(ramp), kept, error)) Log::Info("Best run of ramp " + std::to_string(ramp) + ": " + seconds + " s");
-  else Log::Error("Best replay not kept: " + error);
+  if (ReplayFile::Save(BestPath(ramp), kept, error)) {
+    Log::Info("Best run of ramp " + std::to_string(ramp) + ": " + seconds + " s");
+    // A new best goes to the world records; the results page never waits for it.
+    RecordsHandler::SubmitBest(ramp);
+  } else {
+    Log::Error("Best replay not kept: " + error);
+  }
   return saved;
 }
