@@ -166,7 +166,7 @@ json RecordService::Settle(const Job& job, const RecordVerifier::Verdict& verdic
   }
   const json& a = verdict.answer;
   auto text = [&](const char* key) { return a.contains(key) && a[key].is_string() ? a[key].get<std::string>() : ""; };
-  int ramp = a.contains("ramp") && a["ramp"].is_number_integer() ? a["ramp"].get<int>() : -1;
+  int64_t ramp = a.contains("ramp") && a["ramp"].is_number_integer() ? a["ramp"].get<int64_t>() : -1;
   if (ramp < 1 || ramp > kRamps) return refused("records are kept for the packaged ramps 1 to " + std::to_string(kRamps) + " only");
   if (text("ending") != "complete") return refused("the run did not reach the goal");
   double time = a.contains("time") && a["time"].is_number() ? a["time"].get<double>() : -1;
@@ -176,15 +176,16 @@ json RecordService::Settle(const Job& job, const RecordVerifier::Verdict& verdic
     return refused("verification failed: the game's answer is incomplete");
 
   std::string run = ReadAll(job.file, limits_.maxRecordBytes);
-  RecordStore::Offer offer = store_.Keep({ramp, job.player, vehicle, digest, time, steps}, run);
+  RecordStore::Offer offer = store_.Keep({static_cast<int>(ramp), job.player, vehicle, digest, time, steps}, run);
   if (offer.status != 200) return refused(offer.reason);
   json out = {{"state", offer.listed ? "listed" : "verified"}, {"ramp", ramp}, {"time", time}, {"best", offer.best}};
   if (!offer.listed) out["reason"] = offer.reason;
   if (offer.listed) {
-    auto rows = store_.List(ramp, kListed);
+    auto rows = store_.List(static_cast<int>(ramp), kListed);
     for (std::size_t i = 0; i < rows.size(); ++i)
       if (rows[i].player == job.player) out["rank"] = i + 1;
-    std::fprintf(stderr, "jexaro_services_server: record of %s on ramp %d: %s s\n", job.player.c_str(), ramp, Seconds(time).c_str());
+    std::fprintf(stderr, "jexaro_services_server: record of %s on ramp %d: %s s\n", job.player.c_str(), static_cast<int>(ramp),
+                 Seconds(time).c_str());
   }
   return out;
 }

@@ -61,6 +61,15 @@ bool TooDeep(const std::string& text, int limit) {
   return false;
 }
 
+// At most `bytes` of `text`, never cutting a character of UTF-8 in two.
+std::string Clip(std::string text, std::size_t bytes) {
+  if (text.size() <= bytes) return text;
+  std::size_t at = bytes;
+  while (at > 0 && (static_cast<unsigned char>(text[at]) & 0xC0) == 0x80) --at;
+  text.resize(at);
+  return text;
+}
+
 bool Exited(pid_t pid) {
   siginfo_t info{};
   return waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOHANG | WNOWAIT) == 0 && info.si_pid == pid;
@@ -152,7 +161,13 @@ RecordVerifier::Verdict RecordVerifier::Verify(const std::string& runPath, const
     if (limits_.memoryBytes) verdict.reason += " (its bound is " + std::to_string(limits_.memoryBytes >> 20) + " MiB of memory and " + limitText + " s)";
     return verdict;
   }
-  int code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return Read(WIFEXITED(status) ? WEXITSTATUS(status) : -1, output);
+}
+
+RecordVerifier::Verdict RecordVerifier::Read(int code, const std::string& output) const {
+  Verdict verdict;
+  char limitText[64];
+  std::snprintf(limitText, sizeof limitText, "%g", limits_.seconds);
   if (code == 127) {
     verdict.reason = "verification failed: the game could not be started";
     return verdict;
@@ -168,7 +183,7 @@ RecordVerifier::Verdict RecordVerifier::Verify(const std::string& runPath, const
   }
   if ((code == 1 || code == 2) && a.is_object() && !verified) {
     verdict.kind = Verdict::Kind::Disagrees;
-    verdict.reason = a.contains("reason") && a["reason"].is_string() ? a["reason"].get<std::string>().substr(0, 300) : "the run does not re-create itself";
+    verdict.reason = a.contains("reason") && a["reason"].is_string() ? Clip(a["reason"].get<std::string>(), 300) : "the run does not re-create itself";
     return verdict;
   }
   verdict.reason = verdict.answer.is_null()

@@ -32,6 +32,9 @@ class RecordVerifier {
 
   const std::string& gamePath() const { return game_; }
 
+  // What the game's exit status `code` and standard output mean, once it ended by itself.
+  Verdict Read(int code, const std::string& output) const;
+
  private:
   std::string game_;
   Limits limits_;

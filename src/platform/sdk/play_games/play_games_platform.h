@@ -74,6 +74,8 @@ class PlayGamesPlatform {
   // `done` hears whether the server took it into its queue (then `message` is its ticket) or
   // why not. Not signed in: refused at once.
   void SubmitRun(const std::vector<uint8_t>& run, std::function<void(bool queued, std::string message)> done = {});
+  // The records of the server's answer to a ramp's list, at most 100; rows it can't show are left out.
+  static std::vector<RampRecord> ReadRecords(const Value& answer);
   // A ramp's records, fastest first; needs no sign-in. `ok` is false offline or when refused.
   static void LoadRecords(int ramp, std::function<void(bool ok, std::vector<RampRecord> records)> done);
   // Saves a record's run file at `path` (written aside and renamed); `error` says why not.

@@ -59,20 +59,27 @@ void PlayGamesPlatform::SubmitRun(const std::vector<uint8_t>& run, std::function
   });
 }
 
+std::vector<PlayGamesPlatform::RampRecord> PlayGamesPlatform::ReadRecords(const Value& answer) {
+  std::vector<RampRecord> records;
+  for (const Value& r : answer["records"].AsList()) {
+    if (records.size() >= kMaxListed) break;
+    double time = r["time"].AsDouble();
+    // A row the game could not show is left out rather than shown wrong.
+    if (!r["player"].IsString() || !PlayerName(r["player"].AsString()) || !(time > 0 && time < 1e6)) continue;
+    std::string vehicle = r["vehicle"].AsString();
+    if (vehicle.size() > 32 || !PlayerName(vehicle)) vehicle.clear();
+    records.push_back({static_cast<int>(records.size()) + 1, r["player"].AsString(), vehicle, time});
+  }
+  return records;
+}
+
 void PlayGamesPlatform::LoadRecords(int ramp, std::function<void(bool, std::vector<RampRecord>)> done) {
   SdkRequests::Send("GET", Url("/records/" + std::to_string(ramp)), "", "", [done](const SdkAnswer& answer) {
-    std::vector<RampRecord> records;
     if (!answer.ok || !answer.json["records"].IsList()) {
-      if (done) done(false, records);
+      if (done) done(false, {});
       return;
     }
-    for (const Value& r : answer.json["records"].AsList()) {
-      if (records.size() >= kMaxListed) break;
-      double time = r["time"].AsDouble();
-      // A row the game could not show is left out rather than shown wrong.
-      if (!r["player"].IsString() || !PlayerName(r["player"].AsString()) || !(time > 0 && time < 1e6)) continue;
-      records.push_back({static_cast<int>(records.size()) + 1, r["player"].AsString(), r["vehicle"].AsString().substr(0, 32), time});
-    }
+    std::vector<RampRecord> records = ReadRecords(answer.json);
     if (done) done(true, records);
   });
 }
