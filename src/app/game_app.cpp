@@ -1,5 +1,6 @@
 #include "app/game_app.h"
 #include "app/replay_run.h"
+#include "app/verify_run.h"
 
 #include <unistd.h>
 
@@ -71,6 +72,7 @@ int RunHeadless(const Options& o) {
 
 int RunGame(const Options& o) {
   CatchStopSignals();
+  if (!o.verify.empty()) return RunVerify(o);
 
   // A replay plays a file on its own (the game starts one to make a clip while it runs), so it
   // leaves the folder's lock to the game.

@@ -6,6 +6,7 @@
 #include "platform/core/registry.h"
 #include "platform/replay/replay_manager.h"
 #include "platform/storage/prefs.h"
+#include "replay/run_recorder.h"
 #include "replay/run_replays.h"
 
 namespace {
@@ -26,6 +27,7 @@ void showReplay::Start() {
 void showReplay::StartRecording() {
   ramp_ = Prefs::GetInt("SelectedRamp", 1);
   if (ReplayManager::inst) ReplayManager::inst->Record();
+  if (RunRecorder::inst) RunRecorder::inst->DriveStarted();
 }
 
 void showReplay::StopRecording() {
@@ -68,7 +70,12 @@ void showReplay::LateUpdate() {
 
 void showReplay::EndRun(bool cleared) {
   StopRecording();
-  if (ReplayManager::inst) RunReplays::Keep(ReplayManager::inst->recording(), ramp_, cleared);
+  if (!ReplayManager::inst) return;
+  // A run played back to be verified is not the player's: nothing of it is kept.
+  if (RunRecorder::inst && RunRecorder::inst->playingBack()) return;
+  ReplayRecording run = ReplayManager::inst->recording();
+  if (RunRecorder::inst) run.run = RunRecorder::inst->Taken(run.firstSampleStep);
+  RunReplays::Keep(run, ramp_, cleared);
 }
 
 static const bool registered = [] {

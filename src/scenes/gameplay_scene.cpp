@@ -36,6 +36,7 @@
 #include "results/results_screens.h"
 #include "replay/replay_marks.h"
 #include "replay/replay_models.h"
+#include "replay/run_recorder.h"
 #include "replay/share_clip.h"
 #include "replay/show_replay.h"
 #include "run/autopilot.h"
@@ -353,6 +354,8 @@ GameObject* BuildDrivingSceneBasics() {
 }
 
 void BuildGameplayScene(Scene&) {
+  // First of all, so that the seed it draws for the scene is the one everything else is built with.
+  GameObject::Create("RunRecorder")->AddComponent<RunRecorder>();
   GameObject* rig = BuildDrivingSceneBasics();
 
   // --- UI ---------------------------------------------------------------------------------

@@ -697,6 +697,7 @@ void Engine::Frame(double dt) {
   while (m.fixedAccumulator >= fixedDt - 1e-7 && steps < 8) {
     m.fixedAccumulator -= fixedDt;
     ++steps;
+    ++Time::fixedStepCount;
     Time::inFixedStep = true;
     Time::deltaTime = fixedDt;
     Time::fixedTime += fixedDt;
@@ -721,6 +722,9 @@ void Engine::Frame(double dt) {
   for (auto* s : std::vector<EngineSystem*>(m.systems)) s->EndFrame();
   m.Compact();
 }
+
+double Engine::fixedRemainder() const { return impl_->fixedAccumulator; }
+void Engine::SetFixedRemainder(double seconds) { impl_->fixedAccumulator = seconds < 0 ? 0 : seconds; }
 
 void Engine::PacedFrame() {
   if (!paceWhile || !paceWhile()) {

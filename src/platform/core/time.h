@@ -12,6 +12,7 @@ class Time {
   static inline double fixedTime = 0;
   static inline double realtimeSinceStartup = 0;
   static inline long long frameCount = 0;
+  static inline long long fixedStepCount = 0;   // physics steps since start-up
   static inline bool inFixedStep = false;       // true while FixedUpdate runs
 
   static void Reset() {
@@ -20,6 +21,7 @@ class Time {
     timeScale = 1;
     time = unscaledTime = fixedTime = realtimeSinceStartup = 0;
     frameCount = 0;
+    fixedStepCount = 0;
     inFixedStep = false;
   }
 };
