@@ -2,7 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <cstdlib>
+
 
 #include "front_end/language/language_handler.h"
 #include "front_end/new_loadmanager.h"
@@ -21,6 +21,7 @@
 #include "services/ads/reward_screens.h"
 #include "services/plugin_manager.h"
 #include "services/records_handler.h"
+#include "replay/ghosts.h"
 #include "replay/run_replays.h"
 
 using ScreenKit::Show;
@@ -47,20 +48,15 @@ std::string Seconds(double t) {
   return buf;
 }
 
-// The time of the ramp's kept best run, when it holds a clear.
+// The time of the ramp's kept best run, when it holds a clear, measured as records are.
 std::optional<double> KeptBest(int ramp) {
   ReplayRecording best;
   std::string error;
   if (!ReplayFile::Load(RunReplays::BestPath(ramp), best, error) || best.info["outcome"] != "cleared") return std::nullopt;
-  const std::string& text = best.info["seconds"];
-  char* end = nullptr;
-  double t = std::strtod(text.c_str(), &end);
-  if (text.empty() || *end || !(t > 0)) t = best.duration();
+  double t = Ghosts::TimeOf(best);
   return t > 0 ? std::optional<double>(t) : std::nullopt;
 }
 
-// The downloaded record becomes the ghost of the next run.
-void RaceAsGhost(const std::string& path) { Log::Info("Ghost of the world record: " + path); }
 
 }  // namespace
 
@@ -127,7 +123,11 @@ void SelectRamp::RaceWorldRecord() {
       Toast::Show(LanguageHandler::Translate("The record could not be downloaded"));
       return;
     }
-    RaceAsGhost(path);
+    // The downloaded record becomes the ghost of the next run on its ramp.
+    if (!Ghosts::RaceFile(path)) {
+      Toast::Show(LanguageHandler::Translate("This record cannot be raced"));
+      return;
+    }
     // The page may have turned meanwhile: the record's own ramp is the one raced.
     if (self->currentRampCount == ramp) self->SelectShownRamp();
   });

@@ -52,12 +52,13 @@ class SelectRampRecordsTest : public FrontEndFixture {
     PlayGamesPlatform::Reset();
   }
 
-  // A kept run of `ramp` as the results page leaves it.
-  static void KeepBest(int ramp, const std::string& outcome, const std::string& seconds) {
+  // A kept run of `ramp` as the results page leaves it, of a file recorded without its inputs:
+  // its time is the replay's length, `samples` of 0.02 s.
+  static void KeepBest(int ramp, const std::string& outcome, int samples) {
     ReplayRecording run;
-    run.sampleCount = 3;
-    run.tracks.push_back({"Vehicle", true, 0, {}, {{}, {}, {}}, ""});
-    run.info = {{"ramp", std::to_string(ramp)}, {"outcome", outcome}, {"seconds", seconds}};
+    run.sampleCount = samples;
+    run.tracks.push_back({"Vehicle", true, 0, {}, std::vector<ReplaySample>(samples), ""});
+    run.info = {{"ramp", std::to_string(ramp)}, {"outcome", outcome}};
     std::string error;
     DataFolder::Ensure(RunReplays::Folder());
     ASSERT_TRUE(ReplayFile::Save(RunReplays::BestPath(ramp), run, error)) << error;
@@ -75,6 +76,7 @@ class SelectRampRecordsTest : public FrontEndFixture {
   void StartServerWithARecord(const std::string& player) {
     ServicesServer::Settings settings{JEXARO_SOURCE_DIR "/tools/data", std::nullopt};
     settings.recordLimits.verifier = FakeVerifier::Write(verifierDir.path());
+    FakeVerifier::AgreeWithEverything(verifierDir.path(), 3, 7);
     server = std::make_unique<ServicesServer>(settings);
     ASSERT_TRUE(server->Start());
     SdkRequests::serverURL = server->BaseURL();
@@ -83,7 +85,12 @@ class SelectRampRecordsTest : public FrontEndFixture {
                               "application/json");
     ASSERT_TRUE(signin && signin->status == 200);
     std::string token = json::parse(signin->body)["token"];
-    recordRun = FakeVerifier::ToyRun().File();
+    ReplayRecording record;
+    record.sampleCount = 8;
+    record.tracks.push_back({"Vehicle", true, 0, {}, std::vector<ReplaySample>(8), "vehicle:C7"});
+    record.info = {{"ramp", "3"}, {"outcome", "cleared"}};
+    std::vector<uint8_t> bytes = ReplayFile::Encode(record);
+    recordRun.assign(bytes.begin(), bytes.end());
     auto posted = client.Post("/records", {{"Authorization", "Bearer " + token}}, recordRun, "application/octet-stream");
     ASSERT_TRUE(posted && posted->status == 202);
     std::string ticket = json::parse(posted->body)["ticket"];
@@ -99,8 +106,8 @@ class SelectRampRecordsTest : public FrontEndFixture {
 };
 
 TEST_F(SelectRampRecordsTest, OfflineEachRampShowsItsKeptBestAndNoWorldRecord) {
-  KeepBest(2, "cleared", "41.26");
-  KeepBest(3, "failed", "12.00");  // a fall is no best time
+  KeepBest(2, "cleared", 2064);  // 41.26 s
+  KeepBest(3, "failed", 601);  // a fall is no best time
   Prefs::SetInt("TotalRampsUnlocked", 3);
   Open("RampScreen", BuildSelectRampScene);
   EXPECT_EQ(Page().currentRampCount, 3);
@@ -120,7 +127,7 @@ TEST_F(SelectRampRecordsTest, OfflineEachRampShowsItsKeptBestAndNoWorldRecord) {
 TEST_F(SelectRampRecordsTest, OnlineTheWorldRecordIsShownAndRacedFromItsDownloadedRun) {
   StartServerWithARecord("alice");
   AddServices();
-  KeepBest(3, "cleared", "41.26");
+  KeepBest(3, "cleared", 2064);
   Prefs::SetInt("TotalRampsUnlocked", 4);
   Open("RampScreen", BuildSelectRampScene);
   Turn("Prev");
@@ -142,6 +149,8 @@ TEST_F(SelectRampRecordsTest, OnlineTheWorldRecordIsShownAndRacedFromItsDownload
   ASSERT_TRUE(ServicesTestBed::RunUntil([] { return Visible("ClassPage"); }));
   EXPECT_EQ(ReadAll(RecordsHandler::RecordPath(3)), recordRun);
   EXPECT_EQ(Prefs::GetInt("SelectedRamp"), 3);
+  // The next run on ramp 3 races it.
+  EXPECT_EQ(Prefs::GetString("GhostFile"), RecordsHandler::RecordPath(3));
 }
 
 TEST_F(SelectRampRecordsTest, ARecordThatCannotBeDownloadedSaysSoAndStaysOnThePage) {

@@ -4,7 +4,8 @@
 // the goal; a step lasts 0.02 s) and answers in the game's own form, exit status and one JSON
 // line. It checks the ramp's digest (64 digits of the ramp's number), every recorded position,
 // the ending and the time, in that order, as the game does. A run with "hold=1" waits until the
-// folder's "release" file exists, "hang=1" sleeps ten minutes, "hog=1" eats memory.
+// folder's "release" file exists, "hang=1" sleeps ten minutes, "hog=1" eats memory. With an
+// "agree" file in its folder it agrees with any run, answering that file's line.
 #include <sys/stat.h>
 
 #include <cstdio>
@@ -18,6 +19,7 @@ inline const char* kScript = R"(#!/bin/sh
 [ "$1" = --headless ] && [ "$2" = --verify ] && [ "$4" = --data-dir ] && [ -d "$5" ] ||
   { echo '{"verified":false,"reason":"called wrongly"}'; exit 2; }
 here=$(dirname "$0")
+if [ -e "$here/agree" ]; then cat "$here/agree"; exit 0; fi
 if grep -q '^hold=1' "$3"; then while [ ! -e "$here/release" ]; do sleep 0.01; done; fi
 if grep -q '^hang=1' "$3"; then sleep 600; fi
 if grep -q '^hog=1' "$3"; then exec awk 'BEGIN { s = "x"; while (1) s = s s }'; fi
@@ -85,6 +87,17 @@ inline std::string Write(const std::string& dir) {
   std::ofstream(dir + "/toy.awk") << kToyGame;
   chmod((dir + "/verify").c_str(), 0755);
   return dir + "/verify";
+}
+
+// From now on every run verifies, as a clear of `ramp` in `steps` steps of 0.02 s (for tests
+// that send real replay files).
+inline void AgreeWithEverything(const std::string& dir, int ramp, int steps) {
+  char line[256];
+  std::snprintf(line, sizeof line,
+                "{\"verified\":true,\"ramp\":%d,\"digest\":\"%064d\",\"vehicle\":\"C7\",\"ending\":\"complete\","
+                "\"time\":%.2f,\"steps\":%d}\n",
+                ramp, ramp, steps * 0.02, steps);
+  std::ofstream(dir + "/agree") << line;
 }
 
 // Lets every held verification go on.
