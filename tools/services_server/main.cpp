@@ -15,7 +15,7 @@
 // Records are verified by re-simulating each run with the game, one child process per run:
 //   --verifier PATH              the game executable [jexaro beside this program]
 //   --verify-seconds N           wall-clock bound of one verification [30]
-//   --verify-memory-mb N         address-space bound of one verification, 0 for none [2048]
+//   --verify-memory-mb N         address-space bound of one verification, 0 for none [1024]
 //   --verify-workers N           verifications at once [2]
 //   --max-queued-records N       runs waiting or being verified, in all [16]
 //   --max-queued-records-per-client N   the same per client address, and per player [2]

@@ -15,7 +15,7 @@ class RecordVerifier {
  public:
   struct Limits {
     double seconds = 30;                        // wall clock per verification
-    std::size_t memoryBytes = 2048ull << 20;    // address space of the child; 0: unbounded
+    std::size_t memoryBytes = 1024ull << 20;    // address space of the child; 0: unbounded
     std::size_t maxAnswerBytes = 64 * 1024;     // of its standard output
   };
   struct Verdict {
