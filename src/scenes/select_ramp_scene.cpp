@@ -88,7 +88,7 @@ void BuildSelectRampScene(Scene&) {
   for (const Ref<Text>* t : {&ramps->bestTime, &ramps->worldRecord, &ramps->recordHolder})
     (*t)->translatable = false;  // filled in the current language when a ramp is shown
   ramps->raceRecordBtn =
-      Routed(ramps, page, "RaceRecord", "RACE THE RECORD", kBottom, {360, 38}, {320, 80}, Skin().green)->gameObject;
+      Routed(ramps, page, "RaceRecord", "RACE THE RECORD", kBottom, {380, 38}, {380, 80}, Skin().green)->gameObject;
   ramps->raceRecordBtn->SetActive(false);
   Button* back = Routed(ramps, page, "Back", "BACK", kTopLeft, {24, -24}, kSmallButton, Skin().grey);
   ramps->TotalCash = CashCounter(page);

@@ -313,3 +313,40 @@ TEST_F(RecordServiceTest, ARampKeepsItsFastestRecordsAndTheyOutliveTheServer) {
 }
 
 }  // namespace
+
+namespace {
+
+// What the server makes of the game's exit status and line, whatever the game printed.
+TEST(RecordVerifierTest, TheGamesAnswerIsReadByItsStatusAndLine) {
+  RecordVerifier verifier("jexaro", {});
+  using Kind = RecordVerifier::Verdict::Kind;
+  const std::string agrees = R"({"verified":true,"ramp":3,"ending":"complete","time":1.5,"steps":75})";
+  struct Case {
+    int code;
+    std::string output;
+    Kind kind;
+    std::string reason;
+  } cases[] = {
+      {0, agrees + "\n", Kind::Agrees, ""},
+      {1, R"({"verified":false,"step":9,"reason":"time differs"})", Kind::Disagrees, "time differs"},
+      {2, R"({"verified":false,"reason":"not a run with inputs"})", Kind::Disagrees, "not a run with inputs"},
+      // An exit status that says otherwise than the line is not trusted either way.
+      {0, R"({"verified":false,"reason":"time differs"})", Kind::Failed, "verification failed: the game's answer (exit status 0) is not understood"},
+      {1, agrees, Kind::Failed, "verification failed: the game's answer (exit status 1) is not understood"},
+      {3, "", Kind::Failed, "verification failed: the game ended (exit status 3) without an answer (its bound is 1024 MiB of memory and 30 s)"},
+      {0, "[[[[[[[[[[[[[[[[[[[[" + agrees, Kind::Failed, "verification failed: the game ended (exit status 0) without an answer (its bound is 1024 MiB of memory and 30 s)"},
+      {127, "", Kind::Failed, "verification failed: the game could not be started"},
+  };
+  for (const Case& c : cases) {
+    RecordVerifier::Verdict v = verifier.Read(c.code, c.output);
+    EXPECT_EQ(v.kind, c.kind) << c.code << " " << c.output;
+    EXPECT_EQ(v.reason, c.reason) << c.code << " " << c.output;
+  }
+  // A long reason is cut between characters, so it can go back to the submitter as JSON.
+  std::string reason = std::string(299, 'a') + "\u00e9\u00e9\u00e9";
+  RecordVerifier::Verdict v = verifier.Read(1, json{{"verified", false}, {"reason", reason}}.dump());
+  EXPECT_EQ(v.reason, std::string(299, 'a'));
+  EXPECT_NO_THROW((void)json{{"reason", v.reason}}.dump());
+}
+
+}  // namespace
