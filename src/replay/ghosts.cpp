@@ -66,11 +66,10 @@ std::optional<ReplayRecording> Ghosts::For(int ramp, const std::string& digest, 
     }
   }
   ReplayRecording best;
-  if (keptRamp >= 1 && ReplayFile::Load(RunReplays::BestPath(keptRamp), best, error) && OnRamp(best, ramp, digest)) return best;
+  if (ramp == 0 && !digest.empty() && Read(RunReplays::CustomBestPath(digest), best, error) && OnRamp(best, ramp, digest))
+    return best;
+  if (ramp != 0 && keptRamp >= 1 && ReplayFile::Load(RunReplays::BestPath(keptRamp), best, error) && OnRamp(best, ramp, digest)) return best;
   return std::nullopt;
 }
 
-double Ghosts::TimeOf(const ReplayRecording& run) {
-  if (run.run && !run.run->ending.empty()) return run.run->time();
-  return run.duration();
-}
+double Ghosts::TimeOf(const ReplayRecording& run) { return RunReplays::TimeOf(run); }

@@ -11,6 +11,7 @@
 #include "platform/core/registry.h"
 #include "platform/core/sha256.h"
 #include "platform/core/time.h"
+#include "platform/physics/physics_world.h"
 #include "platform/replay/run_tap.h"
 #include "platform/storage/prefs.h"
 #include "platform/ui/button.h"
@@ -34,6 +35,8 @@ std::string RunRecorder::RampDigest(int number) {
 
 void RunRecorder::Awake() {
   inst = this;
+  // The scene's physics starts from a world of its own, whatever came before it.
+  PhysicsWorld::Get().Restart();
   if (RunTap::mode() == RunTap::Mode::Play && RunTap::run()) {
     // A run played back: its own seed and left-over time, its frames counted afresh.
     playingBack_ = true;
@@ -74,7 +77,7 @@ void RunRecorder::OnDestroy() {
 void RunRecorder::FixedUpdate() { NoteEnding(); }
 
 void RunRecorder::Update() {
-  if (!playingBack_) RunTap::NoteFrame(Time::unscaledDeltaTime);
+  if (!playingBack_) RunTap::NoteFrame(Time::frameSeconds);
   // Played back, what the player did in a frame is done again in that frame's update.
   if (playingBack_)
     for (uint32_t frame = RunTap::FrameIndex(); nextEvent_ < active_->events.size() && active_->events[nextEvent_].frame <= frame; ++nextEvent_)
@@ -103,6 +106,8 @@ void RunRecorder::NoteEnding() {
 
 void RunRecorder::DriveStarted() {
   own_.driveStep = RunTap::StepsDone();
+  driving_ = true;
+  driveClock_ = Time::time;
   own_.vehicle = GameManager::SelectedVehicle;
 }
 

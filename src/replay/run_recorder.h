@@ -28,6 +28,9 @@ class RunRecorder : public Component {
   RunInputs Taken(uint32_t sampleStep) const;
   const RunInputs& run() const { return *active_; }
   bool playingBack() const { return playingBack_; }
+  // Whether the drive has begun, and the game time (Time::time) it began at.
+  bool driving() const { return driving_; }
+  double driveClock() const { return driveClock_; }
 
   // The buttons whose presses change the run, by object name.
   static bool ChangesTheRun(const std::string& button);
@@ -41,4 +44,6 @@ class RunRecorder : public Component {
   RunInputs own_;
   RunInputs* active_ = &own_;
   bool playingBack_ = false;
+  bool driving_ = false;
+  double driveClock_ = 0;
 };

@@ -8,6 +8,7 @@
 #include "platform/storage/prefs.h"
 #include "replay/run_recorder.h"
 #include "replay/run_replays.h"
+#include "run/ramp_layout.h"
 
 namespace {
 
@@ -75,7 +76,9 @@ void showReplay::EndRun(bool cleared) {
   if (RunRecorder::inst && RunRecorder::inst->playingBack()) return;
   ReplayRecording run = ReplayManager::inst->recording();
   if (RunRecorder::inst) run.run = RunRecorder::inst->Taken(run.firstSampleStep);
-  RunReplays::Keep(run, ramp_, cleared);
+  // A ramp of the player's own keeps its runs apart, its best with the ramp in one file.
+  if (!RampLayout::PlayedFile().empty()) RunReplays::KeepCustom(run, RampLayout::PlayedFile(), cleared);
+  else RunReplays::Keep(run, ramp_, cleared);
 }
 
 static const bool registered = [] {

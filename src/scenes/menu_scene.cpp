@@ -11,6 +11,7 @@
 #include "front_end/back_key.h"
 #include "front_end/screen_kit.h"
 #include "front_end/settings_handler.h"
+#include "replay/ghost_switch.h"
 #include "platform/core/input.h"
 #include "platform/audio/scene_music.h"
 #include "platform/core/game_object.h"
@@ -87,6 +88,12 @@ void BuildSettingsPage(GameObject* canvas, Menu* menu) {
   pair("windowMode", "WINDOW", "WindowMode", {-65, -437}, {250, 56}, settings->windowed, settings->windowedSelected, options);
   pair("fullScreenMode", "FULL SCREEN", "FullScreenMode", {195, -437}, {250, 56}, settings->fullScreen,
        settings->fullScreenSelected, options);
+  // Whether the ghost of a ramp's best run drives beside the player (the pause menu switches it too).
+  Label(options, "GhostCaption", "GHOST", kCenter, {-290, -225}, {200, 50}, Skin().bodySize, Skin().muted);
+  Button* ghost = UiFactory::CreateButton(options, "GhostSwitch", "GHOST ON", kCenter, {210, -225}, {250, 56}, Skin().grey);
+  auto* ghostSwitch = ghost->gameObject->AddComponent<GhostSwitch>();
+  ghostSwitch->caption = ghost->gameObject->GetComponentInChildren<Text>(true);
+  ghost->AddListener(ghostSwitch, "Toggle");
   auto* chooser = language->gameObject->AddComponent<SelectLanguageHandler>();
   chooser->dropdown = language;
   language->AddListener(chooser, "SelectLanguage");

@@ -681,6 +681,7 @@ void Engine::Frame(double dt) {
   if (dt < 0) dt = 0;
   Time::frameCount++;
   Time::unscaledDeltaTime = static_cast<float>(dt);
+  Time::frameSeconds = dt;
   Time::unscaledTime += dt;
   Time::realtimeSinceStartup = Time::unscaledTime;
   float scale = Time::timeScale < 0 ? 0 : Time::timeScale;

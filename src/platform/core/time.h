@@ -5,6 +5,7 @@ class Time {
  public:
   static inline float deltaTime = 0;            // scaled duration of the current frame
   static inline float unscaledDeltaTime = 0;
+  static inline double frameSeconds = 0;        // the current frame's length as the engine was given it
   static inline float fixedDeltaTime = 0.02f;   // physics step
   static inline float timeScale = 1;
   static inline double time = 0;                // scaled time since start-up
@@ -17,6 +18,7 @@ class Time {
 
   static void Reset() {
     deltaTime = unscaledDeltaTime = 0;
+    frameSeconds = 0;
     fixedDeltaTime = 0.02f;
     timeScale = 1;
     time = unscaledTime = fixedTime = realtimeSinceStartup = 0;

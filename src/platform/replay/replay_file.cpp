@@ -110,7 +110,7 @@ bool Finite(const Vector3& v) { return std::isfinite(v.x) && std::isfinite(v.y) 
 //   "RUNI"  u16 section version (1)
 //   string digest, u16 ramp, string vehicle, u8 character, u8 vehicle class, u64 seed,
 //   f32 fixed step, f64 remainder, 3 f64 clocks (time, fixed time, unscaled time), u32 sample step, u32 drive step, u32 end step, string ending,
-//   u32 frame runs, each: u32 count, f32 seconds
+//   u32 frame runs, each: u32 count, f64 seconds
 //   u32 step runs, each: u32 count, 7 f32 (throttle, brake, steer, pitch, roll, move, turn)
 //   u32 events, each: u32 frame, string name
 constexpr char kRunMagic[4] = {'R', 'U', 'N', 'I'};
@@ -138,13 +138,13 @@ void EncodeRun(Writer& w, const RunInputs& run) {
   w.U32(run.driveStep);
   w.U32(run.endStep);
   w.Str(run.ending);
-  std::vector<std::pair<uint32_t, float>> frames;
-  for (float f : run.frames) {
+  std::vector<std::pair<uint32_t, double>> frames;
+  for (double f : run.frames) {
     if (!frames.empty() && frames.back().second == f) ++frames.back().first;
     else frames.push_back({1, f});
   }
   w.U32(uint32_t(frames.size()));
-  for (auto& [n, f] : frames) { w.U32(n); w.F32(f); }
+  for (auto& [n, f] : frames) { w.U32(n); w.F64(f); }
   std::vector<std::pair<uint32_t, StepInput>> steps;
   for (const StepInput& s : run.steps) {
     if (!steps.empty() && steps.back().second == s) ++steps.back().first;
@@ -208,12 +208,12 @@ bool DecodeRun(Reader& in, RunInputs& run, std::string& error) {
     return bad("steps");
 
   uint32_t frameRuns = in.U32();
-  if (!in.ok || frameRuns > kMaxRunFrames || !in.Has(std::size_t(frameRuns) * 8)) return bad("frames");
+  if (!in.ok || frameRuns > kMaxRunFrames || !in.Has(std::size_t(frameRuns) * 12)) return bad("frames");
   uint64_t frames = 0;
-  std::vector<std::pair<uint32_t, float>> fr(frameRuns);
+  std::vector<std::pair<uint32_t, double>> fr(frameRuns);
   for (auto& [n, f] : fr) {
     n = in.U32();
-    f = in.F32();
+    f = in.F64();
     frames += n;
     if (n == 0 || frames > kMaxRunFrames || !std::isfinite(f) || f < 0 || f > 1) return bad("frames");
   }

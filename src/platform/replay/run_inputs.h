@@ -35,7 +35,7 @@ struct RunInputs {
   double remainder = 0;      // game time left over from the frame before the scene's first
   // The game clocks when the scene was built (time, fixed-step time, unscaled time).
   double clockTime = 0, clockFixedTime = 0, clockUnscaledTime = 0;
-  std::vector<float> frames;         // unscaled length of every frame
+  std::vector<double> frames;        // unscaled length of every frame
   std::vector<StepInput> steps;      // every physics step's inputs
   std::vector<RunEvent> events;
   uint32_t sampleStep = 0;   // steps done before the replay's first sample was taken

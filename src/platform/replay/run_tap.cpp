@@ -80,12 +80,12 @@ void RunTap::Event(const std::string& name) {
   t.run->events.push_back({FrameIndex(), name});
 }
 
-void RunTap::NoteFrame(float unscaledSeconds) {
+void RunTap::NoteFrame(double unscaledSeconds) {
   Tap& t = State();
   if (t.mode != Mode::Record || !t.run) return;
   std::size_t i = FrameIndex();
   if (i >= 1'000'000) return;
-  if (t.run->frames.size() <= i) t.run->frames.resize(i + 1, 0.0f);
+  if (t.run->frames.size() <= i) t.run->frames.resize(i + 1, 0.0);
   t.run->frames[i] = unscaledSeconds;
 }
 

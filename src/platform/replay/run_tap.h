@@ -22,7 +22,7 @@ class RunTap {
   static void Walker(float& move, float& turn);
   static void Event(const std::string& name);
   // Called every frame by the recorder: keeps the frame's length.
-  static void NoteFrame(float unscaledSeconds);
+  static void NoteFrame(double unscaledSeconds);
 
   // Physics steps done since Begin (the one running counts once it is over), and the index of
   // the current frame.
