@@ -346,7 +346,8 @@ TEST(RecordVerifierTest, TheGamesAnswerIsReadByItsStatusAndLine) {
   std::string reason = std::string(299, 'a') + "\u00e9\u00e9\u00e9";
   RecordVerifier::Verdict v = verifier.Read(1, json{{"verified", false}, {"reason", reason}}.dump());
   EXPECT_EQ(v.reason, std::string(299, 'a'));
-  EXPECT_NO_THROW((void)json{{"reason", v.reason}}.dump());
+  auto dump = [&] { return json{{"reason", v.reason}}.dump(); };
+  EXPECT_NO_THROW(dump());
 }
 
 }  // namespace
