@@ -72,13 +72,18 @@ class RecordsHandlerTest : public ::testing::Test {
 };
 
 TEST_F(RecordsHandlerTest, ANewBestOnAPackagedRampIsSentAndListedUnderTheSignedInPlayer) {
-  KeepBest(3, FakeVerifier::ToyRun().File());
+  // As large as a long run's file, so it travels as a body of its own size.
+  FakeVerifier::ToyRun run;
+  run.edits = {{"pad", std::string(300 * 1024, 'p')}};
+  KeepBest(3, run.File());
   RecordsHandler::SubmitBest(3);
   ASSERT_TRUE(ServicesTestBed::RunUntil([&] { return server->records().stats().verified == 1; }));
   json list = List(3);
   ASSERT_EQ(list["records"].size(), 1u) << list.dump();
   EXPECT_EQ(list["records"][0]["player"], "carol");
   EXPECT_TRUE(PlayGamesPlatform::Instance().IsAuthenticated());
+  httplib::Client client("127.0.0.1", server->port());
+  EXPECT_EQ(client.Get("/records/3/carol")->body, run.File());
 }
 
 TEST_F(RecordsHandlerTest, OfflineOrOnACustomRampNothingIsSent) {
