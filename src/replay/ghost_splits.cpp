@@ -1,5 +1,6 @@
 #include "replay/ghost_splits.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
@@ -22,18 +23,31 @@ std::vector<GhostSplits::Kicker> GhostSplits::Kickers(const ReplayRecording& run
   if (track < 0 || track >= int(run.tracks.size()) || run.interval <= 0) return out;
   const std::vector<ReplaySample>& s = run.tracks[track].samples;
   const double dt = run.interval;
+  // The height's curve over a tenth of a second either side, which a bump in the road or the
+  // rounding of a sample does not bend much.
+  const int k = std::max(1, int(std::lround(0.1 / dt)));
   const int needed = int(std::ceil(kMinFlight / dt));
+  auto falling = [&](int i) {
+    if (i < k || i + k >= int(s.size())) return false;
+    double a = (s[i + k].position.y - 2.0 * s[i].position.y + s[i - k].position.y) / (k * dt * k * dt);
+    return a < kFallingCurve;
+  };
   int start = -1;
-  for (std::size_t i = 1; i + 1 <= s.size(); ++i) {
-    bool falling = i + 1 < s.size() && (s[i + 1].position.y - 2 * s[i].position.y + s[i - 1].position.y) / (dt * dt) < -4.9;
-    if (falling && start < 0) start = int(i) - 1;
-    if (!falling && start >= 0) {
-      if (int(i) - start >= needed) {
-        Vector3 heading = s[start + 1].position - s[start].position;
+  for (int i = 0; i <= int(s.size()); ++i) {
+    bool fall = i < int(s.size()) && falling(i);
+    if (fall && start < 0) start = i;
+    if (!fall && start >= 0) {
+      if (i - start >= needed) {
+        // The curve reads as a fall once most of its tenth of a second either side is in the air:
+        // about where the wheels left the lip.
+        int lip = std::min(int(s.size()) - 2, start);
+        Vector3 heading = s[lip + 1].position - s[lip].position;
+        // A kicker throws the vehicle up (or level); falling away over a drop is no kicker.
+        bool thrown = heading.y / dt >= kLeastLaunch;
         heading.y = 0;
         float length = heading.magnitude();
-        out.push_back({s[start].position, length > 1e-4f ? heading / length : Vector3::forward(),
-                       lead + (run.tracks[track].firstSample + start) * dt});
+        if (thrown) out.push_back({s[lip].position, length > 1e-4f ? heading / length : Vector3::forward(),
+                       lead + (run.tracks[track].firstSample + lip) * dt});
       }
       start = -1;
     }

@@ -4,8 +4,8 @@
 // stays up until the next kicker.
 //
 // A kicker is where the ghost took off: the start of each stretch of its run where it fell
-// freely (its height curving down at more than half of gravity) for longer than a bump. The
-// player passes a kicker on crossing the line through it square to the ghost's heading there.
+// freely (its height curving down as a thrown body's does) for longer than a bump, having left
+// the lip going up or level. The player passes a kicker on crossing the line through it square to the ghost's heading there.
 #include <string>
 #include <vector>
 
@@ -25,6 +25,11 @@ class GhostSplits : public Component {
   };
   static constexpr float kMinFlight = 0.4f;     // seconds of free fall that make a jump
   static constexpr float kPassReach = 40.0f;    // metres beside a kicker that still pass it
+  // Metres per second squared the height must curve down by: well past a road's bends, short of
+  // the fall of a car in the air (gravity less what the air and the body's lift take off).
+  static constexpr double kFallingCurve = -4.0;
+  // Metres per second upwards a take-off leaves at, at least (a flat lip launches level).
+  static constexpr double kLeastLaunch = -1.0;
 
   Ref<Text> toBeatText;
   Ref<Text> splitText;
