@@ -79,7 +79,7 @@ void RunRecorder::FixedUpdate() { NoteEnding(); }
 void RunRecorder::Update() {
   if (!playingBack_) RunTap::NoteFrame(Time::frameSeconds);
   // Played back, what the player did in a frame is done again in that frame's update.
-  if (playingBack_)
+  if (playingBack_ && RunTap::run() == active_)
     for (uint32_t frame = RunTap::FrameIndex(); nextEvent_ < active_->events.size() && active_->events[nextEvent_].frame <= frame; ++nextEvent_)
       Apply(active_->events[nextEvent_]);
   NoteEnding();
@@ -112,7 +112,7 @@ void RunRecorder::DriveStarted() {
 }
 
 RunInputs RunRecorder::Taken(uint32_t sampleStep) const {
-  RunInputs run = playingBack_ ? *active_ : own_;
+  RunInputs run = playingBack_ && RunTap::run() == active_ ? *active_ : own_;
   // What this scene saw of its drive and ending, also when it plays a run back.
   run.driveStep = own_.driveStep;
   run.endStep = own_.endStep;

@@ -75,7 +75,12 @@ void showReplay::EndRun(bool cleared) {
   // A run played back to be verified is not the player's: nothing of it is kept.
   if (RunRecorder::inst && RunRecorder::inst->playingBack()) return;
   ReplayRecording run = ReplayManager::inst->recording();
-  if (RunRecorder::inst) run.run = RunRecorder::inst->Taken(run.firstSampleStep);
+  // A run keeps what re-creates it when it had a drive of a known vehicle on a ramp file that
+  // could be read; otherwise it is kept as a replay alone, which plays but cannot be verified.
+  if (RunRecorder::inst) {
+    RunInputs taken = RunRecorder::inst->Taken(run.firstSampleStep);
+    if (!taken.vehicle.empty() && taken.digest.size() == 64 && taken.endStep >= taken.driveStep) run.run = std::move(taken);
+  }
   // A ramp of the player's own keeps its runs apart, its best with the ramp in one file.
   if (!RampLayout::PlayedFile().empty()) RunReplays::KeepCustom(run, RampLayout::PlayedFile(), cleared);
   else RunReplays::Keep(run, ramp_, cleared);

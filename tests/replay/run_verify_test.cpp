@@ -3,8 +3,11 @@
 // re-run parts from it and why.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <sstream>
+
+#include "platform/core/bounded_file.h"
 
 #include "platform/core/sha256.h"
 #include "platform/replay/shared_ramp_file.h"
@@ -115,4 +118,42 @@ TEST_F(RunVerifyTest, TheCommandPrintsOneLineAndItsStatus) {
     EXPECT_EQ(game.Wait(), c.status) << c.file << ": " << line;
     EXPECT_EQ(line.rfind(c.starts, 0), 0u) << line;
   }
+}
+
+TEST_F(RunVerifyTest, ARunOnARampOfThePlayersOwnIsKeptWithItsRampAndVerifiedFromIt) {
+  std::string mine = folder.path() + "/my_ramp.json";
+  std::filesystem::copy_file(std::string(JEXARO_SOURCE_DIR) + "/assets/ramps/ramp_3.json", mine);
+  RampLayout::PlayFile(mine);
+  ASSERT_EQ(RampTrial::Run(1, "C1").ending, "goal");
+  Engine::Get().Advance(4.0);  // the results page opens, and the run is kept
+  std::vector<uint8_t> rampBytes, runBytes;
+  std::string error;
+  std::vector<uint8_t> file;
+  ASSERT_TRUE(BoundedFile::Read(mine, 1 << 22, file, error)) << error;
+  std::string digest = Sha256Hex(file);
+  // Kept apart from ramp 1's own runs, as one file with the ramp.
+  EXPECT_FALSE(std::filesystem::exists(RunReplays::BestPath(1)));
+  ASSERT_TRUE(SharedRampFile::Load(RunReplays::CustomBestPath(digest), rampBytes, runBytes, error)) << error;
+  EXPECT_EQ(rampBytes, file);
+  ReplayRecording run;
+  ASSERT_TRUE(ReplayFile::Decode(runBytes, run, error)) << error;
+  ASSERT_TRUE(run.run.has_value());
+  EXPECT_EQ(run.run->ramp, 0);
+  EXPECT_EQ(run.run->digest, digest);
+
+  // Someone else's copy of the ramp, from the shared file.
+  std::string theirs = folder.path() + "/theirs.json";
+  std::ofstream(theirs, std::ios::binary).write(reinterpret_cast<const char*>(rampBytes.data()), std::streamsize(rampBytes.size()));
+  Fresh();
+  RunVerdict v = RunVerifier::Verify(run, theirs);
+  EXPECT_EQ(v.status, 0) << v.Json();
+  EXPECT_EQ(v.ramp, 0);
+  // The same run on a ramp file changed by one space is not this ramp's run.
+  std::ofstream(theirs, std::ios::binary | std::ios::app) << " ";
+  Fresh();
+  v = RunVerifier::Verify(run, theirs);
+  EXPECT_EQ(v.status, 1);
+  EXPECT_EQ(v.reason, "ramp digest does not match ramp 0");
+  // Without its ramp it cannot be verified at all.
+  EXPECT_EQ(RunVerifier::Verify(run).status, 2);
 }
