@@ -1,5 +1,6 @@
 #include "app/game_app.h"
 #include "app/replay_run.h"
+#include "app/verify_run.h"
 
 #include <unistd.h>
 
@@ -9,6 +10,8 @@
 #include <cstdio>
 #include <iostream>
 #include <thread>
+#include <filesystem>
+#include <fstream>
 
 #include "front_end/language/language_handler.h"
 #include "platform/automation/automation.h"
@@ -28,6 +31,10 @@
 #include "platform/multiplayer/multiplayer_service.h"
 #include "platform/core/scene_manager.h"
 #include "platform/window/window_runner.h"
+#include "platform/core/sha256.h"
+#include "platform/replay/replay_file.h"
+#include "platform/replay/shared_ramp_file.h"
+#include "replay/ghosts.h"
 #include "run/autopilot.h"
 #include "run/ramp_layout.h"
 #include "scenes/scene_list.h"
@@ -51,6 +58,39 @@ void CatchStopSignals() {
   std::signal(SIGXFSZ, SIG_IGN);
 }
 
+// A shared ramp's ramp is written out in the data folder, named by its digest, and played from
+// there; its run is raced as the ghost. `file` becomes the ramp file to play.
+bool OpenSharedRamp(std::string& file, std::string& error) {
+  std::vector<uint8_t> ramp, run;
+  if (!SharedRampFile::Load(file, ramp, run, error)) return false;
+  ReplayRecording ghost;
+  if (!ReplayFile::Decode(run, ghost, error)) {
+    error = file + ": its run: " + error;
+    return false;
+  }
+  std::string folder = DataFolder::Path() + "/shared";
+  std::string path = folder + "/" + Sha256Hex(ramp).substr(0, 16) + ".json";
+  std::error_code ec;
+  std::filesystem::create_directories(folder, ec);
+  std::string temp = path + ".tmp";
+  {
+    std::ofstream out(temp, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(ramp.data()), std::streamsize(ramp.size()));
+    if (!out.flush()) {
+      error = "cannot write " + temp;
+      return false;
+    }
+  }
+  std::filesystem::rename(temp, path, ec);
+  if (ec) {
+    error = "cannot write " + path + ": " + ec.message();
+    return false;
+  }
+  Ghosts::SetSessionGhost(std::move(ghost));
+  file = path;
+  return true;
+}
+
 int RunHeadless(const Options& o) {
   Engine& engine = Engine::Get();
   if (o.frames >= 0) {
@@ -71,6 +111,7 @@ int RunHeadless(const Options& o) {
 
 int RunGame(const Options& o) {
   CatchStopSignals();
+  if (!o.verify.empty()) return RunVerify(o);
 
   // A replay plays a file on its own (the game starts one to make a clip while it runs), so it
   // leaves the folder's lock to the game.
@@ -111,15 +152,31 @@ int RunGame(const Options& o) {
     return code;
   }
 
-  // A ramp file that cannot be built whole is refused before any scene opens.
+  // A ramp file that cannot be built whole is refused before any scene opens; a shared ramp
+  // brings its run along, raced as the ghost.
   if (!o.ramp.empty()) {
-    std::string error;
-    if (RampLayout::LoadFile(o.ramp, error).IsNull()) {
+    std::string error, file = o.ramp;
+    if (SharedRampFile::IsSharedRampPath(file) && !OpenSharedRamp(file, error)) {
       std::fprintf(stderr, "jexaro: %s\n", error.c_str());
       Prefs::Close();
       return 2;
     }
-    RampLayout::PlayFile(o.ramp);
+    if (RampLayout::LoadFile(file, error).IsNull()) {
+      std::fprintf(stderr, "jexaro: %s\n", error.c_str());
+      Prefs::Close();
+      return 2;
+    }
+    RampLayout::PlayFile(file);
+  }
+  if (!o.ghost.empty()) {
+    ReplayRecording ghost;
+    std::string error;
+    if (!Ghosts::Read(o.ghost, ghost, error)) {
+      std::fprintf(stderr, "jexaro: cannot race the ghost: %s\n", error.c_str());
+      Prefs::Close();
+      return 2;
+    }
+    Ghosts::SetSessionGhost(std::move(ghost));
   }
 
   std::string first = o.scene.empty() ? SceneManager::NameOfBuildIndex(0) : o.scene;

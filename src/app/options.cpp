@@ -16,7 +16,7 @@ const char* UsageText() {
   return "usage: jexaro [--headless] [--automation] [--data-dir DIR] [--scene NAME] [--seed N]\n"
          "              [--fps N] [--frames N] [--window WxH] [--screenshot FILE] [--services URL]\n"
          "              [--autopilot] [--replay FILE [--video OUT.mp4] [--quality N]] [--rooms HOST:PORT]\n"
-         "              [--ramp FILE]\n"
+         "              [--ramp FILE] [--ghost FILE] [--verify FILE]\n"
          "              [--language NAME] [--help] [--version]\n"
          "  --headless        run without window, audio or real input\n"
          "  --automation      (with --headless) answer JSON requests on stdin, one per line\n"
@@ -38,6 +38,9 @@ const char* UsageText() {
          "                    page's low, medium and high are 2, 3 and 4; default 3)\n"
          "  --rooms HOST:PORT the room server of the two-player race (default 127.0.0.1:5055)\n"
          "  --ramp FILE       play the ramp file FILE in place of the selected ramp (starts at GamePlay)\n"
+         "  --ghost FILE      race a ghost of the run in the replay FILE (.jxr, or a shared ramp's run)\n"
+         "  --verify FILE     re-simulate the recorded run FILE (.jxr with inputs, or .jxramp) headless and\n"
+         "                    print one JSON line: exit 0 when it agrees, 1 where it diverges, 2 unreadable\n"
          "  --language NAME   show the interface in NAME (English, German, French, Spanish,\n"
          "                    Portuguese) for this run, without storing it\n"
          "  --help, -h        print these flags and exit\n"
@@ -92,6 +95,8 @@ bool ParseOptions(const std::vector<std::string>& args, Options& o, std::string&
     else if (a == "--language") { if (!value(o.language)) return false; }
     else if (a == "--replay") { if (!value(o.replay)) return false; }
     else if (a == "--ramp") { if (!value(o.ramp)) return false; }
+    else if (a == "--ghost") { if (!value(o.ghost)) return false; }
+    else if (a == "--verify") { if (!value(o.verify)) return false; }
     else if (a == "--video") { if (!value(o.video)) return false; }
     else if (a == "--services") { if (!value(o.servicesURL)) return false; }
     else if (a == "--rooms") {
@@ -136,6 +141,10 @@ bool ParseOptions(const std::vector<std::string>& args, Options& o, std::string&
   }
   if (!o.video.empty() && o.replay.empty()) {
     error = "--video needs --replay FILE";
+    return false;
+  }
+  if (!o.verify.empty() && (o.automation || !o.replay.empty() || !o.ramp.empty() || !o.scene.empty() || o.autopilot)) {
+    error = "--verify re-simulates a run on its own; it goes only with --headless and --data-dir";
     return false;
   }
   if (!o.replay.empty() && (o.automation || !o.scene.empty())) {

@@ -20,7 +20,9 @@ struct Options {
   std::string video;              // with replay: render it off-screen to this H.264 MP4 clip
   int quality = -1;               // with replay: graphics quality level it is drawn at (-1: the default)
   std::string roomsAddress;        // HOST:PORT of the room server of the two-player race (empty: default)
-  std::string ramp;               // a ramp file played in place of the selected ramp
+  std::string ramp;               // a ramp file played in place of the selected ramp (or a .jxramp)
+  std::string ghost;              // a replay raced as a ghost
+  std::string verify;             // a recorded run to re-simulate and check
   std::string language;           // interface language for this run ("German"); empty: the stored choice
   bool autopilot = false;         // a demo run: the autopilot plays every scene that has one
   bool help = false;

@@ -1,6 +1,8 @@
 #include "front_end/select_ramp.h"
 
 #include <algorithm>
+#include <cstdio>
+
 
 #include "front_end/language/language_handler.h"
 #include "front_end/new_loadmanager.h"
@@ -8,7 +10,9 @@
 #include "platform/audio/audio_source.h"
 #include "platform/core/game_object.h"
 #include "platform/core/random.h"
+#include "platform/core/log.h"
 #include "platform/core/registry.h"
+#include "platform/replay/replay_file.h"
 #include "platform/core/scene_manager.h"
 #include "platform/sdk/game_analytics/game_analytics.h"
 #include "platform/storage/prefs.h"
@@ -16,6 +20,9 @@
 #include "platform/ui/toast.h"
 #include "services/ads/reward_screens.h"
 #include "services/plugin_manager.h"
+#include "services/records_handler.h"
+#include "replay/ghosts.h"
+#include "replay/run_replays.h"
 
 using ScreenKit::Show;
 
@@ -34,6 +41,22 @@ void CoinsVideo() {
 void LoadRun() {
   if (newLoadmanager::inst) newLoadmanager::inst->LoadLevel();
 }
+
+std::string Seconds(double t) {
+  char buf[32];
+  std::snprintf(buf, sizeof buf, "%.2f", t);
+  return buf;
+}
+
+// The time of the ramp's kept best run, when it holds a clear, measured as records are.
+std::optional<double> KeptBest(int ramp) {
+  ReplayRecording best;
+  std::string error;
+  if (!ReplayFile::Load(RunReplays::BestPath(ramp), best, error) || best.info["outcome"] != "cleared") return std::nullopt;
+  double t = Ghosts::TimeOf(best);
+  return t > 0 ? std::optional<double>(t) : std::nullopt;
+}
+
 
 }  // namespace
 
@@ -64,23 +87,79 @@ void SelectRamp::ButtonActions(const std::string& clickedButton) {
   }
   if (clickedButton == "LockedOk") Show(lockedPopup, false);
   if (clickedButton == "Back") SceneManager::LoadScene("CharSelection");
-  if (clickedButton == "Select") {
-    // A locked ramp says why it cannot be played, and offers to play it once for a video.
-    if (Prefs::GetInt("TotalRampsUnlocked") < currentRampCount) {
-      ShowLockedPopup();
-      return;
-    }
-    Prefs::SetInt("isPlayingTempLevel", 0);
-    Prefs::SetInt("SelectedRamp", currentRampCount);
-    Show(selectRampObj, false);
-    Show(vehicleObj, true);
-  }
+  if (clickedButton == "Select") SelectShownRamp();
+  if (clickedButton == "RaceRecord") RaceWorldRecord();
   if (clickedButton == "FreeCoins") {
     CoinsVideo();
     GameAnalytics::NewDesignEvent("SelectRamp:freecash");
   }
   if (clickedButton == "Next") TurnPage(+1);
   if (clickedButton == "Prev") TurnPage(-1);
+}
+
+void SelectRamp::SelectShownRamp() {
+  // A locked ramp says why it cannot be played, and offers to play it once for a video.
+  if (Prefs::GetInt("TotalRampsUnlocked") < currentRampCount) {
+    ShowLockedPopup();
+    return;
+  }
+  Prefs::SetInt("isPlayingTempLevel", 0);
+  Prefs::SetInt("SelectedRamp", currentRampCount);
+  Show(selectRampObj, false);
+  Show(vehicleObj, true);
+}
+
+void SelectRamp::RaceWorldRecord() {
+  auto known = worldRecords_.find(currentRampCount);
+  if (downloading_ || known == worldRecords_.end() || !known->second) return;
+  if (Prefs::GetInt("TotalRampsUnlocked") < currentRampCount) return;
+  downloading_ = true;
+  Ref<SelectRamp> self(this);
+  int ramp = currentRampCount;
+  RecordsHandler::DownloadRecord(ramp, known->second->player, [self, ramp](const std::string& path) {
+    if (!self) return;
+    self->downloading_ = false;
+    if (path.empty()) {
+      Toast::Show(LanguageHandler::Translate("The record could not be downloaded"));
+      return;
+    }
+    // The downloaded record becomes the ghost of the next run on its ramp.
+    if (!Ghosts::RaceFile(path)) {
+      Toast::Show(LanguageHandler::Translate("This record cannot be raced"));
+      return;
+    }
+    // The page may have turned meanwhile: the record's own ramp is the one raced.
+    if (self->currentRampCount == ramp) self->SelectShownRamp();
+  });
+}
+
+void SelectRamp::ShowRecords() {
+  int ramp = currentRampCount;
+  if (!best_.count(ramp)) best_[ramp] = KeptBest(ramp);
+  RefreshRecordTexts();
+  if (asked_[ramp]) return;
+  asked_[ramp] = true;
+  Ref<SelectRamp> self(this);
+  RecordsHandler::WorldRecord(ramp, [self, ramp](bool found, const RecordsHandler::Record& record) {
+    if (!self) return;
+    if (found) self->worldRecords_[ramp] = WorldRecordRow{record.player, record.time};
+    else self->worldRecords_[ramp] = std::nullopt;
+    // Offline or unanswered, the page asks again the next time the ramp is shown.
+    if (!found) self->asked_[ramp] = false;
+    if (self->currentRampCount == ramp) self->RefreshRecordTexts();
+  });
+}
+
+void SelectRamp::RefreshRecordTexts() {
+  int ramp = currentRampCount;
+  const std::optional<double>& best = best_[ramp];
+  if (bestTime) bestTime->text = LanguageHandler::Translate(best ? "YOUR BEST " + Seconds(*best) + " s" : "YOUR BEST --");
+  auto known = worldRecords_.find(ramp);
+  const WorldRecordRow* record = known != worldRecords_.end() && known->second ? &*known->second : nullptr;
+  if (worldRecord)
+    worldRecord->text = LanguageHandler::Translate(record ? "WORLD RECORD " + Seconds(record->time) + " s" : "WORLD RECORD --");
+  if (recordHolder) recordHolder->text = record ? record->player : "";
+  Show(raceRecordBtn, record && Prefs::GetInt("TotalRampsUnlocked") >= ramp);
 }
 
 void SelectRamp::ShowLockedPopup() {
@@ -126,6 +205,7 @@ void SelectRamp::AssingVideo() {
   bool locked = Prefs::GetInt("TotalRampsUnlocked") < currentRampCount;
   Show(lockimg, locked);
   Show(tempUnlock, locked);
+  ShowRecords();
 }
 
 void VehicleClass::ButtonActions(const std::string& clickedButton) {
@@ -161,6 +241,10 @@ static const bool registered = [] {
       .Field("vehicleObj", &SelectRamp::vehicleObj)
       .Field("loadingObj", &SelectRamp::loadingObj)
       .Field("transitionSound", &SelectRamp::transitionSound)
+      .Field("bestTime", &SelectRamp::bestTime)
+      .Field("worldRecord", &SelectRamp::worldRecord)
+      .Field("raceRecordBtn", &SelectRamp::raceRecordBtn)
+      .Op("ShowRecords", &SelectRamp::ShowRecords)
       .Op("ButtonActions", &SelectRamp::ButtonActions)
       .Op("PopUpok", &SelectRamp::PopUpok)
       .Op("TempLevelReward", &SelectRamp::TempLevelReward)

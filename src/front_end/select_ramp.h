@@ -1,7 +1,10 @@
 #pragma once
 // The ramp page of the ramp screen: pages through the 18 ramps with a preview of each, picks an
 // unlocked one (then the vehicle-class page takes over), or plays a locked one once for a
-// rewarded video.
+// rewarded video. Each ramp shows the player's best time (from the kept best run) and the world
+// record (from the services server; "--" offline), which can be downloaded and raced as a ghost.
+#include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -30,6 +33,10 @@ class SelectRamp : public Component {
   Ref<GameObject> loadingObj;
   Ref<Text> TotalCash;
   Ref<Text> rampTitle;  // "RAMP 7"
+  Ref<Text> bestTime;     // "YOUR BEST 41.26 s"
+  Ref<Text> worldRecord;  // "WORLD RECORD 38.50 s"
+  Ref<Text> recordHolder;
+  Ref<GameObject> raceRecordBtn;  // "RaceRecord": downloads the world record and races it
   Ref<AudioSource> _audioSource;
   std::string transitionSound = "page_turn.wav";
 
@@ -43,10 +50,24 @@ class SelectRamp : public Component {
   void MakerandomTextTrue();
   void MakerandomTextFalse();
   void AssingVideo();
+  // Fills the best time and world record of the ramp on the page, asking the server once a ramp.
+  void ShowRecords();
 
  private:
+  struct WorldRecordRow {
+    std::string player;
+    double time = 0;
+  };
   void TurnPage(int step);
   void ShowLockedPopup();
+  void SelectShownRamp();
+  void RaceWorldRecord();
+  void RefreshRecordTexts();
+
+  std::map<int, std::optional<double>> best_;                 // ramp -> the kept best run's time
+  std::map<int, std::optional<WorldRecordRow>> worldRecords_;  // ramp -> its record, once answered
+  std::map<int, bool> asked_;
+  bool downloading_ = false;
 };
 
 // The vehicle-class page that follows the ramp page: a class starts the run.

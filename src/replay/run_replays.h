@@ -15,4 +15,11 @@ class RunReplays {
   // faster than the kept one (or no readable best is kept). Answers whether the last-run file
   // was written.
   static bool Keep(const ReplayRecording& run, int ramp, bool cleared);
+  // A run on a ramp file of the player's own is kept apart from the packaged ramps' runs: its
+  // fastest clear goes with the ramp itself into "custom_<digest>_best.jxramp", a file to pass
+  // on (`--ramp` plays it with its ghost). Answers whether a new best was written.
+  static bool KeepCustom(const ReplayRecording& run, const std::string& rampFile, bool cleared);
+  static std::string CustomBestPath(const std::string& digest);
+  // The time a kept run took: as its recorder measured it, else the replay's length.
+  static double TimeOf(const ReplayRecording& run);
 };

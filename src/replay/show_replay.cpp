@@ -6,7 +6,9 @@
 #include "platform/core/registry.h"
 #include "platform/replay/replay_manager.h"
 #include "platform/storage/prefs.h"
+#include "replay/run_recorder.h"
 #include "replay/run_replays.h"
+#include "run/ramp_layout.h"
 
 namespace {
 
@@ -26,6 +28,7 @@ void showReplay::Start() {
 void showReplay::StartRecording() {
   ramp_ = Prefs::GetInt("SelectedRamp", 1);
   if (ReplayManager::inst) ReplayManager::inst->Record();
+  if (RunRecorder::inst) RunRecorder::inst->DriveStarted();
 }
 
 void showReplay::StopRecording() {
@@ -68,7 +71,19 @@ void showReplay::LateUpdate() {
 
 void showReplay::EndRun(bool cleared) {
   StopRecording();
-  if (ReplayManager::inst) RunReplays::Keep(ReplayManager::inst->recording(), ramp_, cleared);
+  if (!ReplayManager::inst) return;
+  // A run played back to be verified is not the player's: nothing of it is kept.
+  if (RunRecorder::inst && RunRecorder::inst->playingBack()) return;
+  ReplayRecording run = ReplayManager::inst->recording();
+  // A run keeps what re-creates it when it had a drive of a known vehicle on a ramp file that
+  // could be read; otherwise it is kept as a replay alone, which plays but cannot be verified.
+  if (RunRecorder::inst) {
+    RunInputs taken = RunRecorder::inst->Taken(run.firstSampleStep);
+    if (!taken.vehicle.empty() && taken.digest.size() == 64 && taken.endStep >= taken.driveStep) run.run = std::move(taken);
+  }
+  // A ramp of the player's own keeps its runs apart, its best with the ramp in one file.
+  if (!RampLayout::PlayedFile().empty()) RunReplays::KeepCustom(run, RampLayout::PlayedFile(), cleared);
+  else RunReplays::Keep(run, ramp_, cleared);
 }
 
 static const bool registered = [] {

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "game_state/game_manager.h"
+#include "platform/replay/run_tap.h"
 #include "platform/storage/data_folder.h"
 #include "platform/core/game_object.h"
 #include "platform/core/input.h"
@@ -151,11 +152,17 @@ void Kerrow_EnterExitCar::GetOut() {
   Show(dashboard, false);
 }
 
+void Kerrow_EnterExitCar::GetOutByKey() {
+  if (!opened || temp) return;
+  GetOut();
+  temp = false;
+  opened = false;
+}
+
 void Kerrow_EnterExitCar::Update() {
   if (opened && !temp && (Input::GetKeyDown(Settings().enterExitKey) || Input::GetKeyDown("PadA"))) {
-    GetOut();
-    temp = false;
-    opened = false;
+    RunTap::Event("GetOut");
+    GetOutByKey();
   }
   if (!isPlayerIn && carController) carController->SetCanControl(false);
   CheckComplete();

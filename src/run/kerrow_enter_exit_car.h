@@ -45,6 +45,8 @@ class Kerrow_EnterExitCar : public Component {
   void Act(GameObject* who);
   void GetIn();
   void GetOut();
+  // What the enter/exit key does while the player sits in: out, when the door is open to it.
+  void GetOutByKey();
   void CheckComplete();
   void Complete();
   Routine DamageScreenShot();

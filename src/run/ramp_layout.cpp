@@ -380,6 +380,7 @@ std::string RampLayout::FileFor(int number) {
 }
 
 void RampLayout::PlayFile(const std::string& file) { playFile = file; }
+const std::string& RampLayout::PlayedFile() { return playFile; }
 
 bool RampLayout::Check(const Value& layout, const std::string& file, std::string& error) {
   std::string fault = Checker(layout).Run();

@@ -41,6 +41,8 @@ class RampLayout {
   static Value Load(int number);
   // Plays `file` in place of whichever ramp is selected ("" goes back to the packaged ramps).
   static void PlayFile(const std::string& file);
+  // The file given to PlayFile ("" while the packaged ramps play).
+  static const std::string& PlayedFile();
   // Whether `layout` can be built whole; otherwise `error` names `file` and the field at fault.
   static bool Check(const Value& layout, const std::string& file, std::string& error);
   // Reads and checks `file`; null with `error` set when it cannot be played.

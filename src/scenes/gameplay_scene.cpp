@@ -36,6 +36,10 @@
 #include "results/results_screens.h"
 #include "replay/replay_marks.h"
 #include "replay/replay_models.h"
+#include "replay/ghost_car.h"
+#include "replay/ghost_splits.h"
+#include "replay/ghost_switch.h"
+#include "replay/run_recorder.h"
 #include "replay/share_clip.h"
 #include "replay/show_replay.h"
 #include "run/autopilot.h"
@@ -278,6 +282,21 @@ void WireRamp2Start(GameObject* ramp, GameObject* canvas, GameObject* playCanvas
   close->AddListener(first, "CloseCarChoosePopUp");
 }
 
+// The ghost of the ramp's best run (or of a run chosen to race) and its figures at the top of the
+// screen: the time to beat, and the split at each kicker.
+void WireGhost(GameObject* canvas) {
+  GameObject::Create("Ghost")->AddComponent<GhostCar>();
+  GameObject* hud = GameObject::Create("GhostSplits", canvas);
+  auto* splits = hud->AddComponent<GhostSplits>();
+  const Vector2 top{0.5f, 1};
+  splits->toBeatText = UiFactory::CreateText(hud, "GhostToBeat", "", top, {0, -16}, {420, 44}, 30, TextAnchor::MiddleCenter);
+  splits->splitText = UiFactory::CreateText(hud, "GhostSplit", "", top, {0, -62}, {300, 56}, 44, TextAnchor::MiddleCenter);
+  for (const Ref<Text>& t : {splits->toBeatText, splits->splitText}) {
+    t->translatable = false;  // figures
+    t->gameObject->SetActive(false);
+  }
+}
+
 // The run's replay: recorded from the drive to the run's end, shown again from the level-complete
 // page's "Replay" button behind a short loading page.
 void WireReplay(GameObject* canvas, const ResultsScreens& results) {
@@ -342,6 +361,14 @@ void WireRunCameras(GameObject* rig) {
 void WirePauseMenu(const ResultsScreens& results, GameObject* drivingControls, GameObject* onFootControls) {
   PauseGHandler* menu = results.classicPage ? results.classicPage->GetComponent<PauseGHandler>() : nullptr;
   if (!menu) return;
+  // Below the menu's panel: the ghost on or off for the rest of the run and the runs after it.
+  if (menu->pauseObj) {
+    Button* ghost = UiFactory::CreateButton(menu->pauseObj.get(), "GhostToggle", "GHOST ON", {0.5f, 0.5f}, {0, -230}, {260, 64},
+                                            {0.45f, 0.45f, 0.5f, 1});
+    auto* toggle = ghost->gameObject->AddComponent<GhostSwitch>();
+    toggle->caption = ghost->gameObject->GetComponentInChildren<Text>(true);
+    ghost->AddListener(toggle, "Toggle");
+  }
   menu->control = drivingControls;
   menu->CharControl = onFootControls;
   UiFactory::CreateButton(onFootControls, "CharPause", "II", {1, 1}, {-30, -30}, {80, 80}, {0.45f, 0.45f, 0.5f, 1})
@@ -363,6 +390,8 @@ GameObject* BuildDrivingSceneBasics() {
 }
 
 void BuildGameplayScene(Scene&) {
+  // First of all, so that the seed it draws for the scene is the one everything else is built with.
+  GameObject::Create("RunRecorder")->AddComponent<RunRecorder>();
   GameObject* rig = BuildDrivingSceneBasics();
 
   // --- UI ---------------------------------------------------------------------------------
@@ -527,6 +556,7 @@ void BuildGameplayScene(Scene&) {
   GameObject::Create("Autopilot")->AddComponent<Autopilot>();
 
   WireReplay(canvas, results);
+  WireGhost(canvas);
   WorldLook::Dress(*ramps, *platform);
   WireRunCameras(rig);
 }

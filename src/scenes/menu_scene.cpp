@@ -11,6 +11,7 @@
 #include "front_end/back_key.h"
 #include "front_end/screen_kit.h"
 #include "front_end/settings_handler.h"
+#include "replay/ghost_switch.h"
 #include "platform/core/input.h"
 #include "platform/audio/scene_music.h"
 #include "platform/core/game_object.h"
@@ -79,7 +80,7 @@ GameObject* BuildBackdrop() {
 void BuildSettingsPage(GameObject* canvas, Menu* menu) {
   GameObject* page = Page(canvas, "SettingsPage", Skin().dim);
   menu->setpage = page;
-  GameObject* panel = Panel(page, "Panel", kCenter, {0, 0}, {820, 680});
+  GameObject* panel = Panel(page, "Panel", kCenter, {0, 0}, {820, 740});
   auto* settings = page->AddComponent<SettingsHandler>();
   Label(panel, "Title", "SETTINGS", kTop, {0, -20}, {600, 70}, Skin().titleSize);
   // Each tab and quality level has a plain button and a highlighted one that shows it chosen.
@@ -100,22 +101,28 @@ void BuildSettingsPage(GameObject* canvas, Menu* menu) {
   GameObject* options = Page(panel, "OptionsObj");
   settings->optionsObj = options;
   Label(options, "QualityCaption", "GRAPHICS", kCenter, {-290, 120}, {200, 50}, Skin().bodySize, Skin().muted);
-  pair("low", "LOW", "LowQuality", {-100, -220}, {180, 64}, settings->low, settings->lowSelected, options);
-  pair("medium", "MEDIUM", "MediumQuality", {90, -220}, {180, 64}, settings->medium, settings->mediumSelected, options);
-  pair("high", "HIGH", "HighQuality", {280, -220}, {180, 64}, settings->high, settings->highselected, options);
+  pair("low", "LOW", "LowQuality", {-100, -250}, {180, 64}, settings->low, settings->lowSelected, options);
+  pair("medium", "MEDIUM", "MediumQuality", {90, -250}, {180, 64}, settings->medium, settings->mediumSelected, options);
+  pair("high", "HIGH", "HighQuality", {280, -250}, {180, 64}, settings->high, settings->highselected, options);
   Label(options, "SoundCaption", "SOUND", kCenter, {-290, 20}, {200, 50}, Skin().bodySize, Skin().muted);
   settings->soundSlider = UiFactory::CreateSlider(options, "SoundSlider", kCenter, {90, 20}, {520, 40}, 1);
   Label(options, "LanguageCaption", "LANGUAGE", kCenter, {-290, -55}, {200, 50}, Skin().bodySize, Skin().muted);
   Dropdown* language = UiFactory::CreateDropdown(options, "LanguageDropdown", SelectLanguageHandler::LanguageOptions(),
                                                  kCenter, {-10, -55}, {320, 50});
   Label(options, "DisplayCaption", "DISPLAY", kCenter, {-290, -125}, {200, 50}, Skin().bodySize, Skin().muted);
-  pair("windowMode", "WINDOW", "WindowMode", {-65, -437}, {250, 56}, settings->windowed, settings->windowedSelected, options);
-  pair("fullScreenMode", "FULL SCREEN", "FullScreenMode", {195, -437}, {250, 56}, settings->fullScreen,
+  pair("windowMode", "WINDOW", "WindowMode", {-65, -467}, {250, 56}, settings->windowed, settings->windowedSelected, options);
+  pair("fullScreenMode", "FULL SCREEN", "FullScreenMode", {195, -467}, {250, 56}, settings->fullScreen,
        settings->fullScreenSelected, options);
   Label(options, "SlowMotionCaption", "SLOW MOTION", kCenter, {-290, -185}, {200, 50}, Skin().bodySize, Skin().muted);
-  pair("slowMotionOn", "ON", "SlowMotionOn", {-105, -497}, {170, 56}, settings->slowMotionOn, settings->slowMotionOnSelected, options);
-  pair("slowMotionOff", "OFF", "SlowMotionOff", {75, -497}, {170, 56}, settings->slowMotionOff, settings->slowMotionOffSelected,
+  pair("slowMotionOn", "ON", "SlowMotionOn", {-105, -527}, {170, 56}, settings->slowMotionOn, settings->slowMotionOnSelected, options);
+  pair("slowMotionOff", "OFF", "SlowMotionOff", {75, -527}, {170, 56}, settings->slowMotionOff, settings->slowMotionOffSelected,
        options);
+  // Whether the ghost of a ramp's best run drives beside the player (the pause menu switches it too).
+  Label(options, "GhostCaption", "GHOST", kCenter, {-290, -245}, {200, 50}, Skin().bodySize, Skin().muted);
+  Button* ghost = UiFactory::CreateButton(options, "GhostSwitch", "GHOST ON", kCenter, {-10, -245}, {350, 56}, Skin().grey);
+  auto* ghostSwitch = ghost->gameObject->AddComponent<GhostSwitch>();
+  ghostSwitch->caption = ghost->gameObject->GetComponentInChildren<Text>(true);
+  ghost->AddListener(ghostSwitch, "Toggle");
   auto* chooser = language->gameObject->AddComponent<SelectLanguageHandler>();
   chooser->dropdown = language;
   language->AddListener(chooser, "SelectLanguage");

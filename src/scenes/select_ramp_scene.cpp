@@ -80,6 +80,16 @@ void BuildSelectRampScene(Scene&) {
 
   GameObject* titleBox = Panel(page, "TitleBox", kTop, {0, -24}, {420, 80});
   ramps->rampTitle = Label(titleBox, "RampTitle", "RAMP 1", kCenter, {0, 0}, {400, 70}, 52);
+  // The player's best and the world record, filled in as each ramp is shown.
+  GameObject* records = Panel(page, "RecordsBox", kTop, {0, -116}, {560, 112});
+  ramps->bestTime = Label(records, "BestTime", "", kTop, {0, -8}, {540, 40}, 30);
+  ramps->worldRecord = Label(records, "WorldRecord", "", kTopLeft, {16, -58}, {330, 40}, 28, Skin().highlight);
+  ramps->recordHolder = Label(records, "RecordHolder", "", kTopRight, {-16, -58}, {190, 40}, 26, Skin().muted);
+  for (const Ref<Text>* t : {&ramps->bestTime, &ramps->worldRecord, &ramps->recordHolder})
+    (*t)->translatable = false;  // filled in the current language when a ramp is shown
+  ramps->raceRecordBtn =
+      Routed(ramps, page, "RaceRecord", "RACE THE RECORD", kBottom, {380, 38}, {380, 80}, Skin().green)->gameObject;
+  ramps->raceRecordBtn->SetActive(false);
   Button* back = Routed(ramps, page, "Back", "BACK", kTopLeft, {24, -24}, kSmallButton, Skin().grey);
   ramps->TotalCash = CashCounter(page);
   Routed(ramps, page, "FreeCoins", "FREE CASH", kTopRight, {-24, -100}, {260, 60}, Skin().blue);

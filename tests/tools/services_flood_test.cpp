@@ -24,6 +24,7 @@
 
 #include "services_server.h"
 #include "support/game_process.h"
+#include "tools/fake_verifier.h"
 
 using nlohmann::json;
 
@@ -262,6 +263,71 @@ TEST(ServicesFloodTest, TokenGuessesFromOneAddressAreSlowedAndOthersAreNot) {
   std::string mine = Send(kGood, server.port(), Request("GET", "/playgames/savedgames/GameName", "", Bearer(good)));
   EXPECT_EQ(Status(mine), 200) << mine;
   EXPECT_LT(server.ResidentMiB(), 150.0);
+}
+
+TEST(ServicesFloodTest, RunsFromManyAddressesStopAtTheVerificationQueuesCapAndAGoodPlayerIsStillServed) {
+  TempDir verifierDir;
+  std::string verifier = FakeVerifier::Write(verifierDir.path());
+  ServerProcess server({"--verifier", verifier, "--max-queued-records", "8", "--max-queued-records-per-client", "2",
+                        "--verify-workers", "2"});
+  ASSERT_GT(server.port(), 0);
+  std::string good = SignIn(kGood, server.port(), "good.player");
+  ASSERT_FALSE(good.empty());
+  double before = server.ResidentMiB();
+
+  // Every verification waits for the release below, so the queue fills and stays full.
+  FakeVerifier::ToyRun held;
+  held.edits = {{"hold", "1"}, {"pad", std::string(900 * 1024, 'p')}};
+  const std::string file = held.File();
+  std::map<int, int> statuses;
+  std::size_t mostWaiting = 0;
+  std::map<int, std::string> reasons;
+  for (int a = 0; a < 40; ++a) {
+    std::string source = "127.0.1." + std::to_string(a + 1);
+    std::string token = SignIn(source, server.port(), "flood" + std::to_string(a));
+    ASSERT_FALSE(token.empty()) << source;
+    for (int i = 0; i < 5; ++i) {
+      std::string answer = Send(source, server.port(), Request("POST", "/records", file, Bearer(token)));
+      json body = json::parse(Body(answer), nullptr, false);
+      ++statuses[Status(answer)];
+      if (Status(answer) == 202) mostWaiting = std::max<std::size_t>(mostWaiting, body.value("waiting", 0));
+      else if (body.is_object()) reasons[Status(answer)] = body.value("error", "");
+    }
+    // Meanwhile a good client is served at once, the records' own pages too.
+    if (a % 10 == 0) {
+      ExpectStillServed(server);
+      EXPECT_EQ(Status(Send(kGood, server.port(), Request("GET", "/records/3"))), 200);
+    }
+  }
+  EXPECT_EQ(statuses[202], 8);
+  EXPECT_EQ(statuses[202] + statuses[429] + statuses[503], 200) << "answers other than taken, 429 and 503";
+  EXPECT_LE(mostWaiting, 8u);
+  EXPECT_EQ(reasons[429], "this address already has 2 runs waiting for verification");
+  EXPECT_EQ(reasons[503], "the verification queue is full (8 runs waiting): try again later");
+  // 200 runs of 900 KiB went by: the server held at most the queue's eight, and those on disk.
+  EXPECT_LT(server.ResidentMiB() - before, 48.0) << before << " MiB before the flood";
+  EXPECT_LT(server.ResidentMiB(), 150.0);
+
+  FakeVerifier::Release(verifierDir.path());
+  // Once the queue drains, the good player's run is taken and listed.
+  std::string ticket;
+  auto deadline = Clock::now() + std::chrono::seconds(60);
+  while (ticket.empty() && Clock::now() < deadline) {
+    std::string answer = Send(kGood, server.port(), Request("POST", "/records", FakeVerifier::ToyRun().File(), Bearer(good)));
+    if (Status(answer) == 202) ticket = json::parse(Body(answer)).value("ticket", "");
+    else std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  ASSERT_FALSE(ticket.empty());
+  json state;
+  while (Clock::now() < deadline) {
+    state = json::parse(Body(Send(kGood, server.port(), Request("GET", "/records/tickets/" + ticket))), nullptr, false);
+    if (state.is_object() && state.value("state", "") != "queued" && state.value("state", "") != "verifying") break;
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  EXPECT_EQ(state.value("state", ""), "listed") << state.dump();
+  json list = json::parse(Body(Send(kGood, server.port(), Request("GET", "/records/3"))), nullptr, false);
+  // The queue's eight were two each of the first four flooders, and the good player's.
+  EXPECT_EQ(list.value("count", 0), 5) << list.dump();
 }
 
 class ServicesServerAddressTest : public ::testing::Test {

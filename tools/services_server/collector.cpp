@@ -365,6 +365,14 @@ std::string Collector::Page() {
   return html;
 }
 
+std::size_t Collector::StoreBytes() {
+  std::lock_guard<std::mutex> lock(mu_);
+  if (!db_) return 0;
+  std::size_t pages = 0;
+  st_->pageCount.Run({}, [&](sqlite3_stmt* s) { pages = static_cast<std::size_t>(sqlite3_column_int64(s, 0)); });
+  return pages * pageSize_;
+}
+
 std::vector<Collector::Event> Collector::Events(const std::string& sink) {
   std::lock_guard<std::mutex> lock(mu_);
   std::vector<Event> events;

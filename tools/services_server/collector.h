@@ -62,6 +62,9 @@ class Collector {
   // The same as JSON: {"counts":[{"sink","name","count"}], "last":[{"sink","installation","name","event"}]}.
   std::string PageJson();
 
+  // The bytes of the store's pages.
+  std::size_t StoreBytes();
+
   std::vector<Event> Events(const std::string& sink);
   std::vector<std::string> Crashes(const std::string& installation);
   std::vector<std::string> PushRegistrations();

@@ -12,6 +12,16 @@
 //   --max-players N              Play Games players [10000]
 //   --max-saved-games N          saved-game names per player [16]
 //   --max-saved-game-bytes N     saved games of all players together, in memory [33554432]
+// Records are verified by re-simulating each run with the game, one child process per run:
+//   --verifier PATH              the game executable [jexaro beside this program]
+//   --verify-seconds N           wall-clock bound of one verification [30]
+//   --verify-memory-mb N         address-space bound of one verification, 0 for none [1024]
+//   --verify-workers N           verifications at once [2]
+//   --max-queued-records N       runs waiting or being verified, in all [16]
+//   --max-queued-records-per-client N   the same per client address, and per player [2]
+//   --max-record-bytes N         one run file [1048576]
+//   --max-records-per-ramp N     records kept per ramp, the fastest [1000]
+//   --max-record-players N       players with records [10000]
 // --admin-token-file FILE (or --admin-token TOKEN, which other users of the machine can see in
 // the process list) opens the development endpoints to requests with "Authorization: Bearer
 // TOKEN", and closes them to everyone else; without it they answer 127.0.0.1 and ::1 only.
@@ -19,6 +29,7 @@
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -42,7 +53,10 @@ int Usage(const char* error) {
   std::fprintf(stderr,
                "usage: jexaro_services_server [--host ADDR] [--port N] [--data DIR] [--port-file FILE] [--time TEXT] [--base-url URL] [--store FILE]\n"
                "         [--max-store-bytes N] [--max-crash-bytes N] [--max-new-installations N] [--max-players N]\n"
-               "         [--max-saved-games N] [--max-saved-game-bytes N] [--admin-token-file FILE | --admin-token TOKEN]\n");
+               "         [--max-saved-games N] [--max-saved-game-bytes N] [--admin-token-file FILE | --admin-token TOKEN]\n"
+               "         [--verifier PATH] [--verify-seconds N] [--verify-memory-mb N] [--verify-workers N]\n"
+               "         [--max-queued-records N] [--max-queued-records-per-client N] [--max-record-bytes N]\n"
+               "         [--max-records-per-ramp N] [--max-record-players N]\n");
   return 2;
 }
 
@@ -73,6 +87,25 @@ int main(int argc, char** argv) {
     else if (a == "--base-url") settings.baseURL = v;
     else if (a == "--store") settings.storePath = v;
     else if (a == "--admin-token") settings.adminToken = v;
+    else if (a == "--verifier") settings.recordLimits.verifier = v;
+    else if (a == "--verify-memory-mb") {
+      std::size_t n = 0;
+      if (v != "0" && !Count(v, n)) return Usage("--verify-memory-mb needs a whole number");
+      settings.recordLimits.verify.memoryBytes = n << 20;
+    } else if (a == "--verify-seconds" || a == "--verify-workers" || a == "--max-queued-records" ||
+               a == "--max-queued-records-per-client" || a == "--max-record-bytes" || a == "--max-records-per-ramp" ||
+               a == "--max-record-players") {
+      std::size_t n = 0;
+      if (!Count(v, n)) return Usage((a + " needs a whole number of at least 1").c_str());
+      auto& r = settings.recordLimits;
+      if (a == "--verify-seconds") r.verify.seconds = static_cast<double>(n);
+      else if (a == "--verify-workers") r.workers = static_cast<int>(std::min<std::size_t>(n, 64));
+      else if (a == "--max-queued-records") r.maxQueued = n;
+      else if (a == "--max-queued-records-per-client") r.maxQueuedPerClient = r.maxQueuedPerPlayer = n;
+      else if (a == "--max-record-bytes") r.maxRecordBytes = n;
+      else if (a == "--max-records-per-ramp") r.store.maxRecordsPerRamp = n;
+      else r.store.maxPlayers = n;
+    }
     else if (a == "--admin-token-file") {
       std::ifstream in(v);
       std::getline(in, settings.adminToken);
@@ -107,7 +140,7 @@ int main(int argc, char** argv) {
   pthread_sigmask(SIG_BLOCK, &stop, nullptr);
 
   ServicesServer server(settings);
-  if (!server.collector().ok()) return 1;
+  if (!server.collector().ok() || !server.records().ok()) return 1;
   if (!server.Start(host, port)) {
     std::fprintf(stderr, "jexaro_services_server: cannot listen on %s:%d\n", host.c_str(), port);
     return 1;

@@ -88,6 +88,19 @@ std::string ReplaceAll(std::string text, const std::string& from, const std::str
   return text;
 }
 
+// The game executable installed or built beside this program.
+std::string GameBeside() {
+  std::error_code ec;
+  std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", ec);
+  return ec ? "jexaro" : (self.parent_path() / "jexaro").string();
+}
+
+RecordService::Limits WithVerifier(RecordService::Limits limits, const ServicesServer::Settings& settings) {
+  if (limits.verifier.empty()) limits.verifier = GameBeside();
+  limits.store.maxStoreBytes = settings.collectorLimits.maxStoreBytes;
+  return limits;
+}
+
 std::string ContentType(const std::filesystem::path& path) {
   std::string ext = path.extension().string();
   if (ext == ".json") return "application/json";
@@ -109,12 +122,20 @@ ServicesServer::ServicesServer(Settings settings)
         return engine_->Answer(request, ip, port);
       }, settings_.doors)),
       adNetworks_(std::make_unique<AdNetworkRoutes>(settings_.dataDir)),
-      social_(std::make_unique<SocialService>(settings_.dataDir, [this] { return DocumentBaseURL(); }, settings_.socialLimits)) {
+      social_(std::make_unique<SocialService>(settings_.dataDir, [this] { return DocumentBaseURL(); }, settings_.socialLimits)),
+      records_(std::make_unique<RecordService>(
+          settings_.storePath, WithVerifier(settings_.recordLimits, settings_), *social_,
+          // In memory, the records are a database of their own beside the collector's; in a
+          // file they share its pages, which the records' own count already holds.
+          [this]() -> std::size_t { return settings_.storePath == ":memory:" ? collector_->StoreBytes() : 0; })) {
   engine_->set_payload_max_length(settings_.limits.maxBodyBytes);
   Route();
 }
 
-ServicesServer::~ServicesServer() { Stop(); }
+ServicesServer::~ServicesServer() {
+  Stop();
+  records_->Stop();
+}
 
 std::string ServicesServer::TimeText() {
   std::time_t now = std::time(nullptr);
@@ -182,6 +203,7 @@ void ServicesServer::Route() {
   });
   adNetworks_->Route(*engine_);
   social_->Route(*engine_);
+  records_->Route(*engine_);
   engine_->Get("/", [](const httplib::Request&, httplib::Response& res) {
     res.set_content("Jexaro services\n", "text/plain; charset=utf-8");
   });

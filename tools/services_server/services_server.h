@@ -12,6 +12,7 @@
 //   GET /analytics, /analytics.json    what was collected: counts per sink and event, the last events
 //   POST /crashes?installation=<id>    one crash report, plain text
 //   POST /push/register                a push registration {"installation","appId","model"}
+//   /records/...                       verified best times per ramp and player (record_service.h)
 // Files are read at every request, so a changed document is served at once; only regular files
 // inside the data folder are served (a link that leads out of it, or a folder, is not found). In
 // the documents, "{{BASE_URL}}" stands for the server's own address (`baseURL`), never for what a
@@ -29,6 +30,7 @@
 
 #include "collector.h"
 #include "connection_gate.h"
+#include "record_service.h"
 #include "social_service.h"
 
 class AdNetworkRoutes;
@@ -49,6 +51,8 @@ class ServicesServer {
     Collector::Limits collectorLimits;
     std::size_t maxBatchBytes = 256 * 1024;
     SocialService::Limits socialLimits;
+    // Records and their verification; an empty `verifier` is the game beside this program.
+    RecordService::Limits recordLimits;
     std::string adminToken;               // empty: the development endpoints answer local clients only
   };
 
@@ -71,6 +75,7 @@ class ServicesServer {
   // adnetworks/config.json. False for text that is not a JSON object.
   bool SetAdNetworkConfig(std::optional<std::string> json);
   Collector& collector() { return *collector_; }
+  RecordService& records() { return *records_; }
 
   // The current local time in the server-time format.
   static std::string TimeText();
@@ -93,4 +98,5 @@ class ServicesServer {
   std::map<std::string, int> installs_;
   std::unique_ptr<AdNetworkRoutes> adNetworks_;
   std::unique_ptr<SocialService> social_;
+  std::unique_ptr<RecordService> records_;
 };

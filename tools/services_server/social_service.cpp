@@ -113,27 +113,43 @@ void SocialService::Failed(const std::string& client) {
   f.waitUntil = now + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(wait));
 }
 
+std::optional<SocialService::Session> SocialService::SessionOf(const httplib::Request& req, httplib::Response& res,
+                                                              const std::string& kind) {
+  std::string header = req.get_header_value("Authorization");
+  const std::string prefix = "Bearer ";
+  if (header.rfind(prefix, 0) != 0) {
+    Refuse(res, 401, "sign in first: no bearer token");
+    return std::nullopt;
+  }
+  std::lock_guard<std::mutex> lock(mu_);
+  if (std::string wait = Waiting(req.remote_addr); !wait.empty()) {
+    Refuse(res, 429, wait);
+    return std::nullopt;
+  }
+  auto it = sessions_.find(header.substr(prefix.size()));
+  if (it == sessions_.end() || it->second.kind != kind) {
+    Failed(req.remote_addr);
+    Refuse(res, 401, "unknown or ended sign-in");
+    return std::nullopt;
+  }
+  return it->second;
+}
+
+std::optional<std::string> SocialService::PlayGamesAccount(const httplib::Request& req, httplib::Response& res) {
+  auto session = SessionOf(req, res, "playgames");
+  if (!session) return std::nullopt;
+  std::lock_guard<std::mutex> lock(mu_);
+  auto it = players_.find(session->player);
+  if (it == players_.end()) {
+    Refuse(res, 401, "unknown or ended sign-in");
+    return std::nullopt;
+  }
+  return it->second.account;
+}
+
 void SocialService::Route(httplib::Server& server) {
-  // The session a request's bearer token opens, of the given kind; refuses the request without.
-  auto sessionOf = [this](const httplib::Request& req, httplib::Response& res, const std::string& kind) -> std::optional<Session> {
-    std::string header = req.get_header_value("Authorization");
-    const std::string prefix = "Bearer ";
-    if (header.rfind(prefix, 0) != 0) {
-      Refuse(res, 401, "sign in first: no bearer token");
-      return std::nullopt;
-    }
-    std::lock_guard<std::mutex> lock(mu_);
-    if (std::string wait = Waiting(req.remote_addr); !wait.empty()) {
-      Refuse(res, 429, wait);
-      return std::nullopt;
-    }
-    auto it = sessions_.find(header.substr(prefix.size()));
-    if (it == sessions_.end() || it->second.kind != kind) {
-      Failed(req.remote_addr);
-      Refuse(res, 401, "unknown or ended sign-in");
-      return std::nullopt;
-    }
-    return it->second;
+  auto sessionOf = [this](const httplib::Request& req, httplib::Response& res, const std::string& kind) {
+    return SessionOf(req, res, kind);
   };
 
   server.Post("/playgames/signin", [this](const httplib::Request& req, httplib::Response& res) {

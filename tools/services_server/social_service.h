@@ -27,11 +27,14 @@
 #include <functional>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <set>
 #include <string>
 
 namespace httplib {
 class Server;
+struct Request;
+struct Response;
 }
 
 class SocialService {
@@ -51,6 +54,9 @@ class SocialService {
   SocialService(std::string dataDir, std::function<std::string()> baseURL)
       : SocialService(std::move(dataDir), std::move(baseURL), Limits()) {}
   void Route(httplib::Server& server);
+  // The Play Games account a request's bearer token is signed in to; without one the request is
+  // refused (401, or 429 while its address waits after failed checks) and nullopt answered.
+  std::optional<std::string> PlayGamesAccount(const httplib::Request& req, httplib::Response& res);
 
   // Limits the server holds requests to.
   static constexpr std::size_t MaxSavedGameBytes = 64 * 1024;
@@ -68,6 +74,8 @@ class SocialService {
     std::string kind;  // "playgames", "facebook", "twitter"
     std::string player;  // player id or social account
   };
+
+  std::optional<Session> SessionOf(const httplib::Request& req, httplib::Response& res, const std::string& kind);
 
   using Clock = std::chrono::steady_clock;
   struct Failures {

@@ -8,6 +8,7 @@
 #include "platform/physics/physics.h"
 #include "platform/physics/rigidbody.h"
 #include "platform/core/time.h"
+#include "platform/replay/run_tap.h"
 
 void ThirdPersonController::Awake() {
   if (auto* rb = GetComponent<Rigidbody>()) rb->constraints = RigidbodyConstraints::FreezeRotation;
@@ -20,6 +21,7 @@ void ThirdPersonController::FixedUpdate() {
   float turn = externalInput ? turnInput : Input::GetAxis("Horizontal");
   move = std::clamp(move, -1.0f, 1.0f);
   turn = std::clamp(turn, -1.0f, 1.0f);
+  RunTap::Walker(move, turn);
 
   Transform& t = transform();
   if (turn != 0) t.SetRotation(Quaternion::Euler(0, t.eulerAngles().y + turn * turnSpeed * Time::deltaTime, 0));

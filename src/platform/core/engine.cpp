@@ -693,6 +693,7 @@ void Engine::Frame(double dt) {
   if (dt < 0) dt = 0;
   Time::frameCount++;
   Time::unscaledDeltaTime = static_cast<float>(dt);
+  Time::frameSeconds = dt;
   Time::unscaledTime += dt;
   Time::realtimeSinceStartup = Time::unscaledTime;
   float scale = Time::timeScale < 0 ? 0 : Time::timeScale;
@@ -709,6 +710,7 @@ void Engine::Frame(double dt) {
   while (m.fixedAccumulator >= fixedDt - 1e-7 && steps < 8) {
     m.fixedAccumulator -= fixedDt;
     ++steps;
+    ++Time::fixedStepCount;
     Time::inFixedStep = true;
     Time::deltaTime = fixedDt;
     Time::fixedTime += fixedDt;
@@ -733,6 +735,9 @@ void Engine::Frame(double dt) {
   for (auto* s : std::vector<EngineSystem*>(m.systems)) s->EndFrame();
   m.Compact();
 }
+
+double Engine::fixedRemainder() const { return impl_->fixedAccumulator; }
+void Engine::SetFixedRemainder(double seconds) { impl_->fixedAccumulator = seconds < 0 ? 0 : seconds; }
 
 void Engine::PacedFrame() {
   if (!paceWhile || !paceWhile()) {

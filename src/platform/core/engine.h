@@ -48,6 +48,10 @@ class Engine {
   // a headless game cannot run ahead of what it waits for in real time (the network). Unset, as
   // in tests, frames run as fast as they can.
   std::function<bool()> paceWhile;
+  // Game time the next frame's fixed steps start from: what the last frame left over. A recorded
+  // run keeps it, so that its re-run takes the same steps in the same frames.
+  double fixedRemainder() const;
+  void SetFixedRemainder(double seconds);
 
   // Safe from a signal handler: Step and Advance stop at the next frame, and so does every loop
   // that checks interrupted() (the driver, the headless and windowed runs).

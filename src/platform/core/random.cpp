@@ -25,3 +25,5 @@ float Random::Range(float minInclusive, float maxInclusive) {
 }
 
 float Random::value() { return Range(0.0f, 1.0f); }
+
+uint64_t Random::Next64() { return Gen()(); }

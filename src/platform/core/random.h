@@ -8,4 +8,5 @@ class Random {
   static int Range(int minInclusive, int maxExclusive);      // min when the range is empty
   static float Range(float minInclusive, float maxInclusive);
   static float value();                                      // [0, 1]
+  static uint64_t Next64();                                  // a whole 64-bit draw
 };

@@ -576,6 +576,39 @@ PhysicsWorld& PhysicsWorld::Get() {
 
 PhysicsWorld::PhysicsWorld() : impl_(std::make_unique<Impl>()) {}
 
+void PhysicsWorld::Restart() {
+  Impl& m = *impl_;
+  struct Held {
+    btRigidBody* body;
+    int group, mask;
+  };
+  std::vector<Held> held;
+  for (auto& r : m.records) {
+    if (!r->inWorld) continue;
+    btBroadphaseProxy* proxy = r->body->getBroadphaseHandle();
+    held.push_back({r->body.get(), proxy ? int(proxy->m_collisionFilterGroup) : 0, proxy ? int(proxy->m_collisionFilterMask) : 0});
+    m.world.removeRigidBody(r->body.get());
+  }
+  // The broadphase numbers its proxies and hashes its pairs by those numbers, and the solver
+  // works through the pairs in that order: a world made afresh, its bodies put back in the order
+  // they were made, steps the same whatever this process did before.
+  m.world.~btDiscreteDynamicsWorld();
+  m.solver.~btSequentialImpulseConstraintSolver();
+  m.broadphase.~btDbvtBroadphase();
+  m.dispatcher.~btCollisionDispatcher();
+  new (&m.dispatcher) btCollisionDispatcher(&m.config);
+  new (&m.broadphase) btDbvtBroadphase();
+  new (&m.solver) btSequentialImpulseConstraintSolver();
+  new (&m.world) btDiscreteDynamicsWorld(&m.dispatcher, &m.broadphase, &m.solver, &m.config);
+  m.world.setGravity(ToBt(m.appliedGravity));
+  m.world.setForceUpdateAllAabbs(false);
+  for (const Held& h : held) {
+    int state = h.body->getActivationState();
+    m.world.addRigidBody(h.body, h.group, h.mask);
+    h.body->setActivationState(state);
+  }
+}
+
 btDiscreteDynamicsWorld* PhysicsWorld::dynamics() { return &impl_->world; }
 
 void PhysicsWorld::AddCollider(Collider* c) {

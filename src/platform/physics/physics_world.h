@@ -35,6 +35,10 @@ class PhysicsWorld : public EngineSystem {
   void OnObjectTeleported(GameObject& obj) override;
 
   // Component hooks.
+  // Makes the Bullet world afresh with the bodies it holds, so that what follows steps the same
+  // as in any other process that did the same from here (a recorded run and its re-run).
+  void Restart();
+
   void AddCollider(Collider* c);
   void RemoveCollider(Collider* c);
   void RefreshCollider(Collider* c);

@@ -54,6 +54,8 @@ class Writer {
   void U32(uint32_t v) { for (int i = 0; i < 4; ++i) bytes.push_back(uint8_t(v >> (8 * i))); }
   void I16(int16_t v) { U16(static_cast<uint16_t>(v)); }
   void F32(float v) { uint32_t u; std::memcpy(&u, &v, 4); U32(u); }
+  void U64(uint64_t v) { U32(uint32_t(v)); U32(uint32_t(v >> 32)); }
+  void F64(double v) { uint64_t u; std::memcpy(&u, &v, 8); U64(u); }
   void V3(const Vector3& v) { F32(v.x); F32(v.y); F32(v.z); }
   void Str(const std::string& s) {
     std::size_t n = std::min<std::size_t>(s.size(), 0xFFFF);
@@ -80,6 +82,8 @@ class Reader {
   }
   int16_t I16() { return static_cast<int16_t>(U16()); }
   float F32() { uint32_t u = U32(); float v; std::memcpy(&v, &u, 4); return v; }
+  uint64_t U64() { uint64_t lo = U32(); return lo | uint64_t(U32()) << 32; }
+  double F64() { uint64_t u = U64(); double v; std::memcpy(&v, &u, 8); return v; }
   Vector3 V3() { float x = F32(), y = F32(), z = F32(); return {x, y, z}; }
   std::string Str() {
     uint16_t n = U16();
@@ -99,6 +103,154 @@ int16_t Packed(float v) { return static_cast<int16_t>(std::lround(std::clamp(v, 
 uint8_t Byte(float v) { return static_cast<uint8_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); }
 
 bool Finite(const Vector3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
+
+// The run's inputs follow the tracks as a section of their own, so a build that knows nothing of
+// them still plays the file. Frames and steps are run-length encoded: a run of equal values is
+// one count and one value.
+//   "RUNI"  u16 section version (1)
+//   string digest, u16 ramp, string vehicle, u8 character, u8 vehicle class, u64 seed,
+//   f32 fixed step, f64 remainder, 3 f64 clocks (time, fixed time, unscaled time), u32 sample step, u32 drive step, u32 end step, string ending,
+//   u32 frame runs, each: u32 count, f64 seconds
+//   u32 step runs, each: u32 count, 7 f32 (throttle, brake, steer, pitch, roll, move, turn)
+//   u32 events, each: u32 frame, string name
+constexpr char kRunMagic[4] = {'R', 'U', 'N', 'I'};
+constexpr uint16_t kRunVersion = 1;
+constexpr uint32_t kMaxRunFrames = 1'000'000;   // an hour at more than 240 frames a second
+constexpr uint32_t kMaxRunSteps = 180'000;      // an hour of 0.02 s steps
+constexpr uint32_t kMaxRunEvents = 100'000;
+constexpr std::size_t kStepRunBytes = 4 + 7 * 4;
+
+void EncodeRun(Writer& w, const RunInputs& run) {
+  w.bytes.insert(w.bytes.end(), kRunMagic, kRunMagic + 4);
+  w.U16(kRunVersion);
+  w.Str(run.digest);
+  w.U16(uint16_t(std::clamp(run.ramp, 0, 0xFFFF)));
+  w.Str(run.vehicle);
+  w.U8(uint8_t(std::clamp(run.character, 0, 255)));
+  w.U8(uint8_t(std::clamp(run.vehicleClass, 0, 255)));
+  w.U64(run.seed);
+  w.F32(run.fixedStep);
+  w.F64(run.remainder);
+  w.F64(run.clockTime);
+  w.F64(run.clockFixedTime);
+  w.F64(run.clockUnscaledTime);
+  w.U32(run.sampleStep);
+  w.U32(run.driveStep);
+  w.U32(run.endStep);
+  w.Str(run.ending);
+  std::vector<std::pair<uint32_t, double>> frames;
+  for (double f : run.frames) {
+    if (!frames.empty() && frames.back().second == f) ++frames.back().first;
+    else frames.push_back({1, f});
+  }
+  w.U32(uint32_t(frames.size()));
+  for (auto& [n, f] : frames) { w.U32(n); w.F64(f); }
+  std::vector<std::pair<uint32_t, StepInput>> steps;
+  for (const StepInput& s : run.steps) {
+    if (!steps.empty() && steps.back().second == s) ++steps.back().first;
+    else steps.push_back({1, s});
+  }
+  w.U32(uint32_t(steps.size()));
+  for (auto& [n, s] : steps) {
+    w.U32(n);
+    for (float v : {s.throttle, s.brake, s.steer, s.pitch, s.roll, s.move, s.turn}) w.F32(v);
+  }
+  w.U32(uint32_t(run.events.size()));
+  for (const RunEvent& e : run.events) { w.U32(e.frame); w.Str(e.name); }
+}
+
+bool Control(float v) { return std::isfinite(v) && v >= -1.0f && v <= 1.0f; }
+
+bool HexDigest(const std::string& d) {
+  if (d.size() != 64) return false;
+  return std::all_of(d.begin(), d.end(), [](char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'); });
+}
+
+// False with `error` set for a section that is damaged or claims more than a run can hold.
+bool DecodeRun(Reader& in, RunInputs& run, std::string& error) {
+  auto bad = [&](const std::string& why) {
+    error = "the run's inputs are damaged (" + why + ")";
+    return false;
+  };
+  uint16_t version = in.U16();
+  if (!in.ok) return bad("cut short");
+  if (version == 0 || version > kRunVersion) {
+    error = "run inputs version " + std::to_string(version) + " is not one this build reads";
+    return false;
+  }
+  run.digest = in.Str();
+  run.ramp = in.U16();
+  run.vehicle = in.Str();
+  run.character = in.U8();
+  run.vehicleClass = in.U8();
+  run.seed = in.U64();
+  run.fixedStep = in.F32();
+  run.remainder = in.F64();
+  run.clockTime = in.F64();
+  run.clockFixedTime = in.F64();
+  run.clockUnscaledTime = in.F64();
+  run.sampleStep = in.U32();
+  run.driveStep = in.U32();
+  run.endStep = in.U32();
+  run.ending = in.Str();
+  if (!in.ok) return bad("cut short");
+  if (!HexDigest(run.digest)) return bad("ramp digest");
+  if (run.ramp > 18) return bad("ramp number");
+  if (run.vehicle.empty() || run.vehicle.size() > 16) return bad("vehicle");
+  if (!(run.fixedStep >= 0.001f && run.fixedStep <= 0.1f)) return bad("fixed step");
+  if (!(std::isfinite(run.remainder) && run.remainder >= 0 && run.remainder < 1)) return bad("remainder");
+  // Clocks of up to a year of play.
+  for (double c : {run.clockTime, run.clockFixedTime, run.clockUnscaledTime})
+    if (!(std::isfinite(c) && c >= 0 && c < 3.2e7)) return bad("clocks");
+  if (run.ending != "" && run.ending != "complete" && run.ending != "fail") return bad("ending");
+  if (run.sampleStep > kMaxRunSteps || run.driveStep > kMaxRunSteps || run.endStep > kMaxRunSteps ||
+      (!run.ending.empty() && run.endStep < run.driveStep))
+    return bad("steps");
+
+  uint32_t frameRuns = in.U32();
+  if (!in.ok || frameRuns > kMaxRunFrames || !in.Has(std::size_t(frameRuns) * 12)) return bad("frames");
+  uint64_t frames = 0;
+  std::vector<std::pair<uint32_t, double>> fr(frameRuns);
+  for (auto& [n, f] : fr) {
+    n = in.U32();
+    f = in.F64();
+    frames += n;
+    if (n == 0 || frames > kMaxRunFrames || !std::isfinite(f) || f < 0 || f > 1) return bad("frames");
+  }
+  run.frames.clear();
+  run.frames.reserve(std::size_t(frames));
+  for (auto& [n, f] : fr) run.frames.insert(run.frames.end(), n, f);
+
+  uint32_t stepRuns = in.U32();
+  if (!in.ok || stepRuns > kMaxRunSteps || !in.Has(std::size_t(stepRuns) * kStepRunBytes)) return bad("steps");
+  uint64_t steps = 0;
+  std::vector<std::pair<uint32_t, StepInput>> sr(stepRuns);
+  for (auto& [n, s] : sr) {
+    n = in.U32();
+    for (float* v : {&s.throttle, &s.brake, &s.steer, &s.pitch, &s.roll, &s.move, &s.turn}) {
+      *v = in.F32();
+      if (!Control(*v)) return bad("a control out of range");
+    }
+    steps += n;
+    if (n == 0 || steps > kMaxRunSteps) return bad("steps");
+  }
+  run.steps.clear();
+  run.steps.reserve(std::size_t(steps));
+  for (auto& [n, s] : sr) run.steps.insert(run.steps.end(), n, s);
+
+  uint32_t events = in.U32();
+  if (!in.ok || events > kMaxRunEvents || !in.Has(std::size_t(events) * 6)) return bad("events");
+  run.events.clear();
+  for (uint32_t i = 0; i < events && in.ok; ++i) {
+    RunEvent e;
+    e.frame = in.U32();
+    e.name = in.Str();
+    if (!in.ok || e.frame >= run.frames.size() || e.name.empty() || e.name.size() > 64) return bad("events");
+    run.events.push_back(std::move(e));
+  }
+  if (!in.ok) return bad("cut short");
+  return true;
+}
 
 }  // namespace
 
@@ -141,6 +293,7 @@ std::vector<uint8_t> ReplayFile::Encode(const ReplayRecording& r) {
       w.U8(s.visible ? 1 : 0);
     }
   }
+  if (r.run) EncodeRun(w, *r.run);
   Writer file;
   file.bytes.insert(file.bytes.end(), kMagic, kMagic + 4);
   file.U16(Version);
@@ -246,7 +399,15 @@ bool ReplayFile::Decode(const std::vector<uint8_t>& bytes, ReplayRecording& out,
       r.tracks[i].model = it->second;
       r.info.erase(it);
     }
-  // Anything a later version appends to a version 1 payload is left unread.
+  // The run's inputs, when the file has them; anything else a later version appends is left unread.
+  if (in.left() >= 4) {
+    uint8_t mark[4] = {in.U8(), in.U8(), in.U8(), in.U8()};
+    if (std::memcmp(mark, kRunMagic, 4) == 0) {
+      RunInputs run;
+      if (!DecodeRun(in, run, error)) return false;
+      r.run = std::move(run);
+    }
+  }
   out = std::move(r);
   return true;
 }

@@ -11,6 +11,8 @@
 //       u16 shape count, each: u8 shape, 3 f32 position, 4 f32 rotation, 3 f32 scale,
 //                              3 f32 size, 3 f32 offset, 4 u8 colour
 //       samples, each: 3 f32 position, 4 i16 rotation (x 32767), u8 visible
+//     optionally followed by the run's inputs, "RUNI" and the section described in replay_file.cpp
+//     (a build that does not know it plays the file without them)
 //
 // A file that is not a replay, cut short, damaged or written by a newer version is refused with
 // a one-line reason; reading never trusts a count the file's length cannot hold. Only a regular

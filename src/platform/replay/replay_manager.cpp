@@ -12,6 +12,7 @@
 #include "platform/render/camera.h"
 #include "platform/render/mesh_renderer.h"
 #include "platform/replay/replay_object.h"
+#include "platform/replay/run_tap.h"
 #include "platform/ui/button.h"
 #include "platform/ui/slider.h"
 #include "platform/ui/text.h"
@@ -135,6 +136,7 @@ void ReplayManager::Sample() {
     const GameObject& g = *marker->gameObject;
     track.samples.push_back({g.transform.position(), g.transform.rotation(), g.activeInHierarchy()});
   }
+  if (data_.sampleCount == 0) data_.firstSampleStep = RunTap::StepsDone();
   ++data_.sampleCount;
 }
 

@@ -5,11 +5,13 @@
 // moves smoothly whatever the interval.
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "platform/core/math.h"
 #include "platform/render/mesh_renderer.h"
+#include "platform/replay/run_inputs.h"
 
 struct ReplayShape {
   MeshShape shape = MeshShape::Box;
@@ -44,6 +46,10 @@ struct ReplayRecording {
   int sampleCount = 0;                // samples taken over the whole recording
   std::vector<ReplayTrack> tracks;
   std::map<std::string, std::string> info;  // what the game wants to know about the run
+  // What re-creates the run, when it was recorded with its inputs (older files have none).
+  std::optional<RunInputs> run;
+  // Physics steps a run's recorder had counted when the first sample was taken.
+  uint32_t firstSampleStep = 0;
 
   bool empty() const { return sampleCount == 0; }
   // Seconds from the first sample to the last.

@@ -23,6 +23,7 @@ bool Button::IsPressable() const { return interactable && enabled() && gameObjec
 
 bool Button::Press() {
   if (!IsPressable()) return false;
+  if (pressed) pressed(*this);
   AudioDevice::Current().Play("synth/click", 0.5f, false);
   auto listeners = listeners_;  // a listener may rewire the button
   for (auto& l : listeners) {

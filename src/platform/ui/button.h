@@ -36,6 +36,8 @@ class Button : public Component {
 
   // Presses the button as a player's click does; answers false when it is not pressable.
   bool Press();
+  // Told of every press, before the button's listeners run (the run's recorder notes them).
+  static inline std::function<void(const Button&)> pressed;
   bool IsPressable() const;
   // Whether a listener is bound to `op`, given as "Op" or "Class.Op".
   bool IsBoundTo(const std::string& op) const;

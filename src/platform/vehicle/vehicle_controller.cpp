@@ -12,6 +12,7 @@
 #include "platform/physics/physics_world.h"
 #include "platform/physics/ray_query.h"
 #include "platform/physics/rigidbody.h"
+#include "platform/replay/run_tap.h"
 #include "platform/vehicle/vehicle_settings.h"
 
 namespace {
@@ -158,6 +159,8 @@ void VehicleController::PreStep(float dt) {
   btRaycastVehicle& car = *wheels_->vehicle;
 
   if (canControl_ && !externalInput) ReadPlayerInput();
+  // A recorded run keeps what the controls asked for; its re-run asks the same.
+  if (canControl_) RunTap::Vehicle(throttleInput, brakeInput, steerInput, pitchInput, rollInput);
   bool driving = canControl_ && engineRunning_;
   float v = speed();
   float throttle = driving ? Mathf::Clamp(throttleInput, -1.0f, 1.0f) : 0.0f;

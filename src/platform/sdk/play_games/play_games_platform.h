@@ -64,6 +64,24 @@ class PlayGamesPlatform {
 
   ISavedGameClient& SavedGame() { return savedGames_; }
 
+  // Verified records of the packaged ramps (/records on the services server).
+  struct RampRecord {
+    int rank = 0;
+    std::string player, vehicle;
+    double time = 0;
+  };
+  // Sends a run file to be re-simulated and, when it holds, listed as the player's record;
+  // `done` hears whether the server took it into its queue (then `message` is its ticket) or
+  // why not. Not signed in: refused at once.
+  void SubmitRun(const std::vector<uint8_t>& run, std::function<void(bool queued, std::string message)> done = {});
+  // The records of the server's answer to a ramp's list, at most 100; rows it can't show are left out.
+  static std::vector<RampRecord> ReadRecords(const Value& answer);
+  // A ramp's records, fastest first; needs no sign-in. `ok` is false offline or when refused.
+  static void LoadRecords(int ramp, std::function<void(bool ok, std::vector<RampRecord> records)> done);
+  // Saves a record's run file at `path` (written aside and renamed); `error` says why not.
+  static void DownloadRecord(int ramp, const std::string& player, const std::string& path,
+                             std::function<void(bool ok, std::string error)> done);
+
   // Who this device signs in as, and the stand-in's records (tests).
   static std::string AccountName();
   static void Reset();
