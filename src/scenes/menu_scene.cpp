@@ -80,7 +80,7 @@ GameObject* BuildBackdrop() {
 void BuildSettingsPage(GameObject* canvas, Menu* menu) {
   GameObject* page = Page(canvas, "SettingsPage", Skin().dim);
   menu->setpage = page;
-  GameObject* panel = Panel(page, "Panel", kCenter, {0, 0}, {820, 740});
+  GameObject* panel = Panel(page, "Panel", kCenter, {0, 0}, {820, 680});
   auto* settings = page->AddComponent<SettingsHandler>();
   Label(panel, "Title", "SETTINGS", kTop, {0, -20}, {600, 70}, Skin().titleSize);
   // Each tab and quality level has a plain button and a highlighted one that shows it chosen.
@@ -101,25 +101,25 @@ void BuildSettingsPage(GameObject* canvas, Menu* menu) {
   GameObject* options = Page(panel, "OptionsObj");
   settings->optionsObj = options;
   Label(options, "QualityCaption", "GRAPHICS", kCenter, {-290, 120}, {200, 50}, Skin().bodySize, Skin().muted);
-  pair("low", "LOW", "LowQuality", {-100, -250}, {180, 64}, settings->low, settings->lowSelected, options);
-  pair("medium", "MEDIUM", "MediumQuality", {90, -250}, {180, 64}, settings->medium, settings->mediumSelected, options);
-  pair("high", "HIGH", "HighQuality", {280, -250}, {180, 64}, settings->high, settings->highselected, options);
-  Label(options, "SoundCaption", "SOUND", kCenter, {-290, 20}, {200, 50}, Skin().bodySize, Skin().muted);
-  settings->soundSlider = UiFactory::CreateSlider(options, "SoundSlider", kCenter, {90, 20}, {520, 40}, 1);
-  Label(options, "LanguageCaption", "LANGUAGE", kCenter, {-290, -55}, {200, 50}, Skin().bodySize, Skin().muted);
+  pair("low", "LOW", "LowQuality", {-100, -190}, {180, 64}, settings->low, settings->lowSelected, options);
+  pair("medium", "MEDIUM", "MediumQuality", {90, -190}, {180, 64}, settings->medium, settings->mediumSelected, options);
+  pair("high", "HIGH", "HighQuality", {280, -190}, {180, 64}, settings->high, settings->highselected, options);
+  Label(options, "SoundCaption", "SOUND", kCenter, {-290, 50}, {200, 50}, Skin().bodySize, Skin().muted);
+  settings->soundSlider = UiFactory::CreateSlider(options, "SoundSlider", kCenter, {90, 50}, {520, 40}, 1);
+  Label(options, "LanguageCaption", "LANGUAGE", kCenter, {-290, -25}, {200, 50}, Skin().bodySize, Skin().muted);
   Dropdown* language = UiFactory::CreateDropdown(options, "LanguageDropdown", SelectLanguageHandler::LanguageOptions(),
-                                                 kCenter, {-10, -55}, {320, 50});
-  Label(options, "DisplayCaption", "DISPLAY", kCenter, {-290, -125}, {200, 50}, Skin().bodySize, Skin().muted);
-  pair("windowMode", "WINDOW", "WindowMode", {-65, -467}, {250, 56}, settings->windowed, settings->windowedSelected, options);
-  pair("fullScreenMode", "FULL SCREEN", "FullScreenMode", {195, -467}, {250, 56}, settings->fullScreen,
+                                                 kCenter, {-10, -25}, {320, 50});
+  Label(options, "DisplayCaption", "DISPLAY", kCenter, {-290, -95}, {200, 50}, Skin().bodySize, Skin().muted);
+  pair("windowMode", "WINDOW", "WindowMode", {-65, -407}, {250, 56}, settings->windowed, settings->windowedSelected, options);
+  pair("fullScreenMode", "FULL SCREEN", "FullScreenMode", {195, -407}, {250, 56}, settings->fullScreen,
        settings->fullScreenSelected, options);
-  Label(options, "SlowMotionCaption", "SLOW MOTION", kCenter, {-290, -185}, {200, 50}, Skin().bodySize, Skin().muted);
-  pair("slowMotionOn", "ON", "SlowMotionOn", {-105, -527}, {170, 56}, settings->slowMotionOn, settings->slowMotionOnSelected, options);
-  pair("slowMotionOff", "OFF", "SlowMotionOff", {75, -527}, {170, 56}, settings->slowMotionOff, settings->slowMotionOffSelected,
+  Label(options, "SlowMotionCaption", "SLOW MOTION", kCenter, {-290, -155}, {200, 50}, Skin().bodySize, Skin().muted);
+  pair("slowMotionOn", "ON", "SlowMotionOn", {-105, -467}, {170, 56}, settings->slowMotionOn, settings->slowMotionOnSelected, options);
+  pair("slowMotionOff", "OFF", "SlowMotionOff", {75, -467}, {170, 56}, settings->slowMotionOff, settings->slowMotionOffSelected,
        options);
   // Whether the ghost of a ramp's best run drives beside the player (the pause menu switches it too).
-  Label(options, "GhostCaption", "GHOST", kCenter, {-290, -245}, {200, 50}, Skin().bodySize, Skin().muted);
-  Button* ghost = UiFactory::CreateButton(options, "GhostSwitch", "GHOST ON", kCenter, {-10, -245}, {350, 56}, Skin().grey);
+  Label(options, "GhostCaption", "GHOST", kCenter, {-290, -215}, {200, 50}, Skin().bodySize, Skin().muted);
+  Button* ghost = UiFactory::CreateButton(options, "GhostSwitch", "GHOST ON", kCenter, {-10, -215}, {350, 56}, Skin().grey);
   auto* ghostSwitch = ghost->gameObject->AddComponent<GhostSwitch>();
   ghostSwitch->caption = ghost->gameObject->GetComponentInChildren<Text>(true);
   ghost->AddListener(ghostSwitch, "Toggle");
