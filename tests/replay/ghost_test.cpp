@@ -101,6 +101,7 @@ TEST_F(GhostTest, TheGhostFollowsItsRunWithinATenthOfAMetreAtEverySample) {
   ASSERT_TRUE(best.run.has_value());
   Fresh();
   Engine::Get().frameTime = 0.02;  // one physics step a frame: every frame lands on a sample
+  Prefs::SetInt("SlowMotion", 0);  // slowed frames would fall between the samples
   Start();
   GhostCar* ghost = GhostCar::inst.get();
   ASSERT_TRUE(ghost && ghost->racing()) << "the kept best run of ramp 1 is raced";
