@@ -155,6 +155,8 @@ void GameWindow::Close() {
   if (audioOpen_) audio_.Close();
   audioOpen_ = false;
   if (context_) {
+    readback_.Release();
+    renderer_.SetTarget(0);
     renderer_.Shutdown();
     SDL_GL_DeleteContext(context_);
     context_ = nullptr;
@@ -312,6 +314,19 @@ int GameWindow::RefreshRate() const {
 void GameWindow::Present() {
   if (window_) SDL_GL_SwapWindow(window_);
 }
+
+bool GameWindow::DrawForRead() {
+  unsigned target = window_ ? readback_.Target(drawableW_, drawableH_) : 0;
+  renderer_.SetTarget(target);
+  return target != 0;
+}
+
+bool GameWindow::StartRead() {
+  renderer_.SetTarget(0);
+  return window_ && readback_.Start();
+}
+
+bool GameWindow::TakeRead(Pixels& out) { return window_ && readback_.Take(out); }
 
 bool GameWindow::ReadFrame(Pixels& out, bool bottomRowFirst) const {
   if (!window_ || drawableW_ <= 0 || drawableH_ <= 0) return false;

@@ -10,6 +10,7 @@
 #include "platform/render/gl_renderer.h"
 #include "platform/render/image_file.h"
 #include "platform/ui/event_system.h"
+#include "platform/window/frame_readback.h"
 
 struct SDL_Window;
 struct _SDL_GameController;
@@ -44,6 +45,14 @@ class GameWindow {
   // as OpenGL keeps them (and alpha as drawn), which spares the turn-over. `out`'s buffer is
   // reused when it is of the size. False when nothing is open.
   bool ReadFrame(Pixels& out, bool bottomRowFirst = false) const;
+  // The same without waiting for the drawing: DrawForRead has the next frame drawn into a
+  // framebuffer of its own instead of the window (false when every one is still queued),
+  // StartRead sends the frame so drawn off to be read, and TakeRead hands over the oldest one
+  // sent (rows from the bottom), waiting for it only then. Frames so drawn are never shown.
+  bool DrawForRead();
+  bool StartRead();
+  bool TakeRead(Pixels& out);
+  int readsPending() const { return readback_.pending(); }
   // Frames a second of the display the window is on; 60 when the display does not say.
   int RefreshRate() const;
   void Resize(int width, int height);  // in window points
@@ -62,6 +71,7 @@ class GameWindow {
   SDL_Window* window_ = nullptr;
   void* context_ = nullptr;
   GlRenderer renderer_;
+  FrameReadback readback_;
   EventSystem events_;
   MixerAudio audio_;
   bool audioOpen_ = false;
