@@ -208,10 +208,11 @@ void ConnectionGate::Serve(Door& door) {
 
 void ConnectionGate::Accept(Door& door) {
   std::list<Connection>& connections = door.connections;
-  // Takes what fits in the free slots (one more when all are taken, pushing out another), and
-  // leaves the rest waiting for the other doors.
-  for (bool first = true;; first = false) {
-    if (!first && open_.load() >= limits_.maxConnections) return;
+  // One newcomer a pass (let in even when all slots are taken, pushing out another): each arrival
+  // wakes a door of its own, and a door that took every waiting client would answer them one
+  // after another while the other doors sat idle. Whoever is still waiting is taken on the next
+  // pass, by this door or another.
+  for (;;) {
     sockaddr_storage addr{};
     socklen_t len = sizeof addr;
     int fd = accept4(listenFd_, reinterpret_cast<sockaddr*>(&addr), &len, SOCK_NONBLOCK | SOCK_CLOEXEC);
@@ -252,6 +253,7 @@ void ConnectionGate::Accept(Door& door) {
     // The request has often arrived with the connection already.
     Read(connections.back());
     if (connections.back().fd < 0) Close(door, std::prev(connections.end()));
+    return;
   }
 }
 
