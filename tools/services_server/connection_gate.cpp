@@ -108,10 +108,7 @@ bool ConnectionGate::Start() {
 }
 
 void ConnectionGate::Stop() {
-  {
-    std::lock_guard<std::mutex> lock(stopMu_);
-    stopping_ = true;
-  }
+  stopping_.store(true);
   char byte = 1;
   for (auto& door : doors_)
     if (door->wake[1] >= 0) (void)!write(door->wake[1], &byte, 1);
@@ -141,10 +138,7 @@ void ConnectionGate::Serve(Door& door) {
   std::vector<pollfd> fds;
   std::vector<std::list<Connection>::iterator> polled;
   for (;;) {
-    {
-      std::lock_guard<std::mutex> lock(stopMu_);
-      if (stopping_) break;
-    }
+    if (stopping_.load()) break;
     // Connections past their time are closed; a reader still gets told why.
     auto now = Clock::now();
     for (auto it = connections.begin(); it != connections.end();) {
@@ -175,10 +169,7 @@ void ConnectionGate::Serve(Door& door) {
       char drained[16];
       while (read(door.wake[0], drained, sizeof drained) > 0) {
       }
-      {
-        std::lock_guard<std::mutex> lock(stopMu_);
-        if (stopping_) break;
-      }
+      if (stopping_.load()) break;
       // Room asked for by a door that let a newcomer in while every slot was taken.
       for (int n = door.pushOut.exchange(0); n > 0 && PushOutOldest(door); --n) {
       }
