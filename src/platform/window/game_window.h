@@ -21,7 +21,7 @@ struct WindowSettings {
   int height = 720;
   bool vsync = true;
   bool audio = true;
-  bool hidden = false;  // drawn off-screen: never shown, read back with ReadFrame
+  bool hidden = false;  // drawn off-screen: never shown
   // Shown full screen when the stored display choice says so, switched by F11 and Alt+Enter and
   // by a changed choice.
   bool keepDisplay = false;
@@ -41,14 +41,11 @@ class GameWindow {
   void Close();
   void PumpEvents();
   void Present();
-  // The frame just drawn, before Present: RGBA, top row first, or with `bottomRowFirst` the rows
-  // as OpenGL keeps them (and alpha as drawn), which spares the turn-over. `out`'s buffer is
-  // reused when it is of the size. False when nothing is open.
-  bool ReadFrame(Pixels& out, bool bottomRowFirst = false) const;
-  // The same without waiting for the drawing: DrawForRead has the next frame drawn into a
-  // framebuffer of its own instead of the window (false when every one is still queued),
+  // Frames read back without waiting for their drawing: DrawForRead has the next frame drawn
+  // into a framebuffer of its own instead of the window (false when every one is still queued),
   // StartRead sends the frame so drawn off to be read, and TakeRead hands over the oldest one
-  // sent (rows from the bottom), waiting for it only then. Frames so drawn are never shown.
+  // sent (RGBA, rows from the bottom as OpenGL keeps them), waiting for it only then. Frames so
+  // drawn are never shown.
   bool DrawForRead();
   bool StartRead();
   bool TakeRead(Pixels& out);
