@@ -48,9 +48,9 @@ int RunReplay(const Options& o, const std::atomic<bool>* stop) {
   VideoEncoder clip;
   bool opened = false, failed = false;
   if (!o.video.empty()) {
+    // Only the frames of the replay itself: not the scene's first frame before it starts.
+    run.keepFrame = [] { return ReplayManager::inst && ReplayManager::inst->mode() == ReplayViewMode::Replay; };
     run.onFrame = [&](Pixels& frame) {
-      // Only the frames of the replay itself: not the scene's first frame before it starts.
-      if (!ReplayManager::inst || ReplayManager::inst->mode() != ReplayViewMode::Replay) return true;
       if (!opened && !(opened = clip.Open(o.video, o.windowWidth, o.windowHeight, o.fps, error, frame.width, frame.height))) {
         failed = true;
         return false;

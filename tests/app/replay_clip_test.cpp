@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -75,6 +76,13 @@ TEST_F(ReplayClipTest, VideoWritesAnH264ClipOfTheReplayAtTheWindowSize) {
     ASSERT_NE(at, std::string::npos) << probe;
     duration = std::stod(probe.substr(at + 9));
     EXPECT_NEAR(duration, 2.0, 0.1) << quality << ": the clip lasts as long as the replay";
+    // Every frame the replay shows, each once and none of the live view around it: the 2 s at
+    // 30 frames a second up to the last before the end, whose frame is the live view again. The
+    // frames are read back one behind the drawing, so the last ones come after the run is over.
+    std::string count = dir.path() + "/count.txt";
+    std::system(("ffprobe -v error -count_frames -select_streams v:0 -show_entries stream=nb_read_frames -of csv=p=0 " + clip +
+                 " >" + count + " 2>&1").c_str());
+    EXPECT_EQ(std::atoi(ReadAll(count).c_str()), 59) << quality << ReadAll(count);
 
     // The red box is in the clip's last picture, upright: above the picture's bottom edge.
     std::string shot = dir.path() + "/last.png";

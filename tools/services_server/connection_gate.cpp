@@ -108,10 +108,7 @@ bool ConnectionGate::Start() {
 }
 
 void ConnectionGate::Stop() {
-  {
-    std::lock_guard<std::mutex> lock(stopMu_);
-    stopping_ = true;
-  }
+  stopping_.store(true);
   char byte = 1;
   for (auto& door : doors_)
     if (door->wake[1] >= 0) (void)!write(door->wake[1], &byte, 1);
@@ -141,10 +138,7 @@ void ConnectionGate::Serve(Door& door) {
   std::vector<pollfd> fds;
   std::vector<std::list<Connection>::iterator> polled;
   for (;;) {
-    {
-      std::lock_guard<std::mutex> lock(stopMu_);
-      if (stopping_) break;
-    }
+    if (stopping_.load()) break;
     // Connections past their time are closed; a reader still gets told why.
     auto now = Clock::now();
     for (auto it = connections.begin(); it != connections.end();) {
@@ -175,10 +169,7 @@ void ConnectionGate::Serve(Door& door) {
       char drained[16];
       while (read(door.wake[0], drained, sizeof drained) > 0) {
       }
-      {
-        std::lock_guard<std::mutex> lock(stopMu_);
-        if (stopping_) break;
-      }
+      if (stopping_.load()) break;
       // Room asked for by a door that let a newcomer in while every slot was taken.
       for (int n = door.pushOut.exchange(0); n > 0 && PushOutOldest(door); --n) {
       }
@@ -208,10 +199,11 @@ void ConnectionGate::Serve(Door& door) {
 
 void ConnectionGate::Accept(Door& door) {
   std::list<Connection>& connections = door.connections;
-  // Takes what fits in the free slots (one more when all are taken, pushing out another), and
-  // leaves the rest waiting for the other doors.
-  for (bool first = true;; first = false) {
-    if (!first && open_.load() >= limits_.maxConnections) return;
+  // One newcomer a pass (let in even when all slots are taken, pushing out another): each arrival
+  // wakes a door of its own, and a door that took every waiting client would answer them one
+  // after another while the other doors sat idle. Whoever is still waiting is taken on the next
+  // pass, by this door or another.
+  for (;;) {
     sockaddr_storage addr{};
     socklen_t len = sizeof addr;
     int fd = accept4(listenFd_, reinterpret_cast<sockaddr*>(&addr), &len, SOCK_NONBLOCK | SOCK_CLOEXEC);
@@ -252,6 +244,7 @@ void ConnectionGate::Accept(Door& door) {
     // The request has often arrived with the connection already.
     Read(connections.back());
     if (connections.back().fd < 0) Close(door, std::prev(connections.end()));
+    return;
   }
 }
 

@@ -20,7 +20,6 @@
 #include <functional>
 #include <list>
 #include <memory>
-#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -101,6 +100,6 @@ class ConnectionGate {
   std::vector<std::unique_ptr<Door>> doors_;
   std::atomic<int> open_{0};  // connections open over all doors
   std::thread thread_;
-  std::mutex stopMu_;
-  bool stopping_ = false;
+  // Read by every door at every pass: a flag, not a lock they would all queue on.
+  std::atomic<bool> stopping_{false};
 };

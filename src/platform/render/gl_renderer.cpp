@@ -495,7 +495,7 @@ void GlRenderer::EnsureTargets(int w, int h, int shadowSize) {
     glReadBuffer(GL_NONE);
     shadowSize_ = shadowSize;
   }
-  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  glBindFramebuffer(GL_FRAMEBUFFER, target_);
 }
 
 void GlRenderer::Render() {
@@ -516,7 +516,7 @@ void GlRenderer::Render() {
     view.farClip = std::max(view.nearClip + 1, std::min(cam->farClipPlane, q.viewDistance));
     DrawScene(view, q, width_, height_);
   } else {
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glBindFramebuffer(GL_FRAMEBUFFER, target_);
     glViewport(0, 0, width_, height_);
     glClearColor(0, 0, 0, 1);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
@@ -551,7 +551,7 @@ void GlRenderer::DrawScene(const RenderView& view, const QualityProfile& q, int 
   // The interface is laid out while the shadow map rasterises on the renderer's threads.
   BuildUi(&view);
 
-  glBindFramebuffer(GL_FRAMEBUFFER, offscreen ? sceneFbo_ : 0);
+  glBindFramebuffer(GL_FRAMEBUFFER, offscreen ? sceneFbo_ : target_);
   glViewport(0, 0, offscreen ? sw : w, offscreen ? sh : h);
   Camera* cam = Camera::main();
   Color bg = cam ? cam->backgroundColor : Color::black();
@@ -626,9 +626,9 @@ void GlRenderer::DrawScene(const RenderView& view, const QualityProfile& q, int 
 
   if (offscreen) {
     glBindFramebuffer(GL_READ_FRAMEBUFFER, sceneFbo_);
-    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, target_);
     glBlitFramebuffer(0, 0, sw, sh, 0, 0, w, h, GL_COLOR_BUFFER_BIT, GL_LINEAR);
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glBindFramebuffer(GL_FRAMEBUFFER, target_);
   }
   glViewport(0, 0, w, h);
 }
@@ -655,7 +655,7 @@ void GlRenderer::DrawShadows(const Matrix4x4& lightVP, int size) {
   for (auto& [mesh, casters] : list_.customShadowCasters) draw(BuffersOf(MeshKind::Custom, mesh), casters);
   glBindVertexArray(0);
   glDisable(GL_POLYGON_OFFSET_FILL);
-  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  glBindFramebuffer(GL_FRAMEBUFFER, target_);
 }
 
 void GlRenderer::BuildUi(const RenderView* view) {
@@ -680,8 +680,8 @@ void GlRenderer::SaveCaptures() {
   px.height = height_;
   px.rgba.resize(std::size_t(width_) * height_ * 4);
   std::vector<uint8_t> flipped(px.rgba.size());
-  glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
-  glReadBuffer(GL_BACK);
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, target_);
+  glReadBuffer(target_ ? GL_COLOR_ATTACHMENT0 : GL_BACK);
   glPixelStorei(GL_PACK_ALIGNMENT, 1);
   glReadPixels(0, 0, width_, height_, GL_RGBA, GL_UNSIGNED_BYTE, flipped.data());
   std::size_t row = std::size_t(width_) * 4;

@@ -28,6 +28,9 @@ class GlRenderer : public EngineSystem, public Renderer {
 
   // The size of the drawable in pixels (the window sets it on open and resize).
   void SetDrawableSize(int width, int height);
+  // Where frames are drawn: 0, the window's back buffer, or a framebuffer of the drawable's size
+  // with colour and depth (one that is read back while the next frame is drawn elsewhere).
+  void SetTarget(unsigned framebuffer) { target_ = framebuffer; }
   const RenderList& lastFrame() const { return list_; }
   int drawCalls() const { return drawCalls_; }
   int trianglesDrawn() const { return list_.triangles; }
@@ -57,6 +60,7 @@ class GlRenderer : public EngineSystem, public Renderer {
   // Built meshes held while a scene draws them; freed once nothing else holds them.
   std::map<const ShapeMesh*, std::pair<std::shared_ptr<const ShapeMesh>, MeshBuffers>> customMeshes_;
   unsigned instanceVbo_ = 0, shadowInstanceVbo_ = 0;
+  unsigned target_ = 0;
   unsigned sceneFbo_ = 0, sceneColor_ = 0, sceneDepth_ = 0;
   int sceneW_ = 0, sceneH_ = 0;
   unsigned shadowFbo_ = 0, shadowTex_ = 0;

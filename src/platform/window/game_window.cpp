@@ -155,6 +155,8 @@ void GameWindow::Close() {
   if (audioOpen_) audio_.Close();
   audioOpen_ = false;
   if (context_) {
+    readback_.Release();
+    renderer_.SetTarget(0);
     renderer_.Shutdown();
     SDL_GL_DeleteContext(context_);
     context_ = nullptr;
@@ -313,26 +315,15 @@ void GameWindow::Present() {
   if (window_) SDL_GL_SwapWindow(window_);
 }
 
-bool GameWindow::ReadFrame(Pixels& out, bool bottomRowFirst) const {
-  if (!window_ || drawableW_ <= 0 || drawableH_ <= 0) return false;
-  out.width = drawableW_;
-  out.height = drawableH_;
-  const std::size_t row = std::size_t(drawableW_) * 4;
-  out.rgba.resize(row * drawableH_);
-  glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
-  glReadBuffer(GL_BACK);
-  glPixelStorei(GL_PACK_ALIGNMENT, 1);
-  glReadPixels(0, 0, drawableW_, drawableH_, GL_RGBA, GL_UNSIGNED_BYTE, out.rgba.data());
-  if (bottomRowFirst) return true;
-  // Turned over in place, row for row.
-  std::vector<uint8_t> swap(row);
-  for (int top = 0, bottom = drawableH_ - 1; top < bottom; ++top, --bottom) {
-    uint8_t* a = out.rgba.data() + std::size_t(top) * row;
-    uint8_t* b = out.rgba.data() + std::size_t(bottom) * row;
-    std::copy(a, a + row, swap.data());
-    std::copy(b, b + row, a);
-    std::copy(swap.data(), swap.data() + row, b);
-  }
-  for (std::size_t i = 3; i < out.rgba.size(); i += 4) out.rgba[i] = 255;
-  return true;
+bool GameWindow::DrawForRead() {
+  unsigned target = window_ ? readback_.Target(drawableW_, drawableH_) : 0;
+  renderer_.SetTarget(target);
+  return target != 0;
 }
+
+bool GameWindow::StartRead() {
+  renderer_.SetTarget(0);
+  return window_ && readback_.Start();
+}
+
+bool GameWindow::TakeRead(Pixels& out) { return window_ && readback_.Take(out); }

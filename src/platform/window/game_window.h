@@ -10,6 +10,7 @@
 #include "platform/render/gl_renderer.h"
 #include "platform/render/image_file.h"
 #include "platform/ui/event_system.h"
+#include "platform/window/frame_readback.h"
 
 struct SDL_Window;
 struct _SDL_GameController;
@@ -20,7 +21,7 @@ struct WindowSettings {
   int height = 720;
   bool vsync = true;
   bool audio = true;
-  bool hidden = false;  // drawn off-screen: never shown, read back with ReadFrame
+  bool hidden = false;  // drawn off-screen: never shown
   // Shown full screen when the stored display choice says so, switched by F11 and Alt+Enter and
   // by a changed choice.
   bool keepDisplay = false;
@@ -40,10 +41,15 @@ class GameWindow {
   void Close();
   void PumpEvents();
   void Present();
-  // The frame just drawn, before Present: RGBA, top row first, or with `bottomRowFirst` the rows
-  // as OpenGL keeps them (and alpha as drawn), which spares the turn-over. `out`'s buffer is
-  // reused when it is of the size. False when nothing is open.
-  bool ReadFrame(Pixels& out, bool bottomRowFirst = false) const;
+  // Frames read back without waiting for their drawing: DrawForRead has the next frame drawn
+  // into a framebuffer of its own instead of the window (false when every one is still queued),
+  // StartRead sends the frame so drawn off to be read, and TakeRead hands over the oldest one
+  // sent (RGBA, rows from the bottom as OpenGL keeps them), waiting for it only then. Frames so
+  // drawn are never shown.
+  bool DrawForRead();
+  bool StartRead();
+  bool TakeRead(Pixels& out);
+  int readsPending() const { return readback_.pending(); }
   // Frames a second of the display the window is on; 60 when the display does not say.
   int RefreshRate() const;
   void Resize(int width, int height);  // in window points
@@ -62,6 +68,7 @@ class GameWindow {
   SDL_Window* window_ = nullptr;
   void* context_ = nullptr;
   GlRenderer renderer_;
+  FrameReadback readback_;
   EventSystem events_;
   MixerAudio audio_;
   bool audioOpen_ = false;

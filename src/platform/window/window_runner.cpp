@@ -12,6 +12,19 @@
 #include "platform/native/native_functionalities.h"
 #include "platform/window/game_window.h"
 
+namespace {
+
+// Gives onFrame the oldest frame read back; false when it cannot be read or onFrame says stop.
+bool HandOn(GameWindow& window, const WindowRun& run, Pixels& frame) {
+  if (!window.TakeRead(frame)) {
+    Log::Error("A drawn frame couldn't be read back");
+    return false;
+  }
+  return run.onFrame(frame);
+}
+
+}  // namespace
+
 int RunInWindow(const WindowRun& run, const std::function<void()>& start) {
   GameWindow window;
   WindowSettings settings;
@@ -46,6 +59,7 @@ int RunInWindow(const WindowRun& run, const std::function<void()>& start) {
   const auto opened = last;
   int n = 0;
   Pixels frame;
+  bool handing = true;  // onFrame takes frames, and every one so far could be read
   for (; !engine.quitRequested() && !(run.stop && *run.stop); ++n) {
     if (run.frames >= 0 && n >= run.frames) break;
     window.PumpEvents();
@@ -55,10 +69,17 @@ int RunInWindow(const WindowRun& run, const std::function<void()>& start) {
     double dt = run.frames >= 0 || run.hidden ? engine.frameTime : std::clamp(std::chrono::duration<double>(now - last).count(), 0.0, 0.1);
     last = now;
     if (run.frames >= 0 && n == run.frames - 1 && !run.screenshot.empty()) window.renderer().CaptureScreenshot(run.screenshot);
+    // A frame that is read back is drawn off the window and read while the next one is drawn;
+    // the one before it, read by now, is handed on.
+    if (run.onFrame && !window.DrawForRead()) {
+      Log::Error("No framebuffer to draw the frames to read back into");
+      break;
+    }
     engine.Frame(dt);
-    if (run.onFrame && (!window.ReadFrame(frame, true) || !run.onFrame(frame))) break;
-    // Nobody sees an off-screen window: its frames go to onFrame alone.
-    if (!(run.hidden && run.onFrame)) window.Present();
+    if (run.onFrame && (!run.keepFrame || run.keepFrame()) && !window.StartRead()) break;
+    if (run.onFrame && window.readsPending() > 1 && !(handing = HandOn(window, run, frame))) break;
+    // Frames read back are drawn off the window: they go to onFrame alone.
+    if (!run.onFrame) window.Present();
     if (run.frames < 0 && !run.hidden) {
       nextFrame += period;
       auto after = Clock::now();
@@ -66,6 +87,8 @@ int RunInWindow(const WindowRun& run, const std::function<void()>& start) {
       std::this_thread::sleep_until(nextFrame);
     }
   }
+  // The frames still being copied when the run ended.
+  while (run.onFrame && handing && window.readsPending() > 0) handing = HandOn(window, run, frame);
   NativeFunctionalities::browser = nullptr;
   char summary[96];
   std::snprintf(summary, sizeof summary, "Window run: %d frames in %.1f s", n,

@@ -20,10 +20,15 @@ struct WindowRun {
   bool hidden = false;  // off-screen: the window is never shown
   // What the one line says to do where there is no display.
   std::string withoutDisplay = "run it with --headless, or under a virtual display: xvfb-run -a jexaro";
-  // Called with every frame once it is drawn, rows from the bottom as OpenGL keeps them; it may
-  // take the pixels and leave another buffer in their place for the next frame (one buffer serves
-  // every frame). Answering false stops the run. An off-screen run with it is never presented.
+  // Called with every frame kept (see keepFrame) once it is drawn and read back, rows from the
+  // bottom as OpenGL keeps them: a frame late, since a frame is read while the next is drawn, and
+  // the last ones after the run has ended. It may take the pixels and leave another buffer in
+  // their place (one buffer serves every frame). Answering false stops the run. A run with it
+  // draws off the window and never presents a frame.
   std::function<bool(Pixels&)> onFrame;
+  // Asked right after each frame is drawn, while the scene is as that frame shows it: whether
+  // onFrame is to get it. Unset: every frame.
+  std::function<bool()> keepFrame;
 };
 
 int RunInWindow(const WindowRun& run, const std::function<void()>& start);
