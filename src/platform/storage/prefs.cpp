@@ -309,7 +309,13 @@ OpenFailure Store::Attach(const std::string& file) {
       (rc = Query(db, "PRAGMA application_id", &application)) != SQLITE_OK ||
       (rc = Query(db, "PRAGMA user_version", &version)) != SQLITE_OK)
     return fail(rc, Describe(db));
-  const bool fresh = others == "0" && own == "0" && application == "0";
+  // A store whose making was cut short (killed between laying out its table and marking it) has
+  // an empty, unmarked table: it is as new.
+  std::string rows = "0";
+  if (own == "1" && others == "0" && application == "0" && version == "0" &&
+      (rc = Query(db, "SELECT count(*) FROM (SELECT 1 FROM prefs LIMIT 1)", &rows)) != SQLITE_OK)
+    return fail(rc, Describe(db));
+  const bool fresh = others == "0" && application == "0" && (own == "0" || (version == "0" && rows == "0"));
   const bool marked = application == std::to_string(kApplicationId) && own == "1";
   const bool unmarked = application == "0" && own == "1" && others == "0" && version == "1";
   if (!fresh && !marked && !unmarked)

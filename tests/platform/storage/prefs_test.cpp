@@ -529,6 +529,20 @@ TEST_F(PrefsTest, ADatabaseOfSomethingElseIsMovedAsideNotAdopted) {
     EXPECT_TRUE(ErrorLoggedSince(since, "not a preference store"));
     EXPECT_TRUE(ErrorLoggedSince(since, moved[0].string()));
   }
+  // A store whose making was cut short, its table laid out but not yet marked, is taken as new.
+  Prefs::Close();
+  fs::remove_all(dir);
+  fs::create_directories(dir);
+  Exec(file, "CREATE TABLE prefs(key TEXT PRIMARY KEY NOT NULL, type INTEGER NOT NULL, ival INTEGER, fval, sval TEXT) WITHOUT ROWID;");
+  {
+    const std::size_t since = Log::Count();
+    ASSERT_TRUE(Prefs::Open(dir));
+    EXPECT_TRUE(MovedAside().empty());
+    EXPECT_FALSE(ErrorLoggedSince(since, ""));
+    Prefs::SetInt("VudozUdopAvailCash", 300);
+    Reopen();
+    EXPECT_EQ(Prefs::GetInt("VudozUdopAvailCash"), 300);
+  }
   // The game's own store, written before stores carried their mark, is still its own.
   Prefs::Close();
   fs::remove_all(dir);
