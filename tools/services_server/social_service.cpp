@@ -1,5 +1,7 @@
 #include "social_service.h"
 
+#include "platform/core/sha256.h"
+
 #include <httplib.h>
 
 #include <algorithm>
@@ -42,6 +44,17 @@ std::string NewToken() {
     for (int b = 0; b < 8; ++b) token += digits[(word >> (b * 4)) & 0xf];
   }
   return token;
+}
+
+// A salt for an account's secret: 128 random bits, as hex.
+std::string NewSalt() { return NewToken().substr(0, 32); }
+
+// Equal texts, compared in a time that does not tell how much of a guess was right.
+bool SameText(const std::string& a, const std::string& b) {
+  if (a.size() != b.size()) return false;
+  unsigned char differ = 0;
+  for (std::size_t i = 0; i < a.size(); ++i) differ |= static_cast<unsigned char>(a[i] ^ b[i]);
+  return differ == 0;
 }
 
 std::optional<json> ReadJsonFile(const std::filesystem::path& path) {
@@ -168,10 +181,12 @@ void SocialService::Route(httplib::Server& server) {
         return Refuse(res, 507, "no room for new players (cap of " + std::to_string(limits_.maxPlayers) + ")");
       id = "p" + std::to_string(nextPlayer_++);
       playerOfAccount_[account] = id;
-      players_[id] = Player{account, secret, {}, {}};
+      std::string salt = NewSalt();
+      players_[id] = Player{account, salt, Sha256Hex(salt + secret), {}, {}};
     } else {
       id = known->second;
-      if (players_[id].secret != secret) {
+      const Player& player = players_[id];
+      if (!SameText(player.secretHash, Sha256Hex(player.salt + secret))) {
         Failed(req.remote_addr);
         return Refuse(res, 403, "wrong secret for this account");
       }

@@ -66,7 +66,8 @@ class SocialService {
  private:
   struct Player {
     std::string account;
-    std::string secret;
+    std::string salt;        // made for the account when it first signs in
+    std::string secretHash;  // SHA-256 of the salt and the secret: the secret itself is never kept
     std::map<std::string, double> progress;         // achievement id -> percent
     std::map<std::string, std::string> savedGames;  // name -> content
   };
