@@ -13,18 +13,27 @@
 
 namespace {
 std::unique_ptr<ServicesServer> server;
-}
+int served = 0;
 
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  std::string data = fuzz::ScratchDir() + "/data";
-  std::filesystem::copy(fuzz::SourcePath("tools/data"), data, std::filesystem::copy_options::recursive);
-  ServicesServer::Settings settings(data, "01-01-2027#12:00:00");
+// A server starts afresh every few thousand requests: what it has collected stays within its
+// caps, but the development page that lists all of it would make every later input slower.
+void StartServer() {
+  server.reset();
+  ServicesServer::Settings settings(fuzz::ScratchDir() + "/data", "01-01-2027#12:00:00");
   settings.limits.requestSeconds = 2;
   server = std::make_unique<ServicesServer>(settings);
+  served = 0;
+}
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  std::filesystem::copy(fuzz::SourcePath("tools/data"), fuzz::ScratchDir() + "/data", std::filesystem::copy_options::recursive);
+  StartServer();
   return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  if (++served > 4096) StartServer();
   std::string answer = server->AnswerBytes(std::string(reinterpret_cast<const char*>(data), size), "127.0.0.1", 40000);
   // Whatever the gate answers is an HTTP response.
   if (!answer.empty() && answer.rfind("HTTP/1.1 ", 0) != 0) {
