@@ -1,13 +1,9 @@
-// HTTP requests as the services server reads them: the bytes go over a loopback connection to a
-// running server (its gate, then the request engine and the routes), which answers and closes.
+// HTTP requests as the services server reads them: the bytes a client sent, through the gate
+// that reads connections (its bounds on the head, the headers and the body), then the request
+// engine and the routes, in memory, as a connection's bytes are once they are all in.
 // The server serves a scratch copy of tools/data, so whatever a request stores stays there.
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <sys/time.h>
-#include <unistd.h>
-
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -17,44 +13,32 @@
 
 namespace {
 std::unique_ptr<ServicesServer> server;
-}
+int served = 0;
 
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  std::string data = fuzz::ScratchDir() + "/data";
-  std::filesystem::copy(fuzz::SourcePath("tools/data"), data, std::filesystem::copy_options::recursive);
-  ServicesServer::Settings settings(data, "01-01-2027#12:00:00");
+// A server starts afresh every few thousand requests: what it has collected stays within its
+// caps, but the development page that lists all of it would make every later input slower.
+void StartServer() {
+  server.reset();
+  ServicesServer::Settings settings(fuzz::ScratchDir() + "/data", "01-01-2027#12:00:00");
   settings.limits.requestSeconds = 2;
   server = std::make_unique<ServicesServer>(settings);
-  if (!server->Start("127.0.0.1", 0)) {
-    std::fprintf(stderr, "the services server did not start\n");
-    std::abort();
-  }
+  served = 0;
+}
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  std::filesystem::copy(fuzz::SourcePath("tools/data"), fuzz::ScratchDir() + "/data", std::filesystem::copy_options::recursive);
+  StartServer();
   return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  int fd = socket(AF_INET, SOCK_STREAM, 0);
-  if (fd < 0) return 0;
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_port = htons(static_cast<uint16_t>(server->port()));
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  timeval wait{10, 0};
-  setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &wait, sizeof wait);
-  setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &wait, sizeof wait);
-  if (connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
-    close(fd);
-    return 0;
+  if (++served > 4096) StartServer();
+  std::string answer = server->AnswerBytes(std::string(reinterpret_cast<const char*>(data), size), "127.0.0.1", 40000);
+  // Whatever the gate answers is an HTTP response.
+  if (!answer.empty() && answer.rfind("HTTP/1.1 ", 0) != 0) {
+    std::fprintf(stderr, "an answer that is no HTTP response: %.200s\n", answer.c_str());
+    std::abort();
   }
-  for (size_t sent = 0; sent < size;) {
-    ssize_t n = send(fd, data + sent, size - sent, MSG_NOSIGNAL);
-    if (n <= 0) break;
-    sent += static_cast<size_t>(n);
-  }
-  shutdown(fd, SHUT_WR);
-  char buf[4096];
-  while (recv(fd, buf, sizeof buf, 0) > 0) {
-  }
-  close(fd);
   return 0;
 }

@@ -275,58 +275,72 @@ void ConnectionGate::Read(Connection& c) {
 }
 
 bool ConnectionGate::CheckHead(Connection& c) {
-  if (c.headEnd > limits_.maxHeadBytes) {
-    Answer(c, Refusal(431, "request head larger than " + std::to_string(limits_.maxHeadBytes) + " bytes"));
+  bool expectContinue = false;
+  std::string refusal = ReadHead(limits_, c.in, c.headEnd, c.total, expectContinue);
+  if (!refusal.empty()) {
+    Answer(c, std::move(refusal));
     return false;
   }
+  if (expectContinue && c.in.size() < c.total) {
+    static const std::string kContinue = "HTTP/1.1 100 Continue\r\n\r\n";
+    (void)!send(c.fd, kContinue.data(), kContinue.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
+  }
+  return true;
+}
+
+std::string ConnectionGate::ReadHead(const Limits& limits, std::string& in, std::size_t& headEnd, std::size_t& total,
+                                     bool& expectContinue) {
+  if (headEnd > limits.maxHeadBytes) return Refusal(431, "request head larger than " + std::to_string(limits.maxHeadBytes) + " bytes");
   std::size_t length = 0;
-  bool hasLength = false, expectContinue = false;
+  bool hasLength = false;
+  expectContinue = false;
   int headers = 0;
-  std::string head = c.in.substr(0, c.headEnd - 2), kept;
+  std::string head = in.substr(0, headEnd - 2), kept;
   std::size_t at = head.find("\r\n") + 2;
   kept = head.substr(0, at);
   while (at < head.size()) {
     std::size_t end = head.find("\r\n", at);
     std::string line = head.substr(at, end - at);
     at = end + 2;
-    if (++headers > limits_.maxHeaders) {
-      Answer(c, Refusal(431, "more than " + std::to_string(limits_.maxHeaders) + " header lines"));
-      return false;
-    }
+    if (++headers > limits.maxHeaders) return Refusal(431, "more than " + std::to_string(limits.maxHeaders) + " header lines");
     std::size_t colon = line.find(':');
     std::string name = Lower(Trim(line.substr(0, colon))), value = colon == std::string::npos ? "" : Trim(line.substr(colon + 1));
     if (name == "content-length") {
       if (value.empty() || value.size() > 18 || !std::all_of(value.begin(), value.end(), ::isdigit) ||
-          (hasLength && std::stoull(value) != length)) {
-        Answer(c, Refusal(400, "bad Content-Length"));
-        return false;
-      }
+          (hasLength && std::stoull(value) != length))
+        return Refusal(400, "bad Content-Length");
       hasLength = true;
       length = std::stoull(value);
     } else if (name == "transfer-encoding") {
-      Answer(c, Refusal(411, "send the body with a Content-Length"));
-      return false;
-    } else if (name == "range" && std::count(value.begin(), value.end(), ',') + 1 > limits_.maxRanges) {
-      Answer(c, Refusal(416, "more than " + std::to_string(limits_.maxRanges) + " ranges"));
-      return false;
+      return Refusal(411, "send the body with a Content-Length");
+    } else if (name == "range" && std::count(value.begin(), value.end(), ',') + 1 > limits.maxRanges) {
+      return Refusal(416, "more than " + std::to_string(limits.maxRanges) + " ranges");
     } else if (name == "expect" && Lower(value) == "100-continue") {
       expectContinue = true;
       continue;  // answered here; the handler sees a plain request
     }
     kept += line + "\r\n";
   }
-  if (length > limits_.maxBodyBytes) {
-    Answer(c, Refusal(413, "body larger than " + std::to_string(limits_.maxBodyBytes) + " bytes"));
-    return false;
-  }
-  c.in = kept + "\r\n" + c.in.substr(c.headEnd);
-  c.headEnd = kept.size() + 2;
-  c.total = c.headEnd + length;
-  if (expectContinue && c.in.size() < c.total) {
-    static const std::string kContinue = "HTTP/1.1 100 Continue\r\n\r\n";
-    (void)!send(c.fd, kContinue.data(), kContinue.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
-  }
-  return true;
+  if (length > limits.maxBodyBytes) return Refusal(413, "body larger than " + std::to_string(limits.maxBodyBytes) + " bytes");
+  in = kept + "\r\n" + in.substr(headEnd);
+  headEnd = kept.size() + 2;
+  total = headEnd + length;
+  return "";
+}
+
+std::string ConnectionGate::AnswerTo(const Limits& limits, std::string in, const Handler& handler, const std::string& remoteIp,
+                                     int remotePort) {
+  std::size_t blank = in.find("\r\n\r\n");
+  if (blank == std::string::npos)
+    return in.size() > limits.maxHeadBytes ? Refusal(431, "request head larger than " + std::to_string(limits.maxHeadBytes) + " bytes")
+                                           : "";
+  std::size_t headEnd = blank + 4, total = 0;
+  bool expectContinue = false;
+  std::string refusal = ReadHead(limits, in, headEnd, total, expectContinue);
+  if (!refusal.empty()) return refusal;
+  if (in.size() < total) return "";
+  in.resize(total);
+  return handler(in, remoteIp, remotePort);
 }
 
 void ConnectionGate::Answer(Connection& c, std::string response) {

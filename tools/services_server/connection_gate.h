@@ -55,6 +55,11 @@ class ConnectionGate {
   // A short plain-text answer with the reason, for refusals.
   static std::string Refusal(int status, const std::string& reason);
 
+  // What the gate answers a client that has sent `bytes` and waits: empty while the request is
+  // not whole yet, a refusal, or the handler's answer to the request (tests).
+  static std::string AnswerTo(const Limits& limits, std::string bytes, const Handler& handler, const std::string& remoteIp,
+                              int remotePort);
+
  private:
   using Clock = std::chrono::steady_clock;
   enum class Stage { Reading, Writing, Draining };
@@ -86,6 +91,11 @@ class ConnectionGate {
   void Write(Connection& c);
   // Checks the head once it is whole; false when the answer is already a refusal.
   bool CheckHead(Connection& c);
+  // The check itself, on the bytes read so far whose head ends at `headEnd`: the refusal, or
+  // empty with the head rewritten (an Expect header is answered by the gate) and `headEnd` and
+  // `total` (head and body) set for the rewritten request.
+  static std::string ReadHead(const Limits& limits, std::string& in, std::size_t& headEnd, std::size_t& total,
+                              bool& expectContinue);
   void Answer(Connection& c, std::string response);
   void Close(Door& door, std::list<Connection>::iterator it);
   // Closes the door's connection that lingers after its answer, else the one that has been

@@ -137,6 +137,14 @@ ServicesServer::~ServicesServer() {
   records_->Stop();
 }
 
+std::string ServicesServer::AnswerBytes(const std::string& bytes, const std::string& ip, int port) {
+  return ConnectionGate::AnswerTo(
+      settings_.limits, bytes, [this](const std::string& request, const std::string& from, int fromPort) {
+        return engine_->Answer(request, from, fromPort);
+      },
+      ip, port);
+}
+
 std::string ServicesServer::TimeText() {
   std::time_t now = std::time(nullptr);
   std::tm local{};

@@ -76,6 +76,9 @@ class ServicesServer {
   bool SetAdNetworkConfig(std::optional<std::string> json);
   Collector& collector() { return *collector_; }
   RecordService& records() { return *records_; }
+  // What a client at `ip` that sent `bytes` and waits gets back, read by the same gate and
+  // request engine as a connection's, without a socket: empty while the request is not whole.
+  std::string AnswerBytes(const std::string& bytes, const std::string& ip, int port);
 
   // The current local time in the server-time format.
   static std::string TimeText();

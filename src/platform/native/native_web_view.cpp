@@ -1,10 +1,10 @@
 #include "platform/native/native_web_view.h"
 
-#include <regex>
 
 #include "platform/core/game_object.h"
 #include "platform/core/log.h"
 #include "platform/core/registry.h"
+#include "platform/native/html_text.h"
 #include "platform/native/native_back_key.h"
 #include "platform/native/native_functionalities.h"
 #include "platform/sdk/sdk_requests.h"
@@ -31,22 +31,7 @@ Loaded& State() {
   return state;
 }
 
-std::string Decode(std::string text) {
-  static const std::pair<const char*, const char*> entities[] = {
-      {"&amp;", "&"}, {"&lt;", "<"}, {"&gt;", ">"}, {"&quot;", "\""}, {"&#39;", "'"}, {"&nbsp;", " "}, {"&middot;", "·"}};
-  for (auto [from, to] : entities)
-    for (std::size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + std::string(to).size()))
-      text.replace(at, std::string(from).size(), to);
-  return text;
-}
-
-std::string PlainText(const std::string& html) {
-  std::string text = std::regex_replace(html, std::regex("<[^>]*>"), "");
-  text = std::regex_replace(Decode(text), std::regex("\\s+"), " ");
-  auto first = text.find_first_not_of(' ');
-  auto last = text.find_last_not_of(' ');
-  return first == std::string::npos ? "" : text.substr(first, last - first + 1);
-}
+bool IsWhite(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r'; }
 
 GameObject* ShownRoot() { return GameObject::Find("NativeWebView"); }
 
@@ -82,21 +67,26 @@ void Build() {
 }
 }  // namespace
 
-NativeWebView::Page NativeWebView::Parse(const std::string& html) {
+NativeWebView::Page NativeWebView::Parse(const std::string& text) {
   Page page;
-  std::string body = std::regex_replace(html, std::regex("<(script|style)[^>]*>[\\s\\S]*?</\\1>", std::regex::icase), "");
-  std::smatch m;
-  if (std::regex_search(body, m, std::regex("<title[^>]*>([\\s\\S]*?)</title>", std::regex::icase))) page.title = PlainText(m[1]);
-  std::regex block("<(h1|h2|p)[^>]*>([\\s\\S]*?)</\\1>", std::regex::icase);
-  std::regex link("<a\\s[^>]*href\\s*=\\s*\"([^\"]*)\"[^>]*>([\\s\\S]*?)</a>", std::regex::icase);
-  for (auto it = std::sregex_iterator(body.begin(), body.end(), block); it != std::sregex_iterator(); ++it) {
+  std::string body;
+  html::Elements(text, {"script", "style"}, &body);
+  std::vector<html::Element> title = html::Elements(body, {"title"});
+  if (!title.empty()) page.title = html::PlainText(title.front().content);
+  for (const html::Element& block : html::Elements(body, {"h1", "h2", "p"})) {
     // Text of a block without its links; the links become buttons.
-    std::string text = PlainText(std::regex_replace((*it)[2].str(), link, ""));
-    text = std::regex_replace(text, std::regex("^[\\s·]+|[\\s·]+$"), "");
-    if (!text.empty() && text != page.title) page.paragraphs.push_back(text);
+    std::string bare;
+    html::Anchors(block.content, &bare);
+    std::string line = html::PlainText(bare);
+    // Nor the spaces and middle dots ("·") that stand between links.
+    auto strip = [](char c) { return IsWhite(c) || c == '\xC2' || c == '\xB7'; };
+    std::size_t first = 0, last = line.size();
+    while (first < last && strip(line[first])) ++first;
+    while (last > first && strip(line[last - 1])) --last;
+    line = line.substr(first, last - first);
+    if (!line.empty() && line != page.title) page.paragraphs.push_back(line);
   }
-  for (auto it = std::sregex_iterator(body.begin(), body.end(), link); it != std::sregex_iterator(); ++it)
-    page.links.push_back({Decode((*it)[1].str()), PlainText((*it)[2].str())});
+  for (const html::Anchor& a : html::Anchors(body)) page.links.push_back({html::Decode(a.href), html::PlainText(a.content)});
   return page;
 }
 

@@ -78,8 +78,9 @@ void AnalyticsQueue::Load() {
     if (Json::Parse(line, ignored, error) && ignored.IsRecord()) pending_.push_back(line);
     else torn = true;  // a torn last line is dropped
     if (in.eof()) torn = true;  // no newline after it: the next event would be appended to it
+    // Only the newest events are kept, also while a huge outbox is read.
+    if (pending_.size() > kMaxPending) pending_.pop_front();
   }
-  while (pending_.size() > kMaxPending) pending_.pop_front();
   // The outbox is written again without what was torn, so events appended later stand on lines
   // of their own.
   if (torn) Rewrite();

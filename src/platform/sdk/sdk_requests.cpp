@@ -24,17 +24,7 @@ SdkRequestRunner& Runner() {
 
 Routine Poll(std::shared_ptr<HttpRequest> request, SdkRequests::Callback done) {
   while (!request->isDone()) co_await WaitForNextFrame();
-  SdkAnswer answer;
-  answer.status = request->responseCode();
-  answer.body = request->text();
-  std::string parseError;
-  if (!answer.body.empty()) Json::Parse(answer.body, answer.json, parseError);
-  answer.ok = !request->isError();
-  if (!answer.ok) {
-    const std::string& reason = answer.json["error"].AsString();
-    answer.error = reason.empty() ? request->error() : reason;
-  }
-  done(answer);
+  done(SdkRequests::Read(request->responseCode(), request->isError(), request->text(), request->error()));
 }
 
 Routine Later(float seconds, std::function<void()> fn) {
@@ -52,6 +42,20 @@ void SdkRequests::Send(const std::string& method, const std::string& url, const 
   options.timeoutSeconds = timeoutSeconds;
   options.connectTimeoutSeconds = std::min(timeoutSeconds, 10.0);
   Runner().StartCoroutine(Poll(HttpClient::Send(method, url, body, headers, options), std::move(done)));
+}
+
+SdkAnswer SdkRequests::Read(long status, bool failed, std::string body, const std::string& transferError) {
+  SdkAnswer answer;
+  answer.status = status;
+  answer.body = std::move(body);
+  std::string parseError;
+  if (!answer.body.empty()) Json::Parse(answer.body, answer.json, parseError);
+  answer.ok = !failed;
+  if (!answer.ok) {
+    const std::string& reason = answer.json["error"].AsString();
+    answer.error = reason.empty() ? transferError : reason;
+  }
+  return answer;
 }
 
 void SdkRequests::After(float seconds, std::function<void()> fn) { Runner().StartCoroutine(Later(seconds, std::move(fn))); }

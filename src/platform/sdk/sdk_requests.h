@@ -24,6 +24,9 @@ class SdkRequests {
   static void Send(const std::string& method, const std::string& url, const std::string& body, const std::string& bearer,
                    Callback done, double timeoutSeconds = 10);
   static void After(float seconds, std::function<void()> fn);
+  // An answer as the callbacks get it, from what the transfer brought back: its status, whether it
+  // failed, the body, and the transfer's own error.
+  static SdkAnswer Read(long status, bool failed, std::string body, const std::string& transferError);
   // The address of the services server the stand-ins talk to.
   static inline std::string serverURL = "http://127.0.0.1:8765";
 };

@@ -3,6 +3,15 @@
 #include "platform/json/json.h"
 #include "platform/sdk/sdk_requests.h"
 
+SocialLoginResult ReadSocialLogin(const SdkAnswer& answer) {
+  SocialLoginResult r;
+  r.success = answer.ok && !answer.json["token"].AsString().empty();
+  r.token = answer.json["token"].AsString();
+  r.name = answer.json["name"].AsString();
+  r.error = answer.ok ? "" : answer.error;
+  return r;
+}
+
 void SocialLogin(const std::string& provider, const SocialLoginSettings& settings,
                  std::function<void(const SocialLoginResult&)> done) {
   if (settings.answer == "refuse") {
@@ -25,13 +34,6 @@ void SocialLogin(const std::string& provider, const SocialLoginSettings& setting
   Value body;
   body["account"] = Value(settings.account);
   SdkRequests::Send("POST", SdkRequests::serverURL + "/social/" + provider + "/login", Json::Dump(body), "",
-                    [done](const SdkAnswer& answer) {
-                      SocialLoginResult r;
-                      r.success = answer.ok && !answer.json["token"].AsString().empty();
-                      r.token = answer.json["token"].AsString();
-                      r.name = answer.json["name"].AsString();
-                      r.error = answer.ok ? "" : answer.error;
-                      done(r);
-                    },
+                    [done](const SdkAnswer& answer) { done(ReadSocialLogin(answer)); },
                     settings.timeoutSeconds);
 }

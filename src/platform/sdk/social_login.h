@@ -22,5 +22,10 @@ struct SocialLoginSettings {
   float timeoutSeconds = 30;
 };
 
+struct SdkAnswer;
+
+// The server's answer to a login: signed in with a token, or why not.
+SocialLoginResult ReadSocialLogin(const SdkAnswer& answer);
+
 void SocialLogin(const std::string& provider, const SocialLoginSettings& settings,
                  std::function<void(const SocialLoginResult&)> done);

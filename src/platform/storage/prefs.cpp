@@ -2,6 +2,7 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cfloat>
 #include <chrono>
@@ -10,11 +11,14 @@
 #include <cstring>
 #include <ctime>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <limits>
 #include <map>
+#include <random>
 #include <mutex>
 #include <set>
+#include <string_view>
 #include <thread>
 #include <utility>
 
@@ -46,6 +50,50 @@ constexpr const char* kRewriteVersion = "PRAGMA user_version = 1";
 // The mark of the game's preference stores in the file header ("JXRO"); stores written before
 // the mark carry format version 1 and the preference table alone.
 constexpr int32_t kApplicationId = 0x4A58524F;
+
+// Every store carries an id of its own, made at creation, in a view whose text lives in the
+// schema on the file's first page: `CREATE VIEW store_identity AS SELECT '<32 hex digits>' AS id`.
+// The WAL of a store holds that page too (each new WAL starts with the version rewrite, which
+// writes it), so a WAL copied in from another store shows another id than the file alone.
+constexpr const char* kIdentityView = "store_identity";
+constexpr const char* kIdentityText = "store_identity AS SELECT '";
+constexpr std::size_t kIdentityDigits = 32;
+
+std::string NewStoreId() {
+  std::random_device seed;
+  std::string id;
+  static const char* digits = "0123456789abcdef";
+  while (id.size() < kIdentityDigits) {
+    uint32_t bits = seed();
+    for (int i = 0; i < 8 && id.size() < kIdentityDigits; ++i, bits >>= 4) id.push_back(digits[bits & 15]);
+  }
+  return id;
+}
+
+bool IsStoreId(std::string_view id) {
+  return id.size() == kIdentityDigits &&
+         std::all_of(id.begin(), id.end(), [](char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'); });
+}
+
+// The id as the database file alone holds it, read from its first page without SQLite (which
+// would lay the WAL over it); empty for a store made before stores had ids.
+std::string StoreIdInFile(const std::string& file) {
+  std::ifstream in(file, std::ios::binary);
+  std::string head(100, '\0');
+  if (!in.read(head.data(), static_cast<std::streamsize>(head.size()))) return "";
+  // The page size is a big-endian u16 at offset 16; 1 stands for 65536.
+  std::size_t pageSize = (static_cast<unsigned char>(head[16]) << 8) | static_cast<unsigned char>(head[17]);
+  if (pageSize == 1) pageSize = 65536;
+  if (pageSize < 512) return "";
+  std::string page(pageSize, '\0');
+  in.seekg(0);
+  in.read(page.data(), static_cast<std::streamsize>(page.size()));
+  page.resize(static_cast<std::size_t>(in.gcount()));
+  std::size_t at = page.find(kIdentityText);
+  if (at == std::string::npos) return "";
+  std::string id = page.substr(at + std::strlen(kIdentityText), kIdentityDigits);
+  return IsStoreId(id) ? id : "";
+}
 
 // The writer waits for the checkpointer's restart write (one page and a header flush), or for
 // another program holding the file. SQLite's own busy handler sleeps a whole millisecond at the
@@ -322,11 +370,27 @@ OpenFailure Store::Attach(const std::string& file) {
     return fail(SQLITE_NOTADB, "not a preference store: " + (own == "1" ? "application id " + application + ", version " + version
                                                                         : others + " tables of something else"));
 
+  // The id the store shows with its WAL laid over the file must be the file's own: a WAL copied
+  // in from another store of the game is not applied (the caller moves it aside).
+  std::string identity, shownId;
+  if ((rc = Query(db, ("SELECT count(*) FROM sqlite_master WHERE type = 'view' AND name = '" + std::string(kIdentityView) + "'").c_str(),
+                  &identity)) != SQLITE_OK ||
+      (identity == "1" && (rc = Query(db, ("SELECT id FROM " + std::string(kIdentityView)).c_str(), &shownId)) != SQLITE_OK))
+    return fail(rc, Describe(db));
+  if (std::string ownId = StoreIdInFile(file); !ownId.empty() && shownId != ownId)
+    return fail(SQLITE_NOTADB, "the WAL beside it belongs to another store (id " + (shownId.empty() ? "none" : shownId) +
+                                   ", the file's " + ownId + ")");
+
   // fval has no declared type: REAL affinity would store -0.0 as the integer 0.
   const char* schema =
       "CREATE TABLE IF NOT EXISTS prefs(key TEXT PRIMARY KEY NOT NULL, type INTEGER NOT NULL, ival INTEGER, "
       "fval, sval TEXT) WITHOUT ROWID";
   if ((rc = Query(db, schema)) != SQLITE_OK) return fail(rc, Describe(db));
+  // A new store, or one made before stores had ids, gets its id now; a new one in the file itself,
+  // before the store switches to a WAL.
+  if (identity != "1" &&
+      (rc = Query(db, ("CREATE VIEW " + std::string(kIdentityView) + " AS SELECT '" + NewStoreId() + "' AS id").c_str())) != SQLITE_OK)
+    return fail(rc, Describe(db));
   const std::pair<sqlite3_stmt**, const char*> statements[] = {
       {&put, "REPLACE INTO prefs(key, type, ival, fval, sval) VALUES(?1, ?2, ?3, ?4, ?5)"},
       {&erase, "DELETE FROM prefs WHERE key = ?1"},

@@ -42,6 +42,16 @@ std::string FromAscii(const std::vector<uint8_t>& bytes) {
 
 void GooglePlayGamesHandler::Awake() { Instance = this; }
 
+std::string GooglePlayGamesHandler::CloudText(const std::vector<uint8_t>& data) {
+  std::string cloud = FromAscii(data);
+  // A cloud copy that isn't a record counts as none.
+  if (!cloud.empty() && !GameDataHandler::FromJson(cloud)) {
+    Log::Error("Cloud Data:::: unreadable, ignored: " + cloud);
+    cloud.clear();
+  }
+  return cloud;
+}
+
 bool GooglePlayGamesHandler::CloudRestorePending() {
   auto* games = Instance.get();
   return games && Online() && !games->isInitialized && !games->cloudDataRunning_;
@@ -147,13 +157,8 @@ void GooglePlayGamesHandler::OnSavedGameDataRead(SavedGameRequestStatus status, 
     return;
   }
   const std::string path = GameConstants_Velmora::LocalGameDataPath();
-  std::string cloud = FromAscii(data);
+  std::string cloud = CloudText(data);
   std::string device = local->getLocalGameData(path);
-  // A cloud copy that isn't a record counts as none, so it never replaces anything.
-  if (!cloud.empty() && !GameDataHandler::FromJson(cloud)) {
-    Log::Error("Cloud Data:::: unreadable, ignored: " + cloud);
-    cloud.clear();
-  }
   auto adopt = [&](const std::string& text) {
     local->GameData = GameDataHandler::FromJson(text).value_or(::GameData{});
     local->CheckInItSave();

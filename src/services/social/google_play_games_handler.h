@@ -29,6 +29,9 @@ class GooglePlayGamesHandler : public Component {
   // device was online at start and the cloud-data path hasn't run. The menu ad then leaves the
   // local record to that path, which reads the device's file itself.
   static bool CloudRestorePending();
+  // The cloud copy's bytes as the game's record text; empty when there is none or it is no
+  // record, so that it never replaces anything.
+  static std::string CloudText(const std::vector<uint8_t>& data);
 
   void Initialize(SignInType type);
   void SignIn(SignInType type);

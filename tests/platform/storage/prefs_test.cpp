@@ -507,6 +507,75 @@ TEST_F(PrefsTest, AStrayWalOfAnotherDatabaseBesideTheStoreIsMovedAsideAndTheStor
   EXPECT_EQ(Prefs::GetInt("VudozUdopAvailCash"), 100);
 }
 
+// Two stores of the game share their schema and mark; only the store's own id tells a WAL copied
+// from another data folder apart from the one a killed run left.
+TEST_F(PrefsTest, AWalCopiedFromAnotherStoreOfTheGameIsMovedAsideNotApplied) {
+  const std::string otherDir = dir + "/other";
+  ASSERT_TRUE(Prefs::Open(otherDir));
+  Prefs::SetInt("VudozUdopAvailCash", 999999);
+  Prefs::SetString("SelectedChar", "7");
+  Prefs::SetInt("OnlyElsewhere", 1);
+  const std::string copied = ReadBytes(otherDir + "/prefs.db-wal");
+  ASSERT_GT(copied.size(), 1024u) << "the other store's writes are in its WAL";
+  Prefs::Close();
+
+  ASSERT_TRUE(Prefs::Open(dir));
+  Prefs::SetInt("VudozUdopAvailCash", 100);
+  Prefs::SetString("SelectedChar", "3");
+  Prefs::Close();
+  WriteBytes(file + "-wal", copied);
+  const std::size_t since = Log::Count();
+  ASSERT_TRUE(Prefs::Open(dir));
+  EXPECT_EQ(Prefs::GetInt("VudozUdopAvailCash"), 100) << "the player's progress stays";
+  EXPECT_EQ(Prefs::GetString("SelectedChar"), "3");
+  EXPECT_FALSE(Prefs::HasKey("OnlyElsewhere"));
+  std::vector<fs::path> aside;
+  for (const auto& item : fs::directory_iterator(dir))
+    if (item.path().filename().string().starts_with("prefs.db.stray-") && item.path().string().ends_with("-wal"))
+      aside.push_back(item.path());
+  ASSERT_EQ(aside.size(), 1u);
+  EXPECT_TRUE(ReadBytes(aside[0]) == copied) << "kept as found";
+  bool said = false;
+  for (const LogLine& line : Log::Since(since))
+    said = said || (line.level == LogLevel::Warning && line.text.find(aside[0].string()) != std::string::npos &&
+                    line.text.find("another store") != std::string::npos);
+  EXPECT_TRUE(said);
+  EXPECT_TRUE(MovedAside().empty());
+  Reopen();
+  EXPECT_EQ(Prefs::GetInt("VudozUdopAvailCash"), 100);
+  EXPECT_FALSE(Prefs::HasKey("OnlyElsewhere"));
+}
+
+// The store's own WAL, as a killed run leaves it, is still laid over the file, also for a store
+// made before stores had ids, which gets its id on the way.
+TEST_F(PrefsTest, TheStoresOwnWalLeftByAKilledRunIsApplied) {
+  for (bool old : {false, true}) {
+    SCOPED_TRACE(old ? "a store without an id" : "a store with its id");
+    Prefs::Close();
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    if (old)
+      Exec(file,
+           "PRAGMA journal_mode=WAL; "
+           "CREATE TABLE prefs(key TEXT PRIMARY KEY NOT NULL, type INTEGER NOT NULL, ival INTEGER, fval, sval TEXT) WITHOUT ROWID; "
+           "PRAGMA user_version = 1;");
+    ASSERT_TRUE(Prefs::Open(dir));
+    Prefs::SetInt("VudozUdopAvailCash", 4200);
+    // What a kill leaves: the file as it was and the WAL with the writes.
+    const std::string wal = ReadBytes(file + "-wal");
+    const std::string main = ReadBytes(file);
+    Prefs::Close();
+    WriteBytes(file, main);
+    WriteBytes(file + "-wal", wal);
+    const std::size_t since = Log::Count();
+    ASSERT_TRUE(Prefs::Open(dir));
+    EXPECT_EQ(Prefs::GetInt("VudozUdopAvailCash"), 4200);
+    for (const LogLine& line : Log::Since(since)) ADD_FAILURE() << "unexpected log line: " << line.text;
+    for (const auto& item : fs::directory_iterator(dir))
+      EXPECT_FALSE(item.path().filename().string().starts_with("prefs.db.")) << item.path();
+  }
+}
+
 TEST_F(PrefsTest, ADatabaseOfSomethingElseIsMovedAsideNotAdopted) {
   const char* others[] = {
       "CREATE TABLE scores(name TEXT, points INTEGER); INSERT INTO scores VALUES('ana', 12);",

@@ -12,17 +12,6 @@
 #include "platform/json/json.h"
 #include "platform/sdk/ad_service/ad_overlay.h"
 
-struct AdService::Entry {
-  bool fill = true;
-  double loadDelay = 0.5;
-  bool answers = true;
-  std::string error;
-  bool showFails = false;
-  std::string reward = "validated";
-  double duration = 6;
-  double closableAfter = 3;
-};
-
 struct AdService::Pending {
   std::string network;
   std::optional<AdKind> kind;  // none: the SDK's initialization
@@ -114,25 +103,41 @@ void AdService::Configure(const Value& config) {
   else local_ = config;
 }
 
+bool AdService::ReadConfig(const std::string& text, Value& config) {
+  std::string error;
+  return Json::Parse(text, config, error);
+}
+
+namespace {
+// A time in seconds as a configuration gives it: never below 0, and never past a day, which
+// also keeps it within what the overlay's float clock holds.
+bool ReadSeconds(const Value& v, double& seconds) {
+  if (!v.IsNumber()) return false;
+  constexpr double kDay = 24 * 3600;
+  double s = v.AsDouble();
+  seconds = s > 0 ? (s < kDay ? s : kDay) : 0;
+  return true;
+}
+}  // namespace
+
 AdService::Entry AdService::EntryFor(const Value& config, const std::string& network, const char* kind) {
   Entry e;
   auto apply = [&e](const Value& v) {
     if (!v.IsRecord()) return;
     if (v["fill"].IsBool()) e.fill = v["fill"].AsBool();
-    if (v["loadDelay"].IsNumber()) e.loadDelay = v["loadDelay"].AsDouble();
+    ReadSeconds(v["loadDelay"], e.loadDelay);
     if (v["answers"].IsBool()) e.answers = v["answers"].AsBool();
     if (v["error"].IsString()) e.error = v["error"].AsString();
     if (v["showFails"].IsBool()) e.showFails = v["showFails"].AsBool();
     if (v["reward"].IsString()) e.reward = v["reward"].AsString();
-    if (v["duration"].IsNumber()) e.duration = v["duration"].AsDouble();
-    if (v["closableAfter"].IsNumber()) e.closableAfter = v["closableAfter"].AsDouble();
+    ReadSeconds(v["duration"], e.duration);
+    ReadSeconds(v["closableAfter"], e.closableAfter);
   };
   apply(config["default"]);
   if (kind) apply(config[network][kind]);
   else {
     const Value& n = config[network];
-    if (n["initDelay"].IsNumber()) e.loadDelay = n["initDelay"].AsDouble();
-    else e.loadDelay = 0;
+    if (!ReadSeconds(n["initDelay"], e.loadDelay)) e.loadDelay = 0;
     if (n["initAnswers"].IsBool()) e.answers = n["initAnswers"].AsBool();
     else e.answers = true;
   }
@@ -197,8 +202,7 @@ void AdService::BeginFrame() {
     for (auto& p : pending_) {
       if (!p->decided && p->request && p->request->isDone()) {
         Value config;
-        std::string error;
-        if (p->request->isError() || !Json::Parse(p->request->text(), config, error)) {
+        if (p->request->isError() || !ReadConfig(p->request->text(), config)) {
           // Without its ad server the network soon answers that it could not load.
           p->decided = true;
           p->due = Time::unscaledTime + Entry{}.loadDelay;

@@ -79,6 +79,23 @@ class AdService : public EngineSystem {
   bool Finish();
   bool Close();
 
+  // What one network's ad server answers for one kind of ad (or, with no kind, for the SDK's
+  // initialization), as a configuration says; missing or unusable fields keep their defaults.
+  struct Entry {
+    bool fill = true;
+    double loadDelay = 0.5;
+    bool answers = true;
+    std::string error;
+    bool showFails = false;
+    std::string reward = "validated";
+    double duration = 6;
+    double closableAfter = 3;
+  };
+  static Entry EntryFor(const Value& config, const std::string& network, const char* kind);
+  // The services server's answer to GET /adnetworks/config read into a configuration; false when
+  // it is no JSON document.
+  static bool ReadConfig(const std::string& text, Value& config);
+
   static const char* KindName(AdKind kind);
   static std::string DisplayName(const std::string& network);
 
@@ -92,13 +109,11 @@ class AdService : public EngineSystem {
  private:
   AdService() = default;
   struct Pending;
-  struct Entry;
   void Hook();
   void Queue(std::shared_ptr<Pending> p);
   void Decide(Pending& p, const Value& config);
   void Deliver(AdThread thread, std::function<void()> fn);
   void RunWorker();
-  static Entry EntryFor(const Value& config, const std::string& network, const char* kind);
 
   mutable std::mutex mu_;
   std::string server_;

@@ -70,8 +70,9 @@ void PlayGamesPlatform::SignInWith(const std::string& name, const std::string& s
       return;
     }
     PlayGamesCredential::Confirm(name, secret);
-    self.token_ = answer.json["token"].AsString();
-    self.playerId_ = answer.json["playerId"].AsString();
+    SignInAnswer signedIn = ReadSignIn(answer.json);
+    self.token_ = signedIn.token;
+    self.playerId_ = signedIn.playerId;
     if (DebugLogEnabled) Log::Info("Play Games: signed in as " + name);
     if (done) done(!self.token_.empty(), "signed in as " + name);
   });
@@ -128,14 +129,37 @@ void PlayGamesPlatform::ShowAchievementsUI() {
       Log::Warning("Play Games: achievements unavailable: " + answer.error);
       return;
     }
-    std::vector<std::string> rows;
-    for (const Value& a : answer.json["achievements"].AsList()) {
-      int percent = static_cast<int>(a["progress"].AsDouble());
-      rows.push_back(a["name"].AsString() + "  -  " + a["description"].AsString() + "  -  " +
-                     (a["unlocked"].AsBool() ? std::string("Unlocked") : std::to_string(percent) + "%"));
-    }
-    PlayGamesScreen::Show("Achievements", rows);
+    PlayGamesScreenText text = ReadAchievements(answer.json);
+    PlayGamesScreen::Show(text.title, text.rows);
   });
+}
+
+PlayGamesPlatform::SignInAnswer PlayGamesPlatform::ReadSignIn(const Value& answer) {
+  return {answer["token"].AsString(), answer["playerId"].AsString()};
+}
+
+PlayGamesScreenText PlayGamesPlatform::ReadAchievements(const Value& answer) {
+  PlayGamesScreenText text{"Achievements", {}};
+  for (const Value& a : answer["achievements"].AsList()) {
+    // Progress is a percentage; whatever else a server sends shows as its nearest end.
+    double progress = a["progress"].AsDouble();
+    int percent = progress >= 0 && progress <= 100 ? static_cast<int>(progress) : progress > 100 ? 100 : 0;
+    text.rows.push_back(a["name"].AsString() + "  -  " + a["description"].AsString() + "  -  " +
+                        (a["unlocked"].AsBool() ? std::string("Unlocked") : std::to_string(percent) + "%"));
+  }
+  return text;
+}
+
+PlayGamesScreenText PlayGamesPlatform::ReadLeaderboards(const Value& answer) {
+  PlayGamesScreenText text{"Leaderboard", {}};
+  for (const Value& board : answer["leaderboards"].AsList()) {
+    text.title = board["name"].AsString();
+    for (const Value& s : board["scores"].AsList())
+      text.rows.push_back("#" + std::to_string(s["rank"].AsInt()) + "  " + s["name"].AsString() + "  " +
+                          std::to_string(s["score"].AsInt()) + (s["self"].AsBool() ? "  (you)" : ""));
+    if (board["scores"].AsList().empty()) text.rows.push_back("No scores yet");
+  }
+  return text;
 }
 
 void PlayGamesPlatform::ShowLeaderboardUI() {
@@ -145,16 +169,8 @@ void PlayGamesPlatform::ShowLeaderboardUI() {
       Log::Warning("Play Games: leaderboards unavailable: " + answer.error);
       return;
     }
-    std::vector<std::string> rows;
-    std::string title = "Leaderboard";
-    for (const Value& board : answer.json["leaderboards"].AsList()) {
-      title = board["name"].AsString();
-      for (const Value& s : board["scores"].AsList())
-        rows.push_back("#" + std::to_string(s["rank"].AsInt()) + "  " + s["name"].AsString() + "  " +
-                       std::to_string(s["score"].AsInt()) + (s["self"].AsBool() ? "  (you)" : ""));
-      if (board["scores"].AsList().empty()) rows.push_back("No scores yet");
-    }
-    PlayGamesScreen::Show(title, rows);
+    PlayGamesScreenText text = ReadLeaderboards(answer.json);
+    PlayGamesScreen::Show(text.title, text.rows);
   });
 }
 

@@ -37,6 +37,12 @@ class ISavedGameClient {
                     std::function<void(SavedGameRequestStatus, ISavedGameMetadata)> done);
 };
 
+// What one of the platform's screens shows: its title and its lines.
+struct PlayGamesScreenText {
+  std::string title;
+  std::vector<std::string> rows;
+};
+
 class PlayGamesPlatform {
  public:
   static PlayGamesPlatform& Instance();
@@ -81,6 +87,15 @@ class PlayGamesPlatform {
   // Saves a record's run file at `path` (written aside and renamed); `error` says why not.
   static void DownloadRecord(int ramp, const std::string& player, const std::string& path,
                              std::function<void(bool ok, std::string error)> done);
+  // The readers of the server's answers: the sign-in's token and player id, and the screens'
+  // text from the achievements and leaderboards lists.
+  struct SignInAnswer {
+    std::string token;
+    std::string playerId;
+  };
+  static SignInAnswer ReadSignIn(const Value& answer);
+  static PlayGamesScreenText ReadAchievements(const Value& answer);
+  static PlayGamesScreenText ReadLeaderboards(const Value& answer);
 
   // Who this device signs in as, and the stand-in's records (tests).
   static std::string AccountName();
