@@ -373,5 +373,19 @@ TEST_F(MenuTest, TheSettingsPageSwitchesSlowMotionAndKeepsTheChoice) {
   EXPECT_TRUE(Visible("slowMotionOnSelected"));
 }
 
+TEST_F(MenuTest, TheSettingsPageSwitchesTheGhostOfTheRuns) {
+  Prefs::SetInt("isWelcomeShown", 1);
+  OpenMenu();
+  Press("OnSettingsClick");
+  ASSERT_TRUE(Visible("GhostSwitch"));
+  Text* caption = GameObject::Find("GhostSwitch")->GetComponentInChildren<Text>(true);
+  EXPECT_EQ(caption->text, "GHOST ON") << "on until the player switches it off";
+  GameObject::Find("GhostSwitch")->GetComponent<Button>()->Press();
+  EXPECT_EQ(Prefs::GetInt("GhostOn", 1), 0);
+  EXPECT_EQ(caption->text, "GHOST OFF");
+  GameObject::Find("GhostSwitch")->GetComponent<Button>()->Press();
+  EXPECT_EQ(Prefs::GetInt("GhostOn", 0), 1);
+}
+
 }  // namespace
 }  // namespace front_end_test
