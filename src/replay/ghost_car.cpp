@@ -18,19 +18,7 @@ namespace {
 // The look of the track: the model it names, else its recorded shapes.
 void BuildLook(GameObject& body, const ReplayTrack& track) {
   if (!track.model.empty() && ReplayManager::buildModel && ReplayManager::buildModel(body, track.model)) return;
-  for (std::size_t i = 0; i < track.look.size(); ++i) {
-    const ReplayShape& s = track.look[i];
-    GameObject* part = GameObject::Create("Part" + std::to_string(i), &body);
-    part->transform.localPosition = s.position;
-    part->transform.localRotation = s.rotation;
-    part->transform.localScale = s.scale;
-    auto* r = part->AddComponent<MeshRenderer>();
-    r->shape = s.shape;
-    r->size = s.size;
-    r->offset = s.offset;
-    r->material.color = s.color;
-    r->mesh = s.mesh;
-  }
+  ReplayManager::BuildShapes(body, track);
 }
 
 }  // namespace

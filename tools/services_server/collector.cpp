@@ -1,4 +1,5 @@
 #include "collector.h"
+#include "json_depth.h"
 
 #include <sqlite3.h>
 
@@ -14,26 +15,6 @@ namespace {
 
 constexpr int kMaxDepth = 16;
 
-// Nesting deeper than `limit` (brackets outside strings); checked before parsing so a document
-// of a million brackets costs one pass and no recursion.
-bool TooDeep(const std::string& text, int limit) {
-  int depth = 0;
-  bool inString = false, escaped = false;
-  for (char ch : text) {
-    if (inString) {
-      if (escaped) escaped = false;
-      else if (ch == '\\') escaped = true;
-      else if (ch == '"') inString = false;
-    } else if (ch == '"') {
-      inString = true;
-    } else if (ch == '[' || ch == '{') {
-      if (++depth > limit) return true;
-    } else if (ch == ']' || ch == '}') {
-      --depth;
-    }
-  }
-  return false;
-}
 
 bool ValidInstallation(const std::string& id) {
   return !id.empty() && id.size() <= 64 &&

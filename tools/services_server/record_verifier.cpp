@@ -1,4 +1,5 @@
 #include "record_verifier.h"
+#include "json_depth.h"
 
 #include <fcntl.h>
 #include <poll.h>
@@ -40,25 +41,6 @@ std::vector<char*> Pointers(std::vector<std::string>& strings) {
   for (auto& s : strings) out.push_back(s.data());
   out.push_back(nullptr);
   return out;
-}
-
-bool TooDeep(const std::string& text, int limit) {
-  int depth = 0;
-  bool inString = false, escaped = false;
-  for (char ch : text) {
-    if (inString) {
-      if (escaped) escaped = false;
-      else if (ch == '\\') escaped = true;
-      else if (ch == '"') inString = false;
-    } else if (ch == '"') {
-      inString = true;
-    } else if (ch == '[' || ch == '{') {
-      if (++depth > limit) return true;
-    } else if (ch == ']' || ch == '}') {
-      --depth;
-    }
-  }
-  return false;
 }
 
 // At most `bytes` of `text`, never cutting a character of UTF-8 in two.

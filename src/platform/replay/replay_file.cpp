@@ -413,7 +413,10 @@ bool ReplayFile::Decode(const std::vector<uint8_t>& bytes, ReplayRecording& out,
 }
 
 bool ReplayFile::Save(const std::string& path, const ReplayRecording& recording, std::string& error) {
-  std::vector<uint8_t> bytes = Encode(recording);
+  return WriteWhole(path, Encode(recording), error);
+}
+
+bool ReplayFile::WriteWhole(const std::string& path, const std::vector<uint8_t>& bytes, std::string& error) {
   std::error_code ec;
   std::filesystem::path target(path);
   if (target.has_parent_path()) std::filesystem::create_directories(target.parent_path(), ec);

@@ -34,5 +34,7 @@ class ReplayFile {
 
   // Written to a temporary file first and renamed, so a crash never leaves half a replay.
   static bool Save(const std::string& path, const ReplayRecording& recording, std::string& error);
+  // `bytes` written to `path` the same way (its folder made first).
+  static bool WriteWhole(const std::string& path, const std::vector<uint8_t>& bytes, std::string& error);
   static bool Load(const std::string& path, ReplayRecording& out, std::string& error);
 };

@@ -226,6 +226,22 @@ GameObject* ReplayManager::CopyOf(int index) const {
   return copyOf_[index].get();
 }
 
+void ReplayManager::BuildShapes(GameObject& copy, const ReplayTrack& track) {
+  for (std::size_t i = 0; i < track.look.size(); ++i) {
+    const ReplayShape& s = track.look[i];
+    GameObject* part = GameObject::Create("Part" + std::to_string(i), &copy);
+    part->transform.localPosition = s.position;
+    part->transform.localRotation = s.rotation;
+    part->transform.localScale = s.scale;
+    auto* r = part->AddComponent<MeshRenderer>();
+    r->shape = s.shape;
+    r->size = s.size;
+    r->offset = s.offset;
+    r->material.color = s.color;
+    r->mesh = s.mesh;
+  }
+}
+
 void ReplayManager::BuildCopies() {
   GameObject* root = GameObject::Create("ReplayCopies");
   copies_ = root;
@@ -239,19 +255,7 @@ void ReplayManager::BuildCopies() {
       copyOf_.emplace_back(copy);
       continue;
     }
-    for (std::size_t i = 0; i < track.look.size(); ++i) {
-      const ReplayShape& s = track.look[i];
-      GameObject* part = GameObject::Create("Part" + std::to_string(i), copy);
-      part->transform.localPosition = s.position;
-      part->transform.localRotation = s.rotation;
-      part->transform.localScale = s.scale;
-      auto* r = part->AddComponent<MeshRenderer>();
-      r->shape = s.shape;
-      r->size = s.size;
-      r->offset = s.offset;
-      r->material.color = s.color;
-      r->mesh = s.mesh;
-    }
+    BuildShapes(*copy, track);
     copy->SetActive(false);
     copyOf_.emplace_back(copy);
   }

@@ -37,6 +37,8 @@ class ReplayManager : public Component {
   // Builds the model named by a track (its `model`) into `copy`; false leaves the recorded
   // shapes. The game installs it; a replay read from a file is drawn with it.
   static inline std::function<bool(GameObject& copy, const std::string& model)> buildModel;
+  // The shapes `track` recorded of its object, built as parts of `copy`.
+  static void BuildShapes(GameObject& copy, const ReplayTrack& track);
 
   void Awake() override;
   void FixedUpdate() override;

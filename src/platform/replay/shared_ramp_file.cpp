@@ -5,6 +5,7 @@
 #include <fstream>
 
 #include "platform/core/bounded_file.h"
+#include "platform/replay/replay_file.h"
 
 namespace {
 
@@ -101,28 +102,7 @@ bool SharedRampFile::Load(const std::string& path, std::vector<uint8_t>& ramp, s
 
 bool SharedRampFile::Save(const std::string& path, const std::vector<uint8_t>& ramp, const std::vector<uint8_t>& run,
                           std::string& error) {
-  std::vector<uint8_t> bytes = Encode(ramp, run);
-  std::error_code ec;
-  std::filesystem::path target(path);
-  if (target.has_parent_path()) std::filesystem::create_directories(target.parent_path(), ec);
-  std::string temp = path + ".tmp";
-  {
-    std::ofstream f(temp, std::ios::binary | std::ios::trunc);
-    f.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
-    f.flush();
-    if (!f) {
-      error = "cannot write " + temp;
-      std::filesystem::remove(temp, ec);
-      return false;
-    }
-  }
-  std::filesystem::rename(temp, target, ec);
-  if (ec) {
-    error = "cannot write " + path + ": " + ec.message();
-    std::filesystem::remove(temp, ec);
-    return false;
-  }
-  return true;
+  return ReplayFile::WriteWhole(path, Encode(ramp, run), error);
 }
 
 bool SharedRampFile::IsSharedRampPath(const std::string& path) {
